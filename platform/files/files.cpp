@@ -1,0 +1,130 @@
+#include "platform/files/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+namespace zel::files {
+namespace {
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `directory` equal to `name` ignoring case, if there is one.
+std::optional<std::string> FindEntryIgnoringCase(const std::string& directory, std::string_view name) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (EqualsIgnoringAsciiCase(entry->d_name, name)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::function<std::uint32_t()>& TickSource() {
+  static std::function<std::uint32_t()> source;
+  return source;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view path) {
+  std::string unix_path(path);
+  for (char& c : unix_path) {
+    if (c == '\\') c = '/';
+  }
+  if (unix_path.empty() || Exists(unix_path)) return unix_path;
+
+  std::string resolved;
+  std::size_t pos = 0;
+  if (unix_path[0] == '/') {
+    resolved = "/";
+    pos = 1;
+  }
+  while (pos <= unix_path.size()) {
+    std::size_t slash = unix_path.find('/', pos);
+    if (slash == std::string::npos) slash = unix_path.size();
+    std::string_view component(unix_path.data() + pos, slash - pos);
+    std::string prefix = resolved;
+    if (!component.empty()) {
+      std::string candidate = prefix + std::string(component);
+      if (component != "." && component != ".." && !Exists(candidate)) {
+        if (auto match = FindEntryIgnoringCase(prefix, component)) candidate = prefix + *match;
+      }
+      resolved = candidate;
+    }
+    if (slash < unix_path.size()) {
+      if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+    }
+    pos = slash + 1;
+  }
+  return resolved;
+}
+
+std::optional<std::string> ReadWholeFile(std::string_view path) {
+  const std::string resolved = ResolvePath(path);
+  int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string data;
+  data.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < data.size()) {
+    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  data.resize(got);  // a short read keeps only the bytes actually read
+  return data;
+}
+
+bool CanOpenForReading(std::string_view path) {
+  const std::string resolved = ResolvePath(path);
+  int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
+std::uint32_t TickCount() {
+  if (const auto& source = TickSource()) return source();
+  using namespace std::chrono;
+  static const auto start = steady_clock::now();
+  return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+void SetTickSource(std::function<std::uint32_t()> source) { TickSource() = std::move(source); }
+
+}  // namespace zel::files

@@ -1,0 +1,293 @@
+// The graphics engine: card, viewport, sprites, textures, pictures, matrices
+// and textured 3D quads, with device-context text on any surface.
+//
+// Pixels are premultiplied ARGB32. Colours given to the engine (FillRectangle,
+// colour keys) read as 0xRRGGBB; colours given to a device context are window
+// colour values 0x00BBGGRR. Every object is created on a card (or, for
+// textures, on a viewport of a card) and deleted by its owner through its
+// virtual destructor.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gy/gy_dc.h"
+#include "platform/gy/gy_types.h"
+
+class CGyCard;
+class CGySprite;
+class CGyTexture;
+class CGyViewport;
+class CDib;
+
+// ---------------------------------------------------------------------------
+// Call observer: every object reports the calls made on it, so a test can see
+// what was drawn and in which order. Installed per card; objects created on
+// the card (and textures on its viewports) report to it.
+struct GyCall {
+  const void* object = nullptr;  // the object the call was made on
+  std::string kind;              // "viewport", "sprite", "multisprite", "texture", "card"
+  std::string label;             // the object's label (file it was made from, or set by SetLabel)
+  std::string op;                // operation name, e.g. "Render", "SetState", "DrawPrimitive"
+  std::vector<int> args;         // integer arguments in call order (points, rectangles, frames...)
+  std::string text;              // text argument, if any (DrawText, label of a sprite rendered onto)
+  std::string ToString() const;  // "sprite[label].Render(10,20)"
+};
+
+class GyCallObserver {
+ public:
+  virtual ~GyCallObserver() = default;
+  virtual void OnGyCall(const GyCall& call) = 0;
+};
+
+// ---------------------------------------------------------------------------
+// A picture read from a file: BMP (1, 4, 8, 24, 32 bits) or PNG. A picture that
+// failed to load is empty (width and height 0) and draws nothing.
+class CDib {
+ public:
+  CDib();
+  virtual ~CDib();
+  CDib(const CDib&) = delete;
+  CDib& operator=(const CDib&) = delete;
+
+  // Reads the file at `path` (resolved by the path resolver). False when the
+  // file is missing, truncated, lies about its size, is larger than
+  // 16384 x 16384 or has an unsupported depth; the picture is then empty.
+  bool Create(const char* path);
+  // Decodes a picture from memory (same formats and checks as Create).
+  bool CreateFromMemory(const void* data, std::size_t size);
+  // Makes the pixels transparent wherever the mask is black. The mask is
+  // aligned at the top-left; parts outside it are left unchanged.
+  void ApplyMask(const CDib& mask);
+
+  int GetWidth() const;
+  int GetHeight() const;
+  bool IsEmpty() const;
+  const std::string& GetPath() const;  // as given to Create
+
+  // Engine-internal access: premultiplied ARGB32, stride = width.
+  const std::uint32_t* Pixels() const;
+  std::uint32_t* Pixels();
+
+ private:
+  friend class GyAccess;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// ---------------------------------------------------------------------------
+class CGyEngine {
+ public:
+  // Starts the engine (idempotent). Always true in this implementation.
+  static bool Init(int flags);
+  // The first (only) card; owned by the engine, never deleted by callers.
+  static CGyCard* GetFirstCard();
+};
+
+struct GyMode {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 32;
+};
+
+class CGyCard {
+ public:
+  CGyCard();
+  virtual ~CGyCard();
+  CGyCard(const CGyCard&) = delete;
+  CGyCard& operator=(const CGyCard&) = delete;
+
+  bool InitWindowedMode(bool fullScreen);
+  GyMode GetMode() const;
+
+  // Windows the card presents to (the indication popup registers while shown).
+  void AddWindow(const void* window);
+  void DeleteWindow(const void* window);
+  bool HasWindow(const void* window) const;
+
+  void SetObserver(GyCallObserver* observer);
+  GyCallObserver* GetObserver() const;
+
+ private:
+  std::vector<const void*> windows_;
+  GyCallObserver* observer_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Common base of everything with pixels: fill and a device context.
+class CGySurface {
+ public:
+  explicit CGySurface(CGyCard* card);
+  virtual ~CGySurface();
+  CGySurface(const CGySurface&) = delete;
+  CGySurface& operator=(const CGySurface&) = delete;
+
+  // Fills `rect` (the whole surface when null) with 0xRRGGBB, opaque.
+  void FillRectangle(std::uint32_t colour, const GyRect* rect = nullptr);
+  // A device context that draws text into this surface's pixels; give it back
+  // with ReleaseDC. Null when the surface has no pixels yet.
+  GyDC* GetDC();
+  void ReleaseDC(GyDC* dc);
+
+  CGyCard* GetCard() const { return card_; }
+  void SetLabel(std::string label);
+  const std::string& GetLabel() const;
+
+  // Engine-internal: the pixels drawn into (null before Create).
+  GyBitmap* Bitmap() const;
+
+ protected:
+  void Report(const char* kind, const char* op, std::vector<int> args = {}, std::string text = {}) const;
+  void SetBitmap(std::shared_ptr<GyBitmap> bitmap);
+  const std::shared_ptr<GyBitmap>& SharedBitmap() const;
+
+ private:
+  CGyCard* card_;
+  std::shared_ptr<GyBitmap> bitmap_;
+  std::string label_;
+  std::unique_ptr<GyDC> dc_;
+};
+
+// ---------------------------------------------------------------------------
+// A drawing unit: a rectangle of the viewport drawn between BeginUnit and
+// EndUnit; ending it presents the result.
+struct GyUnit;
+
+// Receives the presented image whenever a unit ends or a background is
+// installed (a window or a snapshot writer).
+class GyPresenter {
+ public:
+  virtual ~GyPresenter() = default;
+  virtual void Present(const GyBitmap& image) = 0;
+};
+
+class CGyViewport : public CGySurface {
+ public:
+  explicit CGyViewport(CGyCard* card);
+  ~CGyViewport() override;
+
+  bool Create(int width, int height, int memoryType);
+  void AddWindow(const void* window);
+  void SetPresenter(GyPresenter* presenter);
+
+  // Nonzero while a unit is open (between BeginUnit and EndUnit).
+  int frameFlag = 0;
+
+  GyUnit* CreateUnit(const GyRect& rect);
+  // Opens the unit: the background is copied into the unit's rectangle.
+  void BeginUnit(GyUnit* unit, int unitMode, bool clear);
+  // Presents the working image.
+  void EndUnit();
+  void DeleteUnit(GyUnit* unit);
+
+  // Installs `sprite` as the background at `at`. The viewport keeps its own
+  // reference to the sprite's pixels, so deleting the sprite later leaves
+  // nothing dangling. The background is presented at once.
+  void SetBackground(GyPoint at, CGySprite* sprite, const GyRect* clip, bool tile);
+  // Replaces the background. `oldSprite` is only compared, never used: it may
+  // point to a sprite that has already been deleted.
+  void UpdateBackground(const CGySprite* oldSprite, CGySprite* newSprite);
+
+  // Copies the presented image into a sprite's pixels (see CGySprite::LoadViewport).
+  const GyBitmap& PresentedImage() const;
+  bool WritePng(const std::string& path) const;
+
+  void SetView(const CMatrix& view);
+  void SetProjection(const CMatrix& projection);
+  // The screen area the projection maps to: the whole viewport when null.
+  void Set3dViewport(const GyRect* rect, float minZ, float maxZ);
+  void SetTexture(CGyTexture* texture, int stage);
+  // Draws a triangle fan (primitiveType 6) of four vertices: projected through
+  // view and projection, the current texture mapped perspective-correct,
+  // bilinear, blended by the texture's alpha. Vertices behind the camera are
+  // clipped.
+  void DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, int count);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// ---------------------------------------------------------------------------
+// A picture on the card that can be drawn; one frame, or a grid of frames for
+// CGyMultiSprite. Colour key and masks become alpha at creation.
+class CGySprite : public CGySurface {
+ public:
+  explicit CGySprite(CGyCard* card);
+  ~CGySprite() override;
+
+  bool Create(int width, int height, int memoryType);
+  bool CreateFromDib(const CDib& picture, int memoryType);
+  // Pixels of colour `key` (0xRRGGBB) become fully transparent.
+  void SetColorKey(std::uint32_t key);
+  // Opacity for later Render calls: 0 invisible .. 255 opaque (larger: opaque).
+  void SetAlpha(std::uint16_t opacity);
+  // Frame shown by later Render calls.
+  void SetState(int frame);
+  int GetState() const;
+
+  void Render(CGyViewport* target, int x, int y);
+  void Render(CGyViewport* target, const GyRect& into);  // the frame stretched into the rectangle
+  void Render(CGySprite* target);                         // blended onto another sprite at (0, 0)
+
+  // Copies the viewport's presented image into this sprite at `at` (0,0 when null).
+  void LoadViewport(CGyViewport* viewport, const GyPoint* at = nullptr);
+
+  int GetWidth() const;   // of one frame
+  int GetHeight() const;  // of one frame
+  int GetFrameCount() const;
+
+ protected:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  friend class CGyViewport;
+};
+
+class CGyMultiSprite : public CGySprite {
+ public:
+  explicit CGyMultiSprite(CGyCard* card);
+  ~CGyMultiSprite() override;
+
+  // Cuts `picture` into `columns` x `rows` cells; the first `frameCount` cells
+  // (row by row) are the frames. False (and nothing drawn) for a grid with 0 or
+  // negative columns or rows, or an empty picture.
+  bool CreateFromDib(const CDib& picture, int columns, int rows, int frameCount, int memoryType);
+  // The sprite's alpha per pixel from the mask's grey level, cut into the same grid.
+  bool SetAlpha(const CDib& mask, int columns, int rows, int frameCount);
+  using CGySprite::SetAlpha;
+};
+
+// ---------------------------------------------------------------------------
+// A texture for DrawPrimitive, on a viewport.
+class CGyTexture {
+ public:
+  explicit CGyTexture(CGyViewport* viewport);
+  virtual ~CGyTexture();
+  CGyTexture(const CGyTexture&) = delete;
+  CGyTexture& operator=(const CGyTexture&) = delete;
+
+  // From a picture (alpha opaque, or from `alpha`'s grey level when given).
+  bool Create(const CDib* picture, const CDib* alpha, int arg0, int arg1, int textureType, int memoryType);
+  // Of a size, transparent black.
+  bool Create(int width, int height, int arg0, int arg1, int textureType, int memoryType);
+  // Copies `sourceRect` of `source` to `at` in this texture (pixels and alpha).
+  void Load(const CGyTexture* source, const GyRect& sourceRect, GyPoint at);
+  // With a null picture: sets the alpha of the whole texture to 0. Otherwise
+  // copies the grey level of `sourceRect` of `picture` into the alpha at `at`.
+  void SetAlpha(const CDib* picture, GyPoint at, const GyRect& sourceRect);
+
+  int GetWidth() const;
+  int GetHeight() const;
+  CGyViewport* GetViewport() const { return viewport_; }
+  GyBitmap* Bitmap() const;
+  void SetLabel(std::string label);
+  const std::string& GetLabel() const;
+
+ private:
+  CGyViewport* viewport_;
+  std::shared_ptr<GyBitmap> bitmap_;
+  std::string label_;
+};

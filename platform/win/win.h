@@ -1,0 +1,87 @@
+// The few window-system services the lobby uses, behind one interface with a
+// headless backend (virtual clock) here and an SDL2 backend in the host.
+//
+// Windows deliver their events to a WindowHandler on the one thread that runs
+// the backend's loop; nothing here is thread-safe, by design.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class GyDC;
+class GyCard;
+
+namespace zel::win {
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+enum class Cursor { Arrow, Wait };
+
+// What a window receives. The control window gets all of these; the popup only
+// timers and paints.
+class WindowHandler {
+ public:
+  virtual ~WindowHandler() = default;
+  virtual void OnTimer(int timerId) {}
+  // Paint: draw the client area through `dc` (width x height pixels).
+  virtual void OnPaint(GyDC& dc, int width, int height) {}
+  virtual void OnPointerMove(int x, int y) {}
+  virtual void OnPointerDown(int x, int y) {}
+  virtual void OnPointerUp(int x, int y) {}
+  // state 0: deactivated; 1 or 2: activated.
+  virtual void OnActivate(int state) {}
+  // A message of the host's own (number >= 1024), with its parameters.
+  virtual void OnHostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {}
+  // The host asks the control to draw itself into the shared viewport.
+  virtual void OnDraw() {}
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual void SetText(std::string_view text) = 0;
+  virtual std::string GetText() const = 0;
+  // Starting a running timer restarts it with the new period.
+  virtual void SetTimer(int timerId, unsigned periodMs) = 0;
+  virtual void KillTimer(int timerId) = 0;
+  // Top-left corner on the screen.
+  virtual Point ScreenPosition() const = 0;
+  // Moves and sizes without activating.
+  virtual void MoveSize(int x, int y, int width, int height) = 0;
+  virtual void ShowNoActivate() = 0;
+  virtual void Hide() = 0;
+  virtual bool IsVisible() const = 0;
+  // Marks the window for repainting (its handler's OnPaint runs later).
+  virtual void Invalidate() = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+};
+
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+  // The control's window, a child of the host's window.
+  virtual std::unique_ptr<Window> CreateControlWindow(WindowHandler* handler, int width, int height) = 0;
+  // A top-level popup (topmost tool window, thin border), hidden, 100 x 100 at (0, 0).
+  virtual std::unique_ptr<Window> CreatePopup(WindowHandler* handler) = 0;
+  // Paint message to the parent of `child`: posted (delivered when the host
+  // pumps) or sent (delivered before the call returns).
+  virtual void PostPaintToParent(Window& child) = 0;
+  virtual void SendPaintToParent(Window& child) = 0;
+  virtual void SetCursor(Cursor cursor) = 0;
+  virtual Point PointerScreenPosition() const = 0;
+  // The modal notice: returns once acknowledged.
+  virtual void ShowNotice(std::string_view caption, std::string_view text) = 0;
+};
+
+// The process's window system. The host installs its backend before it
+// creates a control; null until then.
+WindowServices* Services();
+void SetServices(WindowServices* services);
+
+}  // namespace zel::win
