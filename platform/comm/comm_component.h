@@ -1,0 +1,48 @@
+// The communications component as the lobby hosts it: five methods and two
+// events, texts as 8-bit strings. Returned texts are allocated with
+// AllocText and released by the caller with FreeText, as the component
+// model's strings are.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zel::comm {
+
+// A text handed across the component boundary. Never null when returned.
+char* AllocText(std::string_view text);
+void FreeText(char* text);
+
+class CommEvents {
+ public:
+  virtual ~CommEvents() = default;
+  virtual void TablesUpdated(const char* tableList) = 0;
+  virtual void JackpotsUpdated(const char* jackpotLines) = 0;
+};
+
+class CommComponent {
+ public:
+  virtual ~CommComponent() = default;
+  virtual bool RegisterTables(const char* tableList) = 0;
+  virtual void NotifyRoomCleared() = 0;
+  // Returns a text to release with FreeText.
+  virtual char* GetTableInfo(const char* tableId) = 0;
+  virtual char* GetUsers(const char* tableList) = 0;
+  virtual void NotifyLobbyState(const char* commandText, int state) = 0;
+  // Where the events go; null detaches.
+  virtual void SetEvents(CommEvents* events) = 0;
+};
+
+// Components are created by class identifier, as the host's component model
+// does it. The host (or a test) registers the factories it offers.
+using CommFactory = std::function<std::unique_ptr<CommComponent>()>;
+void RegisterComponentClass(std::string_view classId, CommFactory factory);
+void UnregisterComponentClass(std::string_view classId);
+std::unique_ptr<CommComponent> CreateComponent(std::string_view classId);
+
+// The class identifier the lobby asks for.
+inline constexpr std::string_view kCommClassId = "{5A4C0B7E-3C1D-4E59-9A2F-6B8D1C0E4A71}";
+
+}  // namespace zel::comm
