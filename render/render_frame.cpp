@@ -1,0 +1,4 @@
+// Scaffold: the drawing engineer replaces these bodies.
+#include "control/zel_ctrl.h"
+
+void CZELCtrl::RenderFrame() {}
