@@ -1,8 +1,29 @@
 // The few window-system services the lobby uses, behind one interface with a
-// headless backend (virtual clock) here and an SDL2 backend in the host.
+// headless backend (virtual clock, platform/win/headless.h) here and an SDL2
+// backend in the host.
 //
 // Windows deliver their events to a WindowHandler on the one thread that runs
 // the backend's loop; nothing here is thread-safe, by design.
+//
+// What an SDL2 backend does for each service (kept here so both backends stay
+// interchangeable):
+//   CreateControlWindow  a region of the host's SDL window; pointer events in
+//                        it arrive translated to control coordinates.
+//   CreatePopup          SDL_CreateWindow with SDL_WINDOW_TOOLTIP |
+//                        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS, 100 x 100
+//                        at (0, 0); painting goes through a GyDC over a
+//                        GyBitmap uploaded to the window's surface.
+//   ShowNoActivate/Hide  SDL_ShowWindow / SDL_HideWindow (tooltip windows never
+//                        take focus).
+//   MoveSize             SDL_SetWindowPosition + SDL_SetWindowSize.
+//   Invalidate           marks the window; the loop repaints it when idle.
+//   SetTimer/KillTimer   a due-time table the loop consults (SDL_GetTicks64),
+//                        never SDL_AddTimer, so handlers run on the loop thread.
+//   PostPaintToParent    pushes a user event the loop turns into a host paint;
+//   SendPaintToParent    calls the host's paint at once.
+//   SetCursor            SDL_SetCursor with SDL_SYSTEM_CURSOR_ARROW / _WAIT.
+//   PointerScreenPosition SDL_GetGlobalMouseState.
+//   ShowNotice           SDL_ShowSimpleMessageBox (blocks until dismissed).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +31,7 @@
 #include <string>
 #include <string_view>
 
-class GyDC;
-class GyCard;
+class GyDC;  // platform/gy/gy_dc.h
 
 namespace zel::win {
 
@@ -77,10 +97,16 @@ class WindowServices {
   virtual Point PointerScreenPosition() const = 0;
   // The modal notice: returns once acknowledged.
   virtual void ShowNotice(std::string_view caption, std::string_view text) = 0;
+
+  // Called by SetServices when this backend becomes, or stops being, the
+  // process's window system (the headless backend installs its clock here).
+  virtual void OnInstall() {}
+  virtual void OnRemove() {}
 };
 
 // The process's window system. The host installs its backend before it
-// creates a control; null until then.
+// creates a control; null until then. Installing another backend (or null)
+// removes the previous one first.
 WindowServices* Services();
 void SetServices(WindowServices* services);
 
