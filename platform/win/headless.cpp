@@ -143,6 +143,11 @@ void HeadlessWindow::ShowNoActivate() {
   WinEvent e;
   e.kind = WinEvent::Kind::PopupShow;
   e.window = this;
+  e.text = text_;
+  e.x = position_.x;
+  e.y = position_.y;
+  e.width = width_;
+  e.height = height_;
   services->Report(std::move(e));
   // The listener may have destroyed or hidden us; look us up again.
   if (HeadlessWindow* self = services->Find(serial); self != nullptr && self->visible_) services->PaintPopup(*self);

@@ -18,7 +18,9 @@
 // - A posted paint request is queued per control window; several posts before
 //   a pump coalesce into one delivery, as window systems merge paint messages.
 //   A sent paint is delivered before SendPaintToParent returns. Delivery calls
-//   the parent-paint handler, by default the child's OnDraw.
+//   the parent-paint handler, by default the child's OnDraw. Invalidate on a
+//   control window queues the same delivery (the host draws the control) but
+//   is neither counted nor reported as a request of the control.
 // - Popups are painted at once when shown; Invalidate (or a resize) of a
 //   visible popup paints it at the next PumpPosted. A hidden popup is not
 //   painted. Each paint gives OnPaint a GyDC over a fresh, fully transparent
@@ -51,7 +53,7 @@ struct WinEvent {
     WindowText,  // window, text: the control window's new text
     PopupText,   // window, text
     PopupMove,   // window, x, y, width, height
-    PopupShow,   // window
+    PopupShow,   // window, text, x, y, width, height (the popup as shown)
     PopupHide,   // window
     Notice,      // caption, text
   };

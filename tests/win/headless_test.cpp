@@ -266,10 +266,18 @@ TEST(HeadlessPaints, PostsDuringDeliveryWaitForTheNextPumpAndDeadWindowsGetNone)
   EXPECT_EQ(services.PumpPosted(), 1);
   EXPECT_EQ(services.PumpPosted(), 0);
 
+  // The control invalidating its own area: the host draws it at the pump,
+  // without that counting as a posted request.
+  window->Invalidate();
+  window->Invalidate();
+  EXPECT_EQ(services.PumpPosted(), 1);
+  EXPECT_EQ(hostPaints, 3);
+  EXPECT_EQ(services.PostedCount(), 2u);
+
   services.PostPaintToParent(*window);
   window.reset();
   EXPECT_EQ(services.PumpPosted(), 0);
-  EXPECT_EQ(hostPaints, 2);
+  EXPECT_EQ(hostPaints, 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -373,7 +381,11 @@ class PopupHandler : public WindowHandler {
 TEST(HeadlessPopup, ShowsAfterItsTimerAndPaintsIntoAReadableBitmap) {
   HeadlessServices services;
   std::vector<std::string> trace;
-  services.SetListener([&](const WinEvent& e) { trace.push_back(TraceRecord(e)); });
+  std::string shownText;
+  services.SetListener([&](const WinEvent& e) {
+    trace.push_back(TraceRecord(e));
+    if (e.kind == WinEvent::Kind::PopupShow) shownText = e.text + " " + std::to_string(e.width);
+  });
   PopupHandler handler;
   auto popup = services.CreatePopup(&handler);
   handler.window = popup.get();
@@ -403,6 +415,7 @@ TEST(HeadlessPopup, ShowsAfterItsTimerAndPaintsIntoAReadableBitmap) {
   EXPECT_FALSE(popup->IsVisible());
   services.Advance(1);
   EXPECT_TRUE(popup->IsVisible());
+  EXPECT_EQ(shownText, "Table\nbody 60");
   EXPECT_FALSE(services.TimerRunning(*popup, 10));
   ASSERT_EQ(handler.paints, (std::vector<std::pair<int, int>>{{60, 30}}));
   const GyBitmap& bitmap = headless.Bitmap();
