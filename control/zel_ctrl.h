@@ -18,6 +18,7 @@
 #include "control/host_context.h"
 #include "link/indicator_wnd.h"
 #include "link/kx_comm.h"
+#include "link/room_lookup.h"
 #include "platform/comm/comm_component.h"
 #include "platform/gy/gy.h"
 #include "platform/gysound/gysound.h"
@@ -190,6 +191,8 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   std::int32_t m_buttonState = 0;
   std::int32_t m_navLock = 0;
   std::string m_roomScript;
+  // Table and seat indexes by id for the update handlers; every room load invalidates them.
+  RoomLookup m_roomLookup;
 
  private:
   void CreateBackgroundSounds();
