@@ -1,6 +1,12 @@
 // The sound library: a sound card and sounds on it. Volumes are decibels
 // (gain 10^(v/20); -100 and below is silence); pan runs from -100 (left) to
 // +100 (right). Every call returns at once; mixing happens in the card.
+//
+// Threading: sounds are driven from one thread (the lobby's). A card may mix
+// on a thread of its own (an audio device callback); the calls of a sound
+// never wait for that mixing: they hand their state over through atomics, and
+// the card's list of voices is swapped under a lock held only for a pointer
+// copy.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +21,8 @@ class SoundObserver {
  public:
   virtual ~SoundObserver() = default;
   // op: "create", "play", "stop", "rewind", "volume", "pan"; value: the volume
-  // or pan for those calls, else 0.
+  // or pan for those calls, 1 or 0 for a "create" that succeeded or failed,
+  // else 0.
   virtual void OnSoundCall(const CSound& sound, const char* op, double value) = 0;
 };
 
@@ -23,27 +30,31 @@ class SoundObserver {
 class CSoundCard {
  public:
   virtual ~CSoundCard();
-  int SampleRate() const { return sampleRate_; }
-  void SetObserver(SoundObserver* observer) { observer_ = observer; }
-  SoundObserver* GetObserver() const { return observer_; }
+  CSoundCard(const CSoundCard&) = delete;
+  CSoundCard& operator=(const CSoundCard&) = delete;
 
-  // Card-internal: sounds register and unregister themselves.
+  int SampleRate() const { return sampleRate_; }
+  void SetObserver(SoundObserver* observer);
+  SoundObserver* GetObserver() const;
+
+  // Card-internal (platform/gysound/sound_card_state.h): what the mixer plays
+  // for one sound, and the voices and observer shared by a card and its
+  // sounds. A sound keeps the State alive, so a card may go before its sounds.
   struct Voice;
-  virtual void Attach(std::shared_ptr<Voice> voice) = 0;
-  virtual void Detach(const std::shared_ptr<Voice>& voice) = 0;
+  struct State;
+  const std::shared_ptr<State>& GetState() const { return state_; }
 
  protected:
-  explicit CSoundCard(int sampleRate) : sampleRate_(sampleRate) {}
+  explicit CSoundCard(int sampleRate);
   // Mixes `frames` stereo frames of every attached voice into `out` (interleaved
-  // float L,R), called by the card's output (its own thread for a device).
+  // float L,R, added to what is there), called by the card's output (its own
+  // thread for a device).
   void MixVoices(float* out, int frames);
 
-  struct State;
   std::shared_ptr<State> state_;
 
  private:
   int sampleRate_;
-  SoundObserver* observer_ = nullptr;
 };
 
 // Mixes into memory when asked: tests and headless runs read what would have played.
@@ -57,9 +68,6 @@ class CMemorySoundCard : public CSoundCard {
   const std::vector<float>& Output() const { return output_; }
   void ClearOutput() { output_.clear(); }
 
-  void Attach(std::shared_ptr<Voice> voice) override;
-  void Detach(const std::shared_ptr<Voice>& voice) override;
-
  private:
   std::vector<float> output_;
 };
@@ -71,7 +79,8 @@ class CSound {
   CSound& operator=(const CSound&) = delete;
 
   // Opens a WAV file (PCM 8/16 bit, mono/stereo, any common rate). False when
-  // the file is missing or broken; the sound then stays silent.
+  // the file is missing or broken; the sound then stays silent. `mixer` is
+  // accepted for the caller's sake and selects nothing here.
   virtual bool Create(const char* file, int mixer, bool loop) = 0;
   void Play();     // resumes where the sound stands
   void Stop();     // halts it there
@@ -87,10 +96,20 @@ class CSound {
  protected:
   explicit CSound(CSoundCard* card);
   void Report(const char* op, double value) const;
+  // Replaces the voice this sound plays (null: none) and attaches it to the card
+  // with the sound's current volume and pan.
+  void InstallVoice(std::shared_ptr<CSoundCard::Voice> voice);
 
   CSoundCard* card_;
+  std::shared_ptr<CSoundCard::State> cardState_;
   std::string file_;
   std::shared_ptr<CSoundCard::Voice> voice_;
+
+ private:
+  void PublishGains();
+
+  double volume_ = 0.0;
+  double pan_ = 0.0;
 };
 
 // Decodes the whole file at Create.
@@ -101,7 +120,8 @@ class CStaticSound : public CSound {
   bool Create(const char* file, int mixer, bool loop) override;
 };
 
-// Streams the file while it plays.
+// Streams the file while it plays: the card's mixer reads it in blocks from
+// the sound's own open file.
 class CMixerSound : public CSound {
  public:
   explicit CMixerSound(CSoundCard* card);

@@ -1,0 +1,51 @@
+// Message texts by number, from the message library: a resource-only shared
+// library (built from resources/messages/messages.txt) that exports one
+// lookup, `zel_message_text`. It is loaded by name through the usual library
+// search path; executables that want it carry an RPATH to the build's lib
+// folder (see resources/messages/CMakeLists.txt) or set LD_LIBRARY_PATH.
+#pragma once
+
+#include <string>
+
+namespace zel::text {
+
+// The file name the message library is loaded by.
+inline constexpr const char* kMessageLibraryName = "libmessages.so";
+// The symbol it exports: const char* zel_message_text(unsigned id), null for
+// a number it does not hold.
+inline constexpr const char* kMessageLookupSymbol = "zel_message_text";
+
+class MessageLibrary {
+ public:
+  MessageLibrary() = default;
+  ~MessageLibrary();
+  MessageLibrary(const MessageLibrary&) = delete;
+  MessageLibrary& operator=(const MessageLibrary&) = delete;
+  MessageLibrary(MessageLibrary&& other) noexcept;
+  MessageLibrary& operator=(MessageLibrary&& other) noexcept;
+
+  // Loads the library `name` (a bare name is searched for on the usual library
+  // path; a name with a slash is a path). Frees any library loaded before.
+  // False when it cannot be loaded or lacks the lookup; the texts are then empty.
+  bool Load(const char* name = kMessageLibraryName);
+  void Free();
+  bool IsLoaded() const { return lookup_ != nullptr; }
+
+  // The text of message `id`; empty when not loaded or not in the library.
+  std::string Text(int id) const;
+
+ private:
+  using LookupFn = const char* (*)(unsigned);
+  void* handle_ = nullptr;
+  LookupFn lookup_ = nullptr;
+};
+
+// The process-wide source of texts loaded by number: set by the module
+// start-up to its loaded library, reset to null before that library is freed.
+void SetMessageSource(const MessageLibrary* source);
+const MessageLibrary* GetMessageSource();
+
+// The text of message `id` from the current source; empty without one.
+std::string MessageText(int id);
+
+}  // namespace zel::text
