@@ -1,0 +1,91 @@
+// Scene scripts: reading .dsc files (comments, quotes, statements, include)
+// into one sorted table of typed, named definitions, the lookup into it, and
+// the value forms read from a definition.
+//
+// Lookups never fail: a missing definition is answered with an empty one and
+// each value form applies its default.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/gy/gy_types.h"
+#include "script/counted_string.h"
+#include "script/value_forms.h"
+
+// One definition: a type keyword, a name and the value tokens after them.
+class CScriptEntry {
+ public:
+  CountedString type;         // first token, ASCII-lowercased
+  CountedString name;         // second token, ASCII-lowercased
+  CountedStringArray values;  // every further token as written; "(", ")", "," and ":" are tokens too
+
+  // Cuts one statement (without its ';') into tokens; the text ends at its
+  // first NUL. False, with no values kept, when it has fewer than two tokens.
+  bool Parse(const CountedString& text);
+  bool Parse(std::string_view text);
+  // Appends text[begin, end) as a token: unquoted tokens are trimmed of white
+  // space and dropped when empty; a quoted one is kept even when empty.
+  void AddToken(std::string_view text, std::size_t begin, std::size_t end, bool quoted);
+
+  // --- value forms; values[0] is never read -----------------------------------
+  // values[1], or a copy of `defaultText` when there are fewer than two values.
+  CountedString GetString(const char* defaultText) const;
+  // ParseInt(values[1]), or `defaultValue` when there are fewer than two values.
+  std::int32_t GetInt(std::int32_t defaultValue) const;
+  // values[1], values[3], values[5], ...
+  void GetList(CountedStringArray& out) const;
+  // The first "(" x "," y ")" group from values[2] on; (0, 0) without a complete one.
+  Vect2 GetVect2() const;
+  // Every such group, in order; an incomplete last group is left out.
+  void GetVect2List(std::vector<Vect2>& out) const;
+  // Field of view, second value and the camera matrix (three rows with 0 as
+  // fourth element, a fourth row with 1). A definition shorter than its
+  // pattern (or a missing one) gives 0.9, 1.0 and the identity.
+  void GetCamera(float& fov, float& second, CMatrix& matrix) const;
+};
+
+using CScriptEntryArray = std::vector<CScriptEntry>;
+
+// Order of the table: types compared ignoring ASCII case, then names the same
+// way (unsigned bytes, a prefix first). Negative, zero or positive.
+int CompareEntries(const CScriptEntry& a, const CScriptEntry& b);
+
+// The one place where the reader tells the outside something: a script file
+// that cannot be read. The call holds the load until it returns. Without a
+// hook (the default) "Cannot read file: PATH" goes to stderr.
+using NoticeHook = void (*)(void* context, const char* caption, const char* path);
+void SetNoticeHook(NoticeHook hook, void* context);
+
+class CScript {
+ public:
+  CScript() = default;
+  virtual ~CScript();
+
+  // Empties the table and the file list, then reads `path` and everything it
+  // includes, and sorts the table.
+  void Load(const char* path);
+  // 1 when the file was read now or already since the last Load, 0 when it
+  // cannot be opened (after the notice). nested = true leaves the table unsorted.
+  int ReadScriptFile(const char* path, bool nested);
+
+  // The definition (type, name), compared ignoring case; `defaultEntry` when
+  // there is none. Bisection over the sorted table.
+  const CScriptEntry& Find(const char* type, const char* name) const;
+  // Find("const", name).GetString("").
+  CountedString GetConstString(const char* name) const;
+  // Find("rect3", name): groups of twelve numbers in parentheses, four corners each.
+  void GetRect3(const char* name, std::vector<Vec3>& out) const;
+
+  CScriptEntryArray entries;       // sorted once the top-level read ends
+  CScriptEntry defaultEntry;       // always empty
+  CountedStringArray filesRead;    // every path asked for since the last Load, as spelled
+
+ private:
+  // Folded copies of filesRead, so the once-per-load test stays constant time.
+  bool AlreadyRequested(std::string_view path);
+  std::unordered_set<std::string> foldedFilesRead_;
+};
