@@ -1,6 +1,162 @@
-// Scaffold: the drawing engineer replaces these bodies.
+// Drawing and counting of a jackpot meter: the glyph windows are cut into the
+// alpha of a work texture that holds the scrolled pattern, and face and work
+// texture are drawn as two textured quads on the meter's panel.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "render/jackpot_text.h"
 #include "room/jackpot_meter.h"
 
-void CJackpotMeter::Draw(CGyViewport*, const std::vector<Vec3>&) {}
-void CJackpotMeter::Tick() {}
-std::string CJackpotMeter::DisplayText() const { return {}; }
+namespace {
+
+using zel::render::JackpotTemplate;
+
+std::int32_t WidthAt(const std::vector<std::int32_t>& widths, std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= widths.size()) return 0;
+  return widths[static_cast<std::size_t>(index)];
+}
+
+// Copies the grey level of `source` in rows top..top+height, columns 0..width
+// into the work texture at (x, 0), cut to the picture so no row outside it is
+// ever asked for.
+void CutWindow(CGyTexture& work, const CDib& source, std::int64_t x, std::int64_t top, std::int32_t width,
+               std::int32_t height) {
+  const std::int64_t right = std::min<std::int64_t>(width, source.GetWidth());
+  std::int64_t from = std::max<std::int64_t>(top, 0);
+  const std::int64_t to = std::min<std::int64_t>(top + height, source.GetHeight());
+  if (right <= 0 || from >= to) return;
+  const std::int64_t destY = from - top;
+  // Far outside the texture nothing can show; keep the numbers in int range.
+  if (x <= -right || x >= work.GetWidth() || destY >= work.GetHeight()) return;
+  work.SetAlpha(&source, GyPoint{static_cast<int>(x), static_cast<int>(destY)},
+                GyRect{0, static_cast<int>(from), static_cast<int>(right), static_cast<int>(to)});
+}
+
+Vec3 Minus(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+std::int32_t Saturate(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+std::string CJackpotMeter::DisplayText() const {
+  return zel::render::LayJackpotAmount(zel::render::ParseJackpotTemplate(templateText).chars, shown);
+}
+
+void CJackpotMeter::Draw(CGyViewport* viewport, const std::vector<Vec3>& corners) {
+  if (ready == 0 || viewport == nullptr || corners.size() < 4) return;
+  if (!faceTexture || !workTexture || !patternTexture || !glyphMask) return;
+  const int W = workTexture->GetWidth();
+  const int H = workTexture->GetHeight();
+  if (W <= 0 || H <= 0) return;
+
+  const JackpotTemplate layout = zel::render::ParseJackpotTemplate(templateText);
+  std::string display = zel::render::LayJackpotAmount(layout.chars, shown);
+
+  // The pattern from `scroll` on, wrapped around to its start, then no alpha.
+  const int patternWidth = patternTexture->GetWidth();
+  const int left = std::clamp(scroll, 0, std::max(patternWidth, 0));
+  const int right = static_cast<int>(std::min<std::int64_t>(patternWidth, static_cast<std::int64_t>(left) + W));
+  const int copied = std::max(right - left, 0);
+  if (copied > 0) workTexture->Load(patternTexture.get(), GyRect{left, 0, right, H}, GyPoint{0, 0});
+  if (copied < W && patternWidth > 0) {
+    workTexture->Load(patternTexture.get(), GyRect{0, 0, std::min(W - copied, patternWidth), H}, GyPoint{copied, 0});
+  }
+  workTexture->SetAlpha(nullptr, GyPoint{0, 0}, GyRect{0, 0, W, H});
+
+  // Glyph windows, left to right.
+  const std::int32_t gh = GlyphHeight();
+  const bool haveSecondStrip = glyphMask2 && !glyphMask2->IsEmpty();
+  std::int64_t x = layout.lead;
+  for (std::size_t i = 0; i < display.size(); ++i) {
+    bool rolling = std::none_of(display.begin() + static_cast<std::ptrdiff_t>(i) + 1, display.end(),
+                                [](char c) { return c >= '0' && c <= '8'; });
+    const char templateChar = layout.chars[i];
+    std::int32_t g = 10;
+    if (templateChar >= '0' && templateChar <= '9') {
+      if (display[i] != ' ') g = display[i] - '0';
+    } else if (templateChar == ',') {
+      g = 11;
+    } else if (templateChar == '.') {
+      g = 12;
+    } else if (templateChar == '$') {
+      g = 13;
+    } else {
+      const std::size_t at = glyphs.find(display[i]);
+      if (at == std::string::npos) {
+        display[i] = ' ';
+        g = 10;
+      } else {
+        g = static_cast<std::int32_t>(std::min<std::size_t>(at, std::numeric_limits<std::int32_t>::max() / 2));
+      }
+    }
+    if (g > 10) rolling = false;
+    const std::int32_t w = g > 10 ? WidthAt(widths, g - 10) : WidthAt(widths, 0);
+    if (display[i] != ' ' && gh > 0) {
+      const CDib& source = rolling && haveSecondStrip ? *glyphMask2 : *glyphMask;
+      const std::int64_t top = static_cast<std::int64_t>(g) * gh + (rolling ? roll : 0);
+      CutWindow(*workTexture, source, x, top, w, gh);
+    }
+    x += static_cast<std::int64_t>(w) + layout.after[i];
+  }
+
+  // The panel: face first, then the top gh rows of the work texture over it.
+  const Vec3& p0 = corners[0];
+  const Vec3& p1 = corners[1];
+  const Vec3& p2 = corners[2];
+  const Vec3& p3 = corners[3];
+  const Vec3 normal = Cross(Minus(p1, p0), Minus(p2, p1));
+  _D3DVERTEX quad[4] = {
+      {p0.x, p0.y, p0.z, normal.x, normal.y, normal.z, 0.0f, 0.0f},
+      {p1.x, p1.y, p1.z, normal.x, normal.y, normal.z, 1.0f, 0.0f},
+      {p2.x, p2.y, p2.z, normal.x, normal.y, normal.z, 1.0f, 1.0f},
+      {p3.x, p3.y, p3.z, normal.x, normal.y, normal.z, 0.0f, 1.0f},
+  };
+  viewport->SetTexture(faceTexture.get(), 0);
+  viewport->DrawPrimitive(D3DPT_TRIANGLEFAN, quad, 4);
+  const float windowRows = static_cast<float>(gh) / static_cast<float>(H);
+  quad[2].tv = windowRows;
+  quad[3].tv = windowRows;
+  viewport->SetTexture(workTexture.get(), 0);
+  viewport->DrawPrimitive(D3DPT_TRIANGLEFAN, quad, 4);
+}
+
+void CJackpotMeter::Tick() {
+  if (ready == 0) return;
+  if (target <= shown) {
+    shown = target;
+    roll = 0;
+  } else {
+    // Without glyph cells there is nothing to roll through: the count waits.
+    const std::int32_t gh = GlyphHeight();
+    if (gh > 0) {
+      const std::int64_t d = static_cast<std::int64_t>(target) - shown;
+      std::int64_t step;
+      if (d >= 600) {
+        step = gh;
+      } else if (d >= 400) {
+        step = gh / 2;
+      } else if (d >= 200) {
+        step = gh / 4;
+      } else {
+        step = static_cast<std::int64_t>(gh / 4) * d / 200;
+      }
+      step = std::max<std::int64_t>(step, 1);
+      const std::int64_t acc = static_cast<std::int64_t>(roll) + step;
+      shown = Saturate(static_cast<std::int64_t>(shown) + acc / gh);
+      roll = static_cast<std::int32_t>(acc % gh);
+    }
+  }
+  // A pattern without width has no period to scroll through.
+  const std::int32_t period = patternSprite ? patternSprite->GetWidth() : 0;
+  if (period > 0) {
+    const std::int64_t next = (static_cast<std::int64_t>(scroll) + scrollStep) % period;
+    scroll = static_cast<std::int32_t>(next < 0 ? next + period : next);
+  }
+}
