@@ -197,6 +197,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
  private:
   void CreateBackgroundSounds();
   void ReleaseRoomPictures();
+  void BuildRestingPicture(HostContext& ctx);
 
   std::unique_ptr<zel::win::Window> m_window;
   std::vector<ZelEventSink*> m_sinks;

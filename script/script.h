@@ -46,6 +46,8 @@ class CScriptEntry {
   // fourth element, a fourth row with 1). A definition shorter than its
   // pattern (or a missing one) gives 0.9, 1.0 and the identity.
   void GetCamera(float& fov, float& second, CMatrix& matrix) const;
+  // Sound definition: file, loop flag, volume and pan (script/sprite_reader.cpp).
+  void GetSound(CountedString& file, bool& loop, std::int32_t& volume, std::int32_t& pan) const;
 };
 
 using CScriptEntryArray = std::vector<CScriptEntry>;
