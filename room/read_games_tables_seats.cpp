@@ -1,0 +1,99 @@
+// Steps 6 to 8 of the room load: game slots, tables and seats, and the
+// registration text of step 17 that reads them.
+#include <algorithm>
+#include <string>
+
+#include "room/room_reading.h"
+#include "room/room_rules.h"
+
+namespace zel::room {
+
+void ReadGames(const CScript& script, std::array<RoomGame, kGameSlotCount>& games) {
+  for (const std::string& name : ConstItems(script, "Games")) {
+    const std::vector<std::string> items = ConstItems(script, name);
+    const std::int32_t number = ParseDecimal(Item(items, 0));
+    if (number < 0 || number >= kGameSlotCount) continue;
+    RoomGame& game = games[static_cast<std::size_t>(number)];
+    const std::string& kindText = Item(items, 2);
+    if (CompareNoCase(kindText, "Multiplayer") == 0) {
+      game.kind = GameKindMultiplayer;
+    } else if (CompareNoCase(kindText, "Machine") == 0) {
+      game.kind = GameKindMachine;
+    }
+    for (std::size_t k = 3; k < items.size(); ++k) game.numbers.push_back(ParseDecimal(items[k]));
+  }
+}
+
+void ReadTables(const CScript& script, const std::array<RoomGame, kGameSlotCount>& games,
+                std::vector<RoomTable>& tables) {
+  const std::vector<std::string> names = ConstItems(script, "Tables");
+  tables.reserve(tables.size() + names.size());
+  for (const std::string& name : names) {
+    const std::vector<std::string> items = ConstItems(script, name);
+    RoomTable table;
+    table.id = ParseDecimal(Item(items, 0));
+    // A table whose game number has no slot is kept as a game of kind 0.
+    const bool machine = KindOfTable(games, table.id) == GameKindMachine;
+    if (items.size() >= 4) {
+      (machine ? table.subtype : table.dealerFrame) = ParseDecimal(items[3]);
+    }
+    if (items.size() >= 6) table.depth = ParseDecimal(items[5]);
+    const Vect2 hit = Vect2Of(script, Item(items, 1));
+    const Vect2 size = Vect2Of(script, Item(items, 2));
+    table.hitX = hit.x;
+    table.hitY = hit.y;
+    table.hitWidth = size.x;
+    table.hitHeight = size.y;
+    if (items.size() >= 5) {
+      if (machine) {
+        table.label = items[4];
+      } else {
+        const Vect2 dealer = Vect2Of(script, items[4]);
+        table.dealerX = dealer.x;
+        table.dealerY = dealer.y;
+      }
+    }
+    tables.push_back(std::move(table));
+  }
+}
+
+void ReadSeats(const CScript& script, std::vector<RoomSeat>& seats) {
+  const std::vector<std::string> names = ConstItems(script, "Seats");
+  const std::size_t firstNew = seats.size();
+  seats.reserve(seats.size() + names.size());
+  for (const std::string& name : names) {
+    const std::vector<std::string> items = ConstItems(script, name);
+    RoomSeat seat;
+    if (items.size() >= 6) seat.depth = ParseDecimal(items[5]);
+    seat.tableId = ParseDecimal(Item(items, 0));
+    seat.seatNo = ParseDecimal(Item(items, 1));
+    seat.frame = ParseDecimal(Item(items, 2));
+    const Vect2 at = Vect2Of(script, Item(items, 3));
+    const Vect2 size = Vect2Of(script, Item(items, 4));
+    seat.x = at.x;
+    seat.y = at.y;
+    seat.width = size.x;
+    seat.height = size.y;
+    seats.push_back(std::move(seat));
+  }
+  // Each seat goes before the first one lower on the floor, so equal y keeps
+  // definition order. Inserting one by one would move the array's tail for
+  // every seat; a stable sort of the new seats merged after the old ones gives
+  // the same order in n log n.
+  const auto byY = [](const RoomSeat& a, const RoomSeat& b) { return a.y < b.y; };
+  const auto middle = seats.begin() + static_cast<std::ptrdiff_t>(firstNew);
+  std::stable_sort(middle, seats.end(), byY);
+  std::inplace_merge(seats.begin(), middle, seats.end(), byY);
+}
+
+std::string RegistrationText(const std::vector<RoomTable>& tables, const std::array<RoomGame, kGameSlotCount>& games) {
+  std::string text;
+  for (const RoomTable& table : tables) {
+    if (KindOfTable(games, table.id) != GameKindMultiplayer) continue;
+    if (!text.empty()) text += '\t';
+    text += std::to_string(table.id);
+  }
+  return text;
+}
+
+}  // namespace zel::room

@@ -1,0 +1,46 @@
+// Step 15 of the room load: the jackpot meters, with the value layout of a
+// `jackpot` definition.
+#include "room/jackpot_meter.h"
+#include "room/room_reading.h"
+
+namespace zel::room {
+
+JackpotDefinition ReadJackpotDefinition(const CScriptEntry& entry) {
+  JackpotDefinition def;
+  const CountedStringArray& v = entry.values;
+  const std::size_t count = v.size();
+  auto at = [&](std::size_t i) -> std::string { return i < count ? std::string(v[i].text()) : std::string(); };
+  for (int p = 0; p < 4; ++p) def.pictures[p] = at(1 + 2 * static_cast<std::size_t>(p));
+  def.glyphs = at(9);
+  // Widths at 12, 14, 16, ... up to the first "," of that series; without one
+  // there is neither direction nor template.
+  std::size_t k = 12;
+  for (; k < count && v[k].text() != ","; k += 2) def.widths.push_back(ParseInt(v[k].text()));
+  if (k >= count) return def;
+  std::string word = std::string(CountedString(at(k + 1)).Lowered().text());
+  if (word == "left" || word == "right") {
+    def.direction = word == "left" ? 1 : 2;
+    def.speed = ParseInt(at(k + 3));
+    def.templateText = at(k + 5);
+  } else {
+    def.templateText = at(k + 1);
+  }
+  return def;
+}
+
+void ReadJackpots(const CScript& script, CGyCard* card, CGyViewport* viewport, std::vector<RoomJackpot>& jackpots) {
+  const std::vector<std::string> names = ConstItems(script, "Jackpots");
+  jackpots.resize(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::vector<std::string> items = ConstItems(script, names[i]);
+    RoomJackpot& jackpot = jackpots[i];
+    jackpot.id = ParseDecimal(Item(items, 0));
+    const JackpotDefinition def = ReadJackpotDefinition(script.Find("jackpot", Item(items, 1).c_str()));
+    jackpot.meter = std::make_unique<CJackpotMeter>(def.pictures[0], def.pictures[1], def.pictures[2], def.pictures[3],
+                                                    def.glyphs, def.widths, def.direction, def.speed,
+                                                    def.templateText, 0, card, viewport);
+    script.GetRect3(Item(items, 2).c_str(), jackpot.corners);
+  }
+}
+
+}  // namespace zel::room

@@ -1,0 +1,148 @@
+// Conversions and small readers shared by the room loader's steps.
+#include <cfloat>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "room/room_reading.h"
+
+namespace zel::room {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text up to its first NUL, as script tokens are read.
+std::string_view UpToFirstNul(std::string_view text) {
+  const std::size_t nul = text.find('\0');
+  return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+}  // namespace
+
+std::int32_t ParseDecimal(std::string_view text) {
+  text = UpToFirstNul(text);
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Accumulate the magnitude in 64 bits and stop growing once it passes the
+  // 32-bit range, so long digit runs cannot overflow.
+  std::int64_t magnitude = 0;
+  constexpr std::int64_t kLimit = std::int64_t{1} << 32;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    if (magnitude < kLimit) magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+double ParseDecimalDouble(std::string_view text) {
+  text = UpToFirstNul(text);
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  const std::size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  // An exponent counts only when at least one digit follows it.
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && IsDigit(text[j])) {
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      i = j;
+    }
+  }
+  // from_chars takes no leading '+' and is locale-independent.
+  std::size_t first = start;
+  bool negative = false;
+  if (text[first] == '+' || text[first] == '-') {
+    negative = text[first] == '-';
+    ++first;
+  }
+  double value = 0.0;
+  const auto [ptr, ec] = std::from_chars(text.data() + first, text.data() + i, value, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // strtod tells huge (infinity) from tiny (0 or denormal); the result stays finite.
+    const std::string copy(text.substr(first, i - first));
+    value = std::strtod(copy.c_str(), nullptr);
+    if (value > DBL_MAX) value = DBL_MAX;
+  } else if (ec != std::errc()) {
+    value = 0.0;
+  }
+  return negative ? -value : value;
+}
+
+std::vector<std::string> ConstItems(const CScript& script, std::string_view name) {
+  const std::string key(name);
+  CountedStringArray list;
+  script.Find("const", key.c_str()).GetList(list);
+  std::vector<std::string> items;
+  items.reserve(list.size());
+  for (const CountedString& item : list) items.emplace_back(item.text());
+  return items;
+}
+
+Vect2 Vect2Of(const CScript& script, const std::string& name) { return script.Find("vect2", name.c_str()).GetVect2(); }
+
+std::string FormatCharacterPattern(std::string_view pattern, std::int32_t number) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+  const std::string_view numberText(digits, ec == std::errc() ? static_cast<std::size_t>(end - digits) : 0);
+  std::string out;
+  out.reserve(pattern.size() + numberText.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 'd') {
+      out += numberText;
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+bool HasNumberConversion(std::string_view pattern) { return pattern.find("%d") != std::string_view::npos; }
+
+SpriteFields ReadSpriteFields(const CScriptEntry& entry) {
+  SpriteFields fields;
+  const CountedStringArray& v = entry.values;
+  const std::size_t count = v.size();
+  auto at = [&](std::size_t i) -> std::string_view { return i < count ? v[i].text() : std::string_view(); };
+  std::size_t k = (count > 1 && IsNumber(at(1))) ? 3 : 1;
+  if (k >= count) return fields;  // no picture token
+  fields.picture = std::string(at(k));
+  if (at(k + 1) == ":" && k + 2 < count) {
+    fields.mask = std::string(at(k + 2));
+    k += 2;
+  }
+  k += 2;
+  if (k < count && IsNumber(at(k))) {
+    fields.first = ParseInt(at(k));
+    if (k + 2 < count) fields.second = ParseInt(at(k + 2));
+  }
+  const std::size_t n = fields.mask.size();
+  if (n >= 3) {
+    const std::string_view tail = std::string_view(fields.mask).substr(n - 3);
+    fields.alphaMask = CompareNoCase(tail, "ms8") == 0;
+  }
+  return fields;
+}
+
+void WarnCapacity(const char* what, int capacity) {
+  std::fprintf(stderr, "room: more %s than the %d that fit; the rest are ignored\n", what, capacity);
+}
+
+}  // namespace zel::room
