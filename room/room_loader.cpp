@@ -41,6 +41,8 @@ void CZELCtrl::LoadRoom(const char* path) {
 
   // 1. The previous room goes first.
   ExitGame(0);
+  // The id indexes of the update handlers describe the old room.
+  m_roomLookup.Invalidate();
   // 2.
   m_script.Load(path ? path : "");
   // 3. Background: once the host shares its background sprite through the
