@@ -298,39 +298,43 @@ void CZELCtrl::InstallBackground(CGySprite* sprite) {
 }
 
 // Music first, then the ambient sound; each starts at the lower volume bound
-// and plays (fading in) only while the host's sound is on.
+// and plays (fading in) only while the host's sound is on. A sound is held in
+// its member from construction on, so whatever it does is already the
+// control's music or ambient sound; one that cannot be created is deleted.
 void CZELCtrl::CreateBackgroundSounds() {
   HostContext* ctx = m_host;
   if (ctx == nullptr || ctx->soundCard == nullptr) return;
 
   if (!m_backgroundMusic.empty()) {
-    auto music = std::make_unique<CStaticSound>(ctx->soundCard);
-    if (music->Create(m_backgroundMusic.c_str(), kMixerStreaming, true)) {
-      music->SetVolume(m_minVolume);
+    m_musicSound = std::make_unique<CStaticSound>(ctx->soundCard);
+    if (!m_musicSound->Create(m_backgroundMusic.c_str(), kMixerStreaming, true)) {
+      m_musicSound.reset();
+    } else {
+      m_musicSound->SetVolume(m_minVolume);
       if (ctx->soundEnabled != 0) {
-        music->Play();
+        m_musicSound->Play();
         m_musicFade = 1.0;
       } else {
         m_musicFade = 0.0;
       }
       m_musicVolume = m_minVolume;
-      m_musicSound = std::move(music);
     }
   }
 
   const CountedString ambientFile = m_script.GetConstString("BackgroundSound");
   if (!ambientFile.IsEmpty()) {
-    auto ambient = std::make_unique<CMixerSound>(ctx->soundCard);
-    if (ambient->Create(ambientFile.c_str(), kMixerStreaming, true)) {
-      ambient->SetVolume(m_minVolume);
+    m_ambientSound = std::make_unique<CMixerSound>(ctx->soundCard);
+    if (!m_ambientSound->Create(ambientFile.c_str(), kMixerStreaming, true)) {
+      m_ambientSound.reset();
+    } else {
+      m_ambientSound->SetVolume(m_minVolume);
       if (ctx->soundEnabled != 0) {
-        ambient->Play();
+        m_ambientSound->Play();
         m_ambientFade = 1.0;
       } else {
         m_ambientFade = 0.0;
       }
       m_ambientVolume = m_minVolume;
-      m_ambientSound = std::move(ambient);
     }
   }
 }
