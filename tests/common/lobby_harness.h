@@ -26,6 +26,7 @@
 //   events     what the control fired (StartGame, BeginIndication, EndIndication)
 //   winEvents  what the window system saw (paint requests, notices, cursor, popup)
 //   ctrl       the CZELCtrl, created with its window (CreateControlWindow)
+// Message texts are empty unless the test holds a MessageTexts (message_texts.h).
 // Members are destroyed in reverse order: the control goes first.
 #pragma once
 
@@ -42,6 +43,7 @@
 #include "platform/gysound/gysound.h"
 #include "platform/win/headless.h"
 #include "tests/common/files_fixture.h"
+#include "tests/common/message_texts.h"
 
 namespace zel::test {
 
