@@ -1,0 +1,379 @@
+// zel-room: the room model a scene script builds, seen from outside.
+//
+//   zel-room dump [--root DIR] [SCRIPT]
+//       loads SCRIPT (default scripts\room.dsc, relative to DIR or the current
+//       directory) through a lobby control on the headless window system, a
+//       card, a memory sound card and a component with fixed answers, and
+//       prints the room as one JSON object.
+//
+// A script file that cannot be read is noticed on stderr ("Cannot read file:
+// PATH") and the room stays as far as it got; the exit status is still 0.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/zel_ctrl.h"
+#include "host/common/json_text.h"
+#include "platform/comm/fixed_component.h"
+#include "platform/win/headless.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int Usage() {
+  std::fputs("usage: zel-room dump [--root DIR] [SCRIPT]\n", stderr);
+  return kUsageError;
+}
+
+// Builds one JSON object; fields are separated as they are added.
+class Json {
+ public:
+  std::string out;
+
+  void Open(char c) {
+    Separate();
+    out.push_back(c);
+    first_ = true;
+  }
+  void Close(char c) {
+    out.push_back(c);
+    first_ = false;
+  }
+  Json& Key(std::string_view key) {
+    Separate();
+    zel::json::AppendString(out, key);
+    out.push_back(':');
+    first_ = true;  // the value follows without a comma
+    return *this;
+  }
+  void Int(long long v) {
+    Separate();
+    zel::json::AppendInt(out, v);
+  }
+  void Float(float v) {
+    Separate();
+    zel::json::AppendFloat(out, v);
+  }
+  void Double(double v) {
+    Separate();
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    out.append(text, ec == std::errc() ? static_cast<std::size_t>(end - text) : 0);
+  }
+  void Bool(bool v) {
+    Separate();
+    out.append(v ? "true" : "false");
+  }
+  void Null() {
+    Separate();
+    out.append("null");
+  }
+  void String(std::string_view v) {
+    Separate();
+    zel::json::AppendString(out, v);
+  }
+  void Sprite(const CGySprite* sprite) {
+    if (sprite == nullptr) return Null();
+    Open('{');
+    Key("w").Int(sprite->GetWidth());
+    Key("h").Int(sprite->GetHeight());
+    Key("frames").Int(sprite->GetFrameCount());
+    Close('}');
+  }
+  void Point(std::int32_t x, std::int32_t y) {
+    Open('[');
+    Int(x);
+    Int(y);
+    Close(']');
+  }
+  template <class Items>
+  void Ints(const Items& items, std::size_t count) {
+    Open('[');
+    for (std::size_t i = 0; i < count && i < std::size(items); ++i) Int(items[i]);
+    Close(']');
+  }
+  template <class Points>
+  void Points(const Points& points, std::size_t count) {
+    Open('[');
+    for (std::size_t i = 0; i < count && i < std::size(points); ++i) Point(points[i].x, points[i].y);
+    Close(']');
+  }
+
+ private:
+  void Separate() {
+    if (!first_) out.push_back(',');
+    first_ = false;
+  }
+  bool first_ = true;
+};
+
+void DumpTables(Json& j, const std::vector<RoomTable>& tables) {
+  j.Key("tables").Open('[');
+  for (const RoomTable& t : tables) {
+    j.Open('{');
+    j.Key("id").Int(t.id);
+    j.Key("hitX").Int(t.hitX);
+    j.Key("hitY").Int(t.hitY);
+    j.Key("hitWidth").Int(t.hitWidth);
+    j.Key("hitHeight").Int(t.hitHeight);
+    j.Key("dealerFrame").Int(t.dealerFrame);
+    j.Key("subtype").Int(t.subtype);
+    j.Key("dealerX").Int(t.dealerX);
+    j.Key("dealerY").Int(t.dealerY);
+    j.Key("depth").Int(t.depth);
+    j.Key("label").String(t.label);
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
+void DumpSeats(Json& j, const std::vector<RoomSeat>& seats) {
+  j.Key("seats").Open('[');
+  for (const RoomSeat& s : seats) {
+    j.Open('{');
+    j.Key("tableId").Int(s.tableId);
+    j.Key("seatNo").Int(s.seatNo);
+    j.Key("frame").Int(s.frame);
+    j.Key("x").Int(s.x);
+    j.Key("y").Int(s.y);
+    j.Key("width").Int(s.width);
+    j.Key("height").Int(s.height);
+    j.Key("status").String(std::string_view(&s.status, 1));
+    j.Key("value").Int(s.value);
+    j.Key("userName").String(s.userName);
+    j.Key("depth").Int(s.depth);
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
+void DumpAnimations(Json& j, const std::vector<RoomAnimation>& animations) {
+  j.Key("animations").Open('[');
+  for (const RoomAnimation& a : animations) {
+    j.Open('{');
+    j.Key("x").Int(a.x);
+    j.Key("y").Int(a.y);
+    j.Key("minDelay").Int(a.minDelay);
+    j.Key("maxDelay").Int(a.maxDelay);
+    j.Key("delay").Int(a.delay);
+    j.Key("steps").Open('[');
+    for (const AnimationStep& step : a.steps) j.Point(step.frame, step.durationMs);
+    j.Close(']');
+    j.Key("sprite").Sprite(a.sprite.get());
+    j.Key("sound").Bool(a.sound != nullptr);
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
+void DumpJackpots(Json& j, const std::vector<RoomJackpot>& jackpots) {
+  j.Key("jackpots").Open('[');
+  for (const RoomJackpot& jp : jackpots) {
+    j.Open('{');
+    j.Key("id").Int(jp.id);
+    j.Key("corners").Open('[');
+    for (const Vec3& c : jp.corners) {
+      j.Open('[');
+      j.Float(c.x);
+      j.Float(c.y);
+      j.Float(c.z);
+      j.Close(']');
+    }
+    j.Close(']');
+    const CJackpotMeter* m = jp.meter.get();
+    j.Key("ready").Int(m ? m->ready : 0);
+    j.Key("glyphs").String(m ? m->glyphs : std::string());
+    j.Key("template").String(m ? m->templateText : std::string());
+    j.Key("widths").Ints(m ? m->widths : std::vector<std::int32_t>(), m ? m->widths.size() : 0);
+    j.Key("scrollStep").Int(m ? m->scrollStep : 0);
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
+void DumpDialog(Json& j, const CZELCtrl& c) {
+  const DialogGeometry& g = g_dialogGeometry;
+  j.Key("dialog").Open('{');
+  j.Key("dialogX").Int(g.dialogX);
+  j.Key("dialogY").Int(g.dialogY);
+  j.Key("tabBottom").Int(g.tabBottom);
+  j.Key("tableWidth").Int(g.tableWidth);
+  j.Key("buttonX").Int(g.buttonX);
+  j.Key("buttonY").Int(g.buttonY);
+  j.Key("buttonSpace").Int(g.buttonSpace);
+  j.Key("tableX").Int(g.tableX);
+  j.Key("tableY").Int(g.tableY);
+  j.Key("tabSeatSelection").Sprite(c.m_tabSeatSelection.get());
+  j.Key("tabBackground").Sprite(c.m_tabBackground.get());
+  j.Key("buttons").Open('[');
+  for (const auto& button : c.m_dialogButtons) j.Sprite(button.get());
+  j.Close(']');
+  j.Key("layouts").Open('[');
+  const int count = std::clamp<std::int32_t>(c.m_dialogTableCount, 0, kMaxDialogLayouts);
+  for (int i = 0; i < count; ++i) {
+    const TableDialogLayout& l = c.m_dialogTables[static_cast<std::size_t>(i)];
+    const std::size_t seats = static_cast<std::size_t>(std::clamp<std::int32_t>(l.seatCount, 0, kMaxDialogSeats));
+    j.Open('{');
+    j.Key("firstTableId").Int(l.firstTableId);
+    j.Key("lastTableId").Int(l.lastTableId);
+    j.Key("seatCount").Int(l.seatCount);
+    j.Key("dealerFrame").Int(l.dealerFrame);
+    j.Key("seatFrames").Ints(l.seatFrames, seats);
+    j.Key("characterPos").Points(l.characterPos, seats);
+    j.Key("dealerPos").Point(l.dealerPos.x, l.dealerPos.y);
+    j.Key("seatHitPos").Points(l.seatHitPos, seats);
+    j.Key("seatHitSize").Point(l.seatHitSize.x, l.seatHitSize.y);
+    j.Key("namePos").Points(l.namePos, seats);
+    j.Key("nameAlign").Ints(l.nameAlign, seats);
+    j.Key("tableNoTextPos").Point(l.tableNoTextPos.x, l.tableNoTextPos.y);
+    j.Key("text2Pos").Point(l.text2Pos.x, l.text2Pos.y);
+    j.Key("text3Pos").Point(l.text3Pos.x, l.text3Pos.y);
+    j.Key("textColour").Int(l.textColour);
+    j.Key("tableSprite").Sprite(l.tableSprite.get());
+    j.Key("idleDealer").Sprite(l.idleDealer);
+    j.Key("playingDealer").Sprite(l.playingDealer);
+    j.Key("characters").Bool(l.characters != nullptr);
+    j.Close('}');
+  }
+  j.Close(']');
+  j.Close('}');
+}
+
+std::string DumpRoom(const CZELCtrl& c, const zel::comm::FixedCommState& comm) {
+  Json j;
+  j.Open('{');
+  j.Key("alpha").Int(c.m_alpha);
+  j.Key("backgroundMusic").String(c.m_backgroundMusic);
+  j.Key("minVolume").Double(c.m_minVolume);
+  j.Key("maxVolume").Double(c.m_maxVolume);
+  j.Key("background").Sprite(c.m_background.get());
+  j.Key("dealers").Open('{');
+  j.Key("idle").Sprite(c.m_idleDealer.get());
+  j.Key("idleInDialog").Sprite(c.m_idleDealerInDialog.get());
+  j.Key("playing").Sprite(c.m_playingDealer.get());
+  j.Key("playingInDialog").Sprite(c.m_playingDealerInDialog.get());
+  j.Close('}');
+
+  j.Key("games").Open('[');
+  for (std::size_t slot = 0; slot < c.m_games.size(); ++slot) {
+    const RoomGame& game = c.m_games[slot];
+    if (game.kind == GameKindNone && game.numbers.empty()) continue;
+    j.Open('{');
+    j.Key("slot").Int(static_cast<long long>(slot));
+    j.Key("kind").Int(game.kind);
+    j.Key("numbers").Ints(game.numbers, game.numbers.size());
+    j.Close('}');
+  }
+  j.Close(']');
+
+  DumpTables(j, c.m_tables);
+  DumpSeats(j, c.m_seats);
+  j.Key("characters").Int(g_characterCount);
+
+  j.Key("navigators").Open('[');
+  for (const RoomNavigator& n : c.m_navigators) {
+    j.Open('{');
+    j.Key("x").Int(n.x);
+    j.Key("y").Int(n.y);
+    j.Key("target").String(n.target);
+    j.Key("hover").Int(n.hover);
+    j.Key("sprite").Sprite(n.sprite.get());
+    j.Close('}');
+  }
+  j.Close(']');
+
+  DumpAnimations(j, c.m_animations);
+  DumpJackpots(j, c.m_jackpots);
+  DumpDialog(j, c);
+
+  // What the load handed to the viewport, read again from the same definition.
+  float fov = 0.0f;
+  float second = 0.0f;
+  CMatrix view;
+  c.m_script.Find("camera", "Camera").GetCamera(fov, second, view);
+  j.Key("camera").Open('{');
+  j.Key("fov").Float(fov);
+  j.Key("view").Open('[');
+  for (const auto& row : view.m) {
+    for (float v : row) j.Float(v);
+  }
+  j.Close(']');
+  j.Close('}');
+
+  const std::vector<zel::comm::FixedCall> registered = comm.CallsOf("RegisterTables");
+  j.Key("registered");
+  if (registered.empty() || registered.back().args.empty()) {
+    j.Null();
+  } else {
+    j.String(registered.back().args.front());
+  }
+  j.Close('}');
+  j.out.push_back('\n');
+  return j.out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return Usage();
+  const char* root = nullptr;
+  std::vector<const char*> operands;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--root") == 0) {
+      if (i + 1 >= argc) return Usage();
+      root = argv[++i];
+    } else {
+      operands.push_back(argv[i]);
+    }
+  }
+  if (operands.size() > 1) return Usage();
+  const char* script = operands.empty() ? "scripts\\room.dsc" : operands[0];
+  if (root != nullptr && ::chdir(root) != 0) {
+    std::fprintf(stderr, "zel-room: cannot enter %s: %s\n", root, std::strerror(errno));
+    return 1;
+  }
+
+  zel::win::HeadlessServices win;
+  zel::win::SetServices(&win);
+  CGyEngine::Init(0);
+  auto card = std::make_unique<CGyCard>();
+  auto viewport = std::make_unique<CGyViewport>(card.get());
+  viewport->Create(800, 465, 0);
+  auto soundCard = std::make_unique<CMemorySoundCard>();
+  auto comm = std::make_shared<zel::comm::FixedCommState>();
+  zel::comm::RegisterFixedComponent(comm);
+
+  HostContext ctx;
+  std::memset(&ctx, 0, sizeof ctx);
+  ctx.card = card.get();
+  ctx.soundCard = soundCard.get();
+  ctx.viewport = viewport.get();
+  ctx.soundEnabled = 1;
+
+  std::string out;
+  {
+    CZELCtrl ctrl;
+    ctrl.CreateControlWindow();
+    // The script reader's own report: the notice on stderr.
+    SetNoticeHook(nullptr, nullptr);
+    // The context is lent directly: one load of the script asked for, nothing of
+    // the entry operations around it.
+    ctrl.m_host = &ctx;
+    ctrl.LoadRoom(script);
+    out = DumpRoom(ctrl, *comm);
+  }
+  zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
+  zel::win::SetServices(nullptr);
+
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
