@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/script.h"
+#include "tests/script/temp_dir.h"
+
+namespace {
+
+CScript ScriptFrom(const std::string& text) {
+  ScratchDir dir;
+  dir.Write("s.dsc", text);
+  CScript script;
+  script.Load("s.dsc");
+  return script;
+}
+
+TEST(DefinitionTable, FindIgnoresCaseAndFallsBackToTheEmptyEntry) {
+  const CScript script = ScriptFrom(
+      "const alpha : 1; CONST Beta : 2; sprite alpha : pic.bmp; Const \"two words\" : 3; camera Camera : 0.7;"
+      "const alphab : 4; const alph : 5; const \"ALPHA\xC9\" : 6; const \"alpha\xE9\" : 7;");
+  EXPECT_EQ(script.Find("CONST", "ALPHA").GetInt(0), 1);
+  EXPECT_EQ(script.Find("const", "beta").GetInt(0), 2);
+  EXPECT_EQ(script.Find("const", "Two Words").GetInt(0), 3);
+  EXPECT_EQ(script.Find("const", "alphab").GetInt(0), 4);
+  EXPECT_EQ(script.Find("const", "alph").GetInt(0), 5);
+  EXPECT_EQ(script.Find("const", "alpha\xC9").GetInt(0), 6);  // only ASCII letters fold
+  EXPECT_EQ(script.Find("const", "ALPHA\xE9").GetInt(0), 7);
+  EXPECT_EQ(script.Find("Sprite", "Alpha").GetString("").bytes(), "pic.bmp");
+  EXPECT_EQ(script.Find("camera", "Camera").values.size(), 2u);
+
+  for (const auto& [type, name] : std::vector<std::pair<const char*, const char*>>{
+           {"const", "gamma"}, {"const", ""}, {"", ""}, {"sprite", "beta"}, {"cons", "alpha"}, {nullptr, nullptr}}) {
+    const CScriptEntry& missing = script.Find(type, name);
+    EXPECT_EQ(&missing, &script.defaultEntry);
+    EXPECT_EQ(missing.type.GetLength(), 0);
+    EXPECT_EQ(missing.name.GetLength(), 0);
+    EXPECT_TRUE(missing.values.empty());
+  }
+}
+
+TEST(DefinitionTable, DuplicatesAreAllKeptAndFindReturnsOneOfThem) {
+  const CScript script = ScriptFrom("const d : 1; const D : 2; const d : 3;");
+  EXPECT_EQ(script.entries.size(), 3u);
+  const int got = script.Find("const", "d").GetInt(0);
+  EXPECT_TRUE(got >= 1 && got <= 3) << got;
+}
+
+TEST(DefinitionTable, EveryEntryOfALargeTableIsFound) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    text += (i % 3 == 0 ? "sprite " : i % 3 == 1 ? "CONST " : "vect2 ") + std::string("N") + std::to_string(i * 7919 % 3001) +
+            " : " + std::to_string(i) + ";\n";
+  }
+  const CScript script = ScriptFrom(text);
+  ASSERT_EQ(script.entries.size(), 3000u);
+  for (std::size_t i = 1; i < script.entries.size(); ++i) {
+    ASSERT_LT(CompareEntries(script.entries[i - 1], script.entries[i]), 0);
+  }
+  for (int i = 0; i < 3000; ++i) {
+    const char* type = i % 3 == 0 ? "SPRITE" : i % 3 == 1 ? "const" : "Vect2";
+    const std::string name = "n" + std::to_string(i * 7919 % 3001);
+    ASSERT_EQ(script.Find(type, name.c_str()).GetInt(-1), i) << type << " " << name;
+  }
+}
+
+}  // namespace
