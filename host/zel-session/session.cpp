@@ -20,6 +20,11 @@ std::vector<SetupHook>& SetupHooks() {
   return hooks;
 }
 
+std::vector<SetupHook>& AfterLineHooks() {
+  static std::vector<SetupHook> hooks;
+  return hooks;
+}
+
 }  // namespace
 
 // --- trace ---------------------------------------------------------------------
@@ -94,6 +99,11 @@ const CommandHandler* FindCommand(std::string_view name) {
 
 bool RegisterSetupHook(SetupHook hook) {
   SetupHooks().push_back(std::move(hook));
+  return true;
+}
+
+bool RegisterAfterLineHook(SetupHook hook) {
+  AfterLineHooks().push_back(std::move(hook));
   return true;
 }
 
@@ -223,7 +233,9 @@ void Session::TraceComm(const zel::comm::FixedCall& call) {
 
 bool Session::RunLine(const SessionLine& line) {
   const CommandHandler* handler = FindCommand(line.command);
-  return handler != nullptr && (*handler)(*this, line);
+  if (handler == nullptr || !(*handler)(*this, line)) return false;
+  for (const SetupHook& hook : AfterLineHooks()) hook(*this);
+  return true;
 }
 
 int Session::Run(std::string_view sessionText, std::ostream& err) {
@@ -245,6 +257,7 @@ int Session::Run(std::string_view sessionText, std::ostream& err) {
       err << "zel-session: line " << number << ": malformed line: " << line.text << "\n";
       return 2;
     }
+    for (const SetupHook& hook : AfterLineHooks()) hook(*this);
     // The host's loop: paints posted while the line ran reach the control now.
     win.PumpPosted();
   }

@@ -131,6 +131,9 @@ const CommandHandler* FindCommand(std::string_view name);
 
 using SetupHook = std::function<void(Session&)>;
 bool RegisterSetupHook(SetupHook hook);
+// After-line hooks run once a command line has run successfully, before the
+// posted paints are delivered, e.g. to trace the state changes the line caused.
+bool RegisterAfterLineHook(SetupHook hook);
 
 // Writes {"return":OP,"value":V}.
 void TraceReturn(Session& session, std::string_view op, long long value);
