@@ -1,0 +1,102 @@
+// Loading a generated room of N tables with seven seats each: the whole
+// LoadRoom, script reading and sorting included. Seats are defined in an
+// order unrelated to their y, so the ordering by y does real work.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "control/zel_ctrl.h"
+
+namespace {
+
+void IgnoreNotice(void*, const char*, const char*) {}
+
+std::string GenerateRoom(int tables) {
+  std::string s;
+  s += "const Games : ";
+  for (int g = 1; g < 100; ++g) s += (g > 1 ? ", G" : "G") + std::to_string(g);
+  s += ";\n";
+  for (int g = 1; g < 100; ++g) s += "const G" + std::to_string(g) + " : " + std::to_string(g) + ", game, Multiplayer, " + std::to_string(g) + ";\n";
+  std::string tableList = "const Tables : ";
+  std::string seatList = "const Seats : ";
+  std::string defs;
+  for (int t = 0; t < tables; ++t) {
+    const std::string n = std::to_string(t);
+    const int id = (1 + t % 99) * 1000 + t / 99;
+    tableList += (t ? ", T" : "T") + n;
+    defs += "const T" + n + " : " + std::to_string(id) + ", TH" + n + ", TableSize, " + std::to_string(t % 4) + ", TD" + n + ", " + std::to_string(t % 3) + ";\n";
+    defs += "vect2 TH" + n + " : at (" + std::to_string(t % 800) + ", " + std::to_string((t * 37) % 465) + ");\n";
+    defs += "vect2 TD" + n + " : at (" + std::to_string((t + 5) % 800) + ", " + std::to_string((t * 37 + 5) % 465) + ");\n";
+    for (int k = 1; k <= 7; ++k) {
+      const std::string sn = n + "_" + std::to_string(k);
+      seatList += (t || k > 1 ? ", S" : "S") + sn;
+      defs += "const S" + sn + " : " + std::to_string(id) + ", " + std::to_string(k) + ", " + std::to_string(k % 3) + ", SP" + sn + ", SeatSize, 1;\n";
+      // Scattered y: neither sorted nor reversed.
+      defs += "vect2 SP" + sn + " : at (" + std::to_string((t * 13 + k * 7) % 800) + ", " + std::to_string((t * 7919 + k * 104729) % 465) + ");\n";
+    }
+  }
+  s += tableList + ";\n" + seatList + ";\n" + defs;
+  s += "vect2 TableSize : at (60, 40);\nvect2 SeatSize : at (20, 30);\n";
+  return s;
+}
+
+struct Lobby {
+  Lobby() {
+    char pattern[] = "/tmp/bench-room-XXXXXX";
+    const char* dir = ::mkdtemp(pattern);
+    if (dir == nullptr || ::chdir(dir) != 0) std::abort();
+    CGyEngine::Init(0);
+    card = std::make_unique<CGyCard>();
+    viewport = std::make_unique<CGyViewport>(card.get());
+    viewport->Create(800, 465, 0);
+    std::memset(&ctx, 0, sizeof ctx);
+    ctx.card = card.get();
+    ctx.viewport = viewport.get();
+    ctrl = std::make_unique<CZELCtrl>();
+    SetNoticeHook(&IgnoreNotice, nullptr);
+    ctrl->m_host = &ctx;
+  }
+  std::unique_ptr<CGyCard> card;
+  std::unique_ptr<CGyViewport> viewport;
+  HostContext ctx{};
+  std::unique_ptr<CZELCtrl> ctrl;
+};
+
+Lobby& TheLobby() {
+  static Lobby lobby;
+  return lobby;
+}
+
+void BM_LoadRoom(benchmark::State& state) {
+  Lobby& lobby = TheLobby();
+  const int tables = static_cast<int>(state.range(0));
+  const std::string path = "room" + std::to_string(tables) + ".dsc";
+  {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    const std::string text = GenerateRoom(tables);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  for (auto _ : state) {
+    lobby.ctrl->LoadRoom(path.c_str());
+    benchmark::DoNotOptimize(lobby.ctrl->m_seats.data());
+  }
+  if (lobby.ctrl->m_tables.size() != static_cast<std::size_t>(tables) ||
+      lobby.ctrl->m_seats.size() != static_cast<std::size_t>(tables) * 7) {
+    state.SkipWithError("room not loaded in full");
+  }
+  state.SetItemsProcessed(state.iterations() * tables);
+  state.counters["us_per_table"] = benchmark::Counter(
+      static_cast<double>(tables), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+      benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_LoadRoom)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
