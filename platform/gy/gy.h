@@ -34,7 +34,8 @@ struct GyCall {
   std::string op;                // operation name, e.g. "Render", "SetState", "DrawPrimitive"
   std::vector<int> args;         // integer arguments in call order (points, rectangles, frames...)
   std::string text;              // text argument, if any (DrawText, label of a sprite rendered onto)
-  std::string ToString() const;  // "sprite[label].Render(10,20)"
+  int frame = -1;                // Render: the frame drawn (the sprite's state); -1 for other calls
+  std::string ToString() const;  // "sprite[label].Render(10,20) frame 0"
 };
 
 class GyCallObserver {
@@ -140,9 +141,14 @@ class CGySurface {
   GyBitmap* Bitmap() const;
 
  protected:
-  void Report(const char* kind, const char* op, std::vector<int> args = {}, std::string text = {}) const;
+  void Report(const char* kind, const char* op, std::vector<int> args = {}, std::string text = {},
+              int frame = -1) const;
   void SetBitmap(std::shared_ptr<GyBitmap> bitmap);
   const std::shared_ptr<GyBitmap>& SharedBitmap() const;
+  // The kind reported to the observer: "sprite", "multisprite", "viewport".
+  virtual const char* Kind() const { return "surface"; }
+  // Called after FillRectangle and ReleaseDC changed the pixels.
+  virtual void OnPixelsChanged() {}
 
  private:
   CGyCard* card_;
@@ -206,7 +212,15 @@ class CGyViewport : public CGySurface {
   // clipped.
   void DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, int count);
 
+ protected:
+  const char* Kind() const override { return "viewport"; }
+  void OnPixelsChanged() override;
+
  private:
+  friend class CGySprite;
+  // Drawing outside a unit shows at once: the viewport is then the screen.
+  void DrawnOutsideUnit();
+  void InstallBackground(CGySprite* sprite);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -241,6 +255,11 @@ class CGySprite : public CGySurface {
   int GetFrameCount() const;
 
  protected:
+  const char* Kind() const override { return "sprite"; }
+  // The rectangle of frame `frame` in the sprite's pixels (empty when out of range).
+  GyRect FrameRect(int frame) const;
+  bool CreateGrid(const CDib& picture, int columns, int rows, int frameCount);
+  void ApplyColorKey();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   friend class CGyViewport;
@@ -258,6 +277,9 @@ class CGyMultiSprite : public CGySprite {
   // The sprite's alpha per pixel from the mask's grey level, cut into the same grid.
   bool SetAlpha(const CDib& mask, int columns, int rows, int frameCount);
   using CGySprite::SetAlpha;
+
+ protected:
+  const char* Kind() const override { return "multisprite"; }
 };
 
 // ---------------------------------------------------------------------------
@@ -282,12 +304,20 @@ class CGyTexture {
   int GetWidth() const;
   int GetHeight() const;
   CGyViewport* GetViewport() const { return viewport_; }
+  // The texture as premultiplied pixels (colour and alpha combined); null
+  // before Create.
   GyBitmap* Bitmap() const;
   void SetLabel(std::string label);
   const std::string& GetLabel() const;
 
+  // Engine-internal: the texture's pixels, shared with a viewport that has it
+  // set, so deleting the texture leaves the viewport nothing dangling.
+  struct Data;
+  std::shared_ptr<Data> SharedData() const { return data_; }
+
  private:
+  void Report(const char* op, std::vector<int> args) const;
   CGyViewport* viewport_;
-  std::shared_ptr<GyBitmap> bitmap_;
+  std::shared_ptr<Data> data_;
   std::string label_;
 };

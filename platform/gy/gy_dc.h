@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gy/gy_types.h"
 
@@ -61,6 +63,7 @@ class GyDC {
   GyFont* SelectFont(GyFont* font);  // returns the previous font; null selects the stock font
   std::uint32_t SetTextColor(std::uint32_t colorref);  // 0x00BBGGRR; returns the previous colour
   int SetBkMode(int mode);
+  std::uint32_t SetBkColor(std::uint32_t colorref);  // for OPAQUE_BK; returns the previous colour
   // Extent of one line of text (line feeds not interpreted).
   GySize GetTextExtent(std::string_view text) const;
   void TextOut(int x, int y, std::string_view text);
@@ -71,9 +74,19 @@ class GyDC {
   // Fills with a window colour value 0x00BBGGRR.
   void FillRect(const GyRect& rect, std::uint32_t colorref);
 
+  // Receives every drawing call (operation, integer arguments, text); the
+  // surface that hands out the context reports them to its card's observer.
+  using Reporter = std::function<void(const char* op, std::vector<int> args, std::string text)>;
+  void SetReporter(Reporter reporter) { reporter_ = std::move(reporter); }
+
  private:
+  // Draws one line with its top-left at (x, y), clipped to `clip`.
+  void DrawLine(int x, int y, std::string_view text, const GyRect& clip);
+  GyFont* CurrentFont() const;
+  Reporter reporter_;
   GyBitmap* target_;
   GyFont* font_ = nullptr;
   std::uint32_t textColor_ = 0;
+  std::uint32_t bkColor_ = 0xFFFFFF;
   int bkMode_ = OPAQUE_BK;
 };

@@ -1,0 +1,107 @@
+// Engine-private helpers shared by the graphics engine's source files: pixman
+// views of our pixel buffers, colour conversions, the PNG writer and the
+// perspective quad. Not part of the engine's public surface.
+#pragma once
+
+#include <pixman.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gy/gy_types.h"
+
+namespace zel::gy {
+
+// The largest picture side the engine accepts.
+constexpr int kMaxSide = 16384;
+
+// Owns one reference to a pixman image.
+class PixmanImage {
+ public:
+  PixmanImage() = default;
+  explicit PixmanImage(pixman_image_t* image) : image_(image) {}
+  ~PixmanImage() { Reset(); }
+  PixmanImage(PixmanImage&& other) noexcept : image_(other.image_) { other.image_ = nullptr; }
+  PixmanImage& operator=(PixmanImage&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      image_ = other.image_;
+      other.image_ = nullptr;
+    }
+    return *this;
+  }
+  PixmanImage(const PixmanImage&) = delete;
+  PixmanImage& operator=(const PixmanImage&) = delete;
+
+  pixman_image_t* get() const { return image_; }
+  explicit operator bool() const { return image_ != nullptr; }
+  void Reset() {
+    if (image_ != nullptr) pixman_image_unref(image_);
+    image_ = nullptr;
+  }
+
+ private:
+  pixman_image_t* image_ = nullptr;
+};
+
+// A pixman a8r8g8b8 view of the bitmap's pixels (null for an empty bitmap).
+// The view does not own the pixels; the bitmap must outlive it and must not
+// be resized meanwhile. Read-only uses pass a const bitmap.
+PixmanImage Wrap(GyBitmap& bitmap);
+PixmanImage Wrap(const GyBitmap& bitmap);
+// A view of the rectangle `rect` of the bitmap (which must lie inside it).
+PixmanImage WrapPart(const GyBitmap& bitmap, const GyRect& rect);
+// A solid fill image of a premultiplied colour.
+PixmanImage Solid(std::uint32_t premultipliedArgb);
+// An a8 solid image of the given opacity (0..255), for opacity masks.
+PixmanImage SolidOpacity(int opacity);
+
+// Intersection of two rectangles (empty rectangles have right <= left).
+GyRect Intersect(const GyRect& a, const GyRect& b);
+bool IsEmpty(const GyRect& r);
+inline GyRect Bounds(const GyBitmap& b) { return GyRect{0, 0, b.width, b.height}; }
+
+// 0xRRGGBB -> opaque premultiplied ARGB.
+inline std::uint32_t OpaqueRgb(std::uint32_t rgb) { return 0xFF000000u | (rgb & 0xFFFFFFu); }
+// 0x00BBGGRR -> opaque premultiplied ARGB.
+inline std::uint32_t OpaqueColorref(std::uint32_t colorref) {
+  return 0xFF000000u | ((colorref & 0xFFu) << 16) | (colorref & 0xFF00u) | ((colorref >> 16) & 0xFFu);
+}
+// Straight (a, r, g, b) -> premultiplied ARGB32.
+std::uint32_t Premultiply(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b);
+// The colour of a premultiplied pixel without its alpha, 0xRRGGBB (0 for a
+// transparent pixel).
+std::uint32_t Unpremultiplied(std::uint32_t pixel);
+// Grey level (0..255) of a premultiplied pixel's colour.
+std::uint32_t GreyLevel(std::uint32_t pixel);
+
+// Opaque fill of `rect` (clipped to the bitmap) with a premultiplied colour.
+void Fill(GyBitmap& bitmap, const GyRect& rect, std::uint32_t premultipliedArgb);
+// Copies `source` (rectangle `from`) to `at` in `target`, clipped to both.
+void CopyRect(const GyBitmap& source, const GyRect& from, GyBitmap& target, GyPoint at);
+
+// Writes the bitmap as an 8-bit RGBA PNG (alpha un-premultiplied).
+bool WritePngFile(const GyBitmap& image, const std::string& path);
+
+// One vertex of a textured quad after the view and projection transforms:
+// homogeneous clip coordinates and texture coordinates in texels.
+struct ClipVertex {
+  double x = 0, y = 0, z = 0, w = 1;
+  double u = 0, v = 0;
+};
+
+// The screen area of the 3D viewport: x, y, width, height in pixels.
+struct ScreenViewport {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+// Draws the texture (premultiplied) onto the quad given by four clip-space
+// vertices, perspective-correct with bilinear filtering, blended OVER the
+// target and restricted to `clip`. Parts behind the camera are clipped away.
+// Returns false when nothing could be drawn (degenerate or invisible quad).
+bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& viewport,
+                         const GyBitmap& texture, const ClipVertex (&quad)[4]);
+
+}  // namespace zel::gy

@@ -1,0 +1,236 @@
+// The viewport: the working image drawn into, units that frame one drawing,
+// the background under everything, the presented image, and the 3D state
+// of DrawPrimitive.
+#include <algorithm>
+
+#include "platform/gy/texture_data.h"
+
+using zel::gy::PixmanImage;
+
+struct GyUnit {
+  GyRect rect;
+};
+
+namespace {
+
+struct Background {
+  std::shared_ptr<GyBitmap> pixels;  // the viewport's own reference: survives the sprite
+  GyRect frame;                      // the part of `pixels` shown (the sprite's frame)
+  GyPoint at;
+  bool hasClip = false;
+  GyRect clip;
+  bool tile = false;
+};
+
+}  // namespace
+
+struct CGyViewport::Impl {
+  GyBitmap presented;
+  Background background;
+  std::vector<std::unique_ptr<GyUnit>> units;
+  GyUnit* open = nullptr;
+  GyPresenter* presenter = nullptr;
+  CMatrix view;
+  CMatrix projection;
+  bool hasScreenRect = false;
+  GyRect screenRect;
+  float minZ = 0.0f;
+  float maxZ = 1.0f;
+  std::shared_ptr<CGyTexture::Data> texture;
+
+  bool Owns(const GyUnit* unit) const {
+    return std::any_of(units.begin(), units.end(), [unit](const auto& u) { return u.get() == unit; });
+  }
+};
+
+CGyViewport::CGyViewport(CGyCard* card) : CGySurface(card), impl_(std::make_unique<Impl>()) {}
+CGyViewport::~CGyViewport() = default;
+
+bool CGyViewport::Create(int width, int height, int memoryType) {
+  Report(Kind(), "Create", {width, height, memoryType});
+  if (width <= 0 || height <= 0 || width > zel::gy::kMaxSide || height > zel::gy::kMaxSide) return false;
+  auto working = std::make_shared<GyBitmap>(width, height);
+  zel::gy::Fill(*working, zel::gy::Bounds(*working), 0xFF000000u);
+  SetBitmap(std::move(working));
+  impl_->presented = *Bitmap();
+  return true;
+}
+
+void CGyViewport::AddWindow(const void*) { Report(Kind(), "AddWindow"); }
+void CGyViewport::SetPresenter(GyPresenter* presenter) { impl_->presenter = presenter; }
+
+GyUnit* CGyViewport::CreateUnit(const GyRect& rect) {
+  Report(Kind(), "CreateUnit", {rect.left, rect.top, rect.right, rect.bottom});
+  impl_->units.push_back(std::make_unique<GyUnit>(GyUnit{rect}));
+  return impl_->units.back().get();
+}
+
+namespace {
+
+// Paints the background into `region` of the working image, OVER what is
+// there (callers clear first where the background should stand on black).
+void PaintBackground(const Background& bg, GyBitmap& working, GyRect region, bool blackUnder) {
+  if (!bg.pixels || zel::gy::IsEmpty(bg.frame)) return;
+  region = zel::gy::Intersect(region, zel::gy::Bounds(working));
+  if (bg.hasClip) region = zel::gy::Intersect(region, bg.clip);
+  if (!bg.tile) {
+    region = zel::gy::Intersect(region, GyRect{bg.at.x, bg.at.y, bg.at.x + bg.frame.Width(),
+                                               bg.at.y + bg.frame.Height()});
+  }
+  if (zel::gy::IsEmpty(region)) return;
+  if (blackUnder) zel::gy::Fill(working, region, 0xFF000000u);
+  PixmanImage dst = zel::gy::Wrap(working);
+  if (bg.tile) {
+    PixmanImage src = zel::gy::WrapPart(*bg.pixels, bg.frame);
+    pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_NORMAL);
+    pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, dst.get(), region.left - bg.at.x,
+                             region.top - bg.at.y, 0, 0, region.left, region.top, region.Width(), region.Height());
+  } else {
+    PixmanImage src = zel::gy::Wrap(*bg.pixels);
+    pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, dst.get(), bg.frame.left + region.left - bg.at.x,
+                             bg.frame.top + region.top - bg.at.y, 0, 0, region.left, region.top, region.Width(),
+                             region.Height());
+  }
+}
+
+}  // namespace
+
+void CGyViewport::BeginUnit(GyUnit* unit, int unitMode, bool clear) {
+  Report(Kind(), "BeginUnit", {unitMode, clear ? 1 : 0});
+  if (unit == nullptr || !impl_->Owns(unit) || Bitmap() == nullptr) return;
+  impl_->open = unit;
+  frameFlag = 1;
+  if (clear) zel::gy::Fill(*Bitmap(), unit->rect, 0xFF000000u);
+  PaintBackground(impl_->background, *Bitmap(), unit->rect, false);
+}
+
+void CGyViewport::EndUnit() {
+  Report(Kind(), "EndUnit");
+  impl_->open = nullptr;
+  frameFlag = 0;
+  if (Bitmap() == nullptr) return;
+  impl_->presented.pixels = Bitmap()->pixels;
+  impl_->presented.width = Bitmap()->width;
+  impl_->presented.height = Bitmap()->height;
+  if (impl_->presenter != nullptr) impl_->presenter->Present(impl_->presented);
+}
+
+void CGyViewport::DeleteUnit(GyUnit* unit) {
+  Report(Kind(), "DeleteUnit");
+  if (unit == nullptr) return;
+  if (impl_->open == unit) {
+    impl_->open = nullptr;
+    frameFlag = 0;
+  }
+  auto& units = impl_->units;
+  units.erase(std::remove_if(units.begin(), units.end(), [unit](const auto& u) { return u.get() == unit; }),
+              units.end());
+}
+
+void CGyViewport::DrawnOutsideUnit() {
+  if (impl_->open == nullptr && frameFlag == 0) {
+    // Without a unit the viewport is the screen itself: show the change.
+    impl_->presented = *Bitmap();
+    if (impl_->presenter != nullptr) impl_->presenter->Present(impl_->presented);
+  }
+}
+
+void CGyViewport::OnPixelsChanged() {
+  if (Bitmap() != nullptr) DrawnOutsideUnit();
+}
+
+void CGyViewport::SetBackground(GyPoint at, CGySprite* sprite, const GyRect* clip, bool tile) {
+  std::vector<int> args{at.x, at.y};
+  if (clip != nullptr) args.insert(args.end(), {clip->left, clip->top, clip->right, clip->bottom});
+  args.push_back(tile ? 1 : 0);
+  Report(Kind(), "SetBackground", std::move(args), sprite != nullptr ? sprite->GetLabel() : std::string());
+  Background bg;
+  bg.at = at;
+  bg.hasClip = clip != nullptr;
+  if (clip != nullptr) bg.clip = *clip;
+  bg.tile = tile;
+  impl_->background = bg;
+  InstallBackground(sprite);
+}
+
+void CGyViewport::UpdateBackground(const CGySprite* oldSprite, CGySprite* newSprite) {
+  // `oldSprite` may be dangling: it is never dereferenced, and the background
+  // keeps its own reference to the pixels it shows.
+  (void)oldSprite;
+  Report(Kind(), "UpdateBackground", {}, newSprite != nullptr ? newSprite->GetLabel() : std::string());
+  InstallBackground(newSprite);
+}
+
+void CGyViewport::InstallBackground(CGySprite* newSprite) {
+  Background& bg = impl_->background;
+  bg.pixels.reset();
+  bg.frame = {};
+  if (newSprite != nullptr && newSprite->SharedBitmap()) {
+    bg.pixels = newSprite->SharedBitmap();
+    bg.frame = newSprite->FrameRect(newSprite->GetState());
+    if (zel::gy::IsEmpty(bg.frame)) bg.frame = newSprite->FrameRect(0);
+  }
+  if (Bitmap() == nullptr) return;
+  PaintBackground(bg, *Bitmap(), zel::gy::Bounds(*Bitmap()), true);
+  // Installing a background shows it at once, even inside a unit.
+  impl_->presented = *Bitmap();
+  if (impl_->presenter != nullptr) impl_->presenter->Present(impl_->presented);
+}
+
+const GyBitmap& CGyViewport::PresentedImage() const { return impl_->presented; }
+
+bool CGyViewport::WritePng(const std::string& path) const { return zel::gy::WritePngFile(impl_->presented, path); }
+
+void CGyViewport::SetView(const CMatrix& view) {
+  Report(Kind(), "SetView");
+  impl_->view = view;
+}
+
+void CGyViewport::SetProjection(const CMatrix& projection) {
+  Report(Kind(), "SetProjection");
+  impl_->projection = projection;
+}
+
+void CGyViewport::Set3dViewport(const GyRect* rect, float minZ, float maxZ) {
+  if (rect != nullptr) {
+    Report(Kind(), "Set3dViewport", {rect->left, rect->top, rect->right, rect->bottom});
+  } else {
+    Report(Kind(), "Set3dViewport");
+  }
+  impl_->hasScreenRect = rect != nullptr;
+  if (rect != nullptr) impl_->screenRect = *rect;
+  impl_->minZ = minZ;
+  impl_->maxZ = maxZ;
+}
+
+void CGyViewport::SetTexture(CGyTexture* texture, int stage) {
+  Report(Kind(), "SetTexture", {stage}, texture != nullptr ? texture->GetLabel() : std::string());
+  impl_->texture = texture != nullptr ? texture->SharedData() : nullptr;
+}
+
+void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, int count) {
+  Report(Kind(), "DrawPrimitive", {primitiveType, count});
+  GyBitmap* working = Bitmap();
+  if (working == nullptr || vertices == nullptr || primitiveType != D3DPT_TRIANGLEFAN || count != 4 ||
+      !impl_->texture) {
+    return;
+  }
+  CGyTexture::Data& texture = *impl_->texture;
+  const CMatrix m = impl_->view * impl_->projection;
+  zel::gy::ClipVertex quad[4];
+  for (int i = 0; i < 4; ++i) {
+    const _D3DVERTEX& v = vertices[i];
+    const double p[4] = {v.x, v.y, v.z, 1.0};
+    double out[4] = {0, 0, 0, 0};
+    for (int c = 0; c < 4; ++c) {
+      for (int r = 0; r < 4; ++r) out[c] += p[r] * m.m[r][c];
+    }
+    quad[i] = {out[0], out[1], out[2], out[3], static_cast<double>(v.tu) * texture.Width(),
+               static_cast<double>(v.tv) * texture.Height()};
+  }
+  const GyRect area = impl_->hasScreenRect ? impl_->screenRect : zel::gy::Bounds(*working);
+  const zel::gy::ScreenViewport screen{static_cast<double>(area.left), static_cast<double>(area.top),
+                                       static_cast<double>(area.Width()), static_cast<double>(area.Height())};
+  const GyRect clip = zel::gy::Intersect(area, zel::gy::Bounds(*working));
+  if (zel::gy::DrawPerspectiveQuad(*working, clip, screen, texture.Composed(), quad)) DrawnOutsideUnit();
+}
