@@ -20,16 +20,18 @@ std::string_view UpToNul(std::string_view bytes) {
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
-  a = UpToNul(a);
-  b = UpToNul(b);
+  // One pass: a NUL ends a text just as its end does.
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
     const unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
   }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
+  const bool aEnds = a.size() == n || a[n] == '\0';
+  const bool bEnds = b.size() == n || b[n] == '\0';
+  if (aEnds == bEnds) return 0;
+  return aEnds ? -1 : 1;
 }
 
 std::size_t CountedString::Clamp(std::size_t n) { return std::min(n, static_cast<std::size_t>(kMaxCount)); }

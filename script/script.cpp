@@ -2,7 +2,9 @@
 #include "script/script.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -31,6 +33,46 @@ constexpr bool IsSeparator(unsigned char b) {
 }
 
 constexpr bool IsTrimmedSpace(unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
+
+std::string_view TrimSpace(std::string_view token) {
+  std::size_t begin = 0;
+  std::size_t end = token.size();
+  while (begin < end && IsTrimmedSpace(static_cast<unsigned char>(token[begin]))) ++begin;
+  while (end > begin && IsTrimmedSpace(static_cast<unsigned char>(token[end - 1]))) --end;
+  return token.substr(begin, end - begin);
+}
+
+// The token with ASCII letters A-Z lowered (tokens hold no NUL).
+CountedString LowerCopy(std::string_view token) {
+  CountedString out(token);
+  char* c = out.GetBuffer(0);
+  for (std::int32_t i = 0; i < out.GetLength(); ++i) {
+    if (c[i] >= 'A' && c[i] <= 'Z') c[i] = static_cast<char>(c[i] + ('a' - 'A'));
+  }
+  return out;
+}
+
+// Bytes the reader must look at outside quotes; all others only clear the
+// previous-slash flag.
+enum class ByteClass : unsigned char { Ordinary, Separator, Quote };
+
+constexpr std::array<bool, 256> kReaderByte = [] {
+  std::array<bool, 256> table{};
+  table['/'] = table[';'] = table['"'] = true;
+  return table;
+}();
+bool IsReaderByte(unsigned char b) { return kReaderByte[b]; }
+
+// How the statement parser sees each byte outside quotes.
+constexpr std::array<ByteClass, 256> kParseClass = [] {
+  std::array<ByteClass, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const auto c = static_cast<unsigned char>(b);
+    table[static_cast<std::size_t>(b)] =
+        IsSeparator(c) ? ByteClass::Separator : c == '"' ? ByteClass::Quote : ByteClass::Ordinary;
+  }
+  return table;
+}();
 
 // One file being scanned. Statement bytes are taken straight from `text`
 // between statement ends; only a statement that contained a comment is
@@ -62,6 +104,63 @@ int CompareKey(const CScriptEntry& entry, std::string_view type, std::string_vie
   return CompareNoCase(entry.name.bytes(), name);
 }
 
+// The first CR or LF in t[from, n), or n.
+std::size_t FirstLineBreak(const char* t, std::size_t from, std::size_t n) {
+  if (from >= n) return n;
+  const void* lf = std::memchr(t + from, '\n', n - from);
+  const std::size_t end = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - t) : n;
+  const void* cr = std::memchr(t + from, '\r', end - from);
+  return cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - t) : end;
+}
+
+// Sorting the table: the entries themselves are large and scattered, so the
+// sort runs over small keys (the first eight folded bytes of type and name,
+// big-endian, so integer order is byte order) and falls back to the full
+// comparison only on a tie; the entries are then moved once into place.
+struct SortKey {
+  std::uint64_t type;
+  std::uint64_t name;
+  bool typeFits;  // the whole (NUL-cut) type is in `type`
+  bool nameFits;
+  std::uint32_t index;
+};
+
+std::uint64_t FoldedPrefix(std::string_view text, bool& fits) {
+  text = UpToNul(text);
+  fits = text.size() <= 8;
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
+    key = (key << 8) | c;
+  }
+  return key;
+}
+
+void SortEntries(CScriptEntryArray& entries) {
+  std::vector<SortKey> keys(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SortKey& k = keys[i];
+    k.type = FoldedPrefix(entries[i].type.bytes(), k.typeFits);
+    k.name = FoldedPrefix(entries[i].name.bytes(), k.nameFits);
+    k.index = static_cast<std::uint32_t>(i);
+  }
+  std::sort(keys.begin(), keys.end(), [&entries](const SortKey& a, const SortKey& b) {
+    if (a.type != b.type) return a.type < b.type;
+    if (!(a.typeFits && b.typeFits)) {
+      const int byType = CompareNoCase(entries[a.index].type.bytes(), entries[b.index].type.bytes());
+      if (byType != 0) return byType < 0;
+    }
+    if (a.name != b.name) return a.name < b.name;
+    if (a.nameFits && b.nameFits) return false;
+    return CompareNoCase(entries[a.index].name.bytes(), entries[b.index].name.bytes()) < 0;
+  });
+  CScriptEntryArray sorted;
+  sorted.reserve(entries.size());
+  for (const SortKey& k : keys) sorted.push_back(std::move(entries[k.index]));
+  entries = std::move(sorted);
+}
+
 }  // namespace
 
 void SetNoticeHook(NoticeHook hook, void* context) {
@@ -74,12 +173,12 @@ void SetNoticeHook(NoticeHook hook, void* context) {
 void CScriptEntry::AddToken(std::string_view text, std::size_t begin, std::size_t end, bool quoted) {
   end = std::min(end, text.size());
   if (begin > end) return;
+  std::string_view token = text.substr(begin, end - begin);
   if (!quoted) {
-    while (begin < end && IsTrimmedSpace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && IsTrimmedSpace(static_cast<unsigned char>(text[end - 1]))) --end;
-    if (begin == end) return;
+    token = TrimSpace(token);
+    if (token.empty()) return;
   }
-  values.emplace_back(text.substr(begin, end - begin));
+  values.emplace_back(token);
 }
 
 bool CScriptEntry::Parse(const CountedString& text) { return Parse(text.bytes()); }
@@ -87,41 +186,48 @@ bool CScriptEntry::Parse(const CountedString& text) { return Parse(text.bytes())
 bool CScriptEntry::Parse(std::string_view text) {
   text = UpToNul(text);
   values.clear();
-  const std::size_t n = text.size();
-  std::size_t start = 0;
-  bool inQuote = false;
-  for (std::size_t p = 0; p < n; ++p) {
-    const unsigned char b = static_cast<unsigned char>(text[p]);
-    if (!inQuote) {
-      if (IsSeparator(b)) {
-        AddToken(text, start, p, false);
-        AddToken(text, p, p + 1, false);
-        start = p + 1;
-      } else if (b == '"') {
-        AddToken(text, start, p, false);
-        start = p + 1;
-        inQuote = true;
-      }
-    } else if (b == '\\') {
-      // Protects the next byte; both stay in the token. At the very end it
-      // protects nothing and the scan simply ends.
-      ++p;
-    } else if (b == '"') {
-      AddToken(text, start, p, true);
-      start = p + 1;
-      inQuote = false;
-    }
-  }
-  // An unclosed quote ends as an ordinary, trimmed token.
-  AddToken(text, start, n, false);
+  // Tokens are collected as views into the text first, so the entry's
+  // strings are built once each, at their final size.
+  static thread_local std::vector<std::string_view> tokens;
+  tokens.clear();
 
-  if (values.size() < 2) {
-    values.clear();
-    return false;
+  // White space is itself a separator, so a token between separators has
+  // none to trim; only an unclosed quoted token (below) needs trimming.
+  const std::size_t n = text.size();
+  const char* t = text.data();
+  std::size_t start = 0;
+  std::size_t p = 0;
+  while (p < n) {
+    const unsigned char b = static_cast<unsigned char>(t[p]);
+    const ByteClass kind = kParseClass[b];
+    if (kind == ByteClass::Ordinary) {
+      ++p;
+      continue;
+    }
+    if (p > start) tokens.push_back(text.substr(start, p - start));
+    start = ++p;
+    if (kind == ByteClass::Separator) {
+      if (!IsTrimmedSpace(b)) tokens.push_back(text.substr(p - 1, 1));  // the separator itself
+      continue;
+    }
+    // Inside quotes a backslash protects the next byte (both stay in the
+    // token); at the very end it protects nothing and the scan just ends.
+    while (p < n && t[p] != '"') p += t[p] == '\\' ? 2 : 1;
+    if (p >= n) break;
+    tokens.push_back(text.substr(start, p - start));  // quoted: kept even when empty
+    start = ++p;
   }
-  type = values[0].Lowered();
-  name = values[1].Lowered();
-  values.erase(values.begin(), values.begin() + 2);
+  // What remains, also a quoted token never closed, is an ordinary, trimmed token.
+  if (start < n) {
+    const std::string_view rest = TrimSpace(text.substr(start));
+    if (!rest.empty()) tokens.push_back(rest);
+  }
+
+  if (tokens.size() < 2) return false;
+  type = LowerCopy(tokens[0]);
+  name = LowerCopy(tokens[1]);
+  values.reserve(tokens.size() - 2);
+  for (std::size_t i = 2; i < tokens.size(); ++i) values.emplace_back(tokens[i]);
   return true;
 }
 
@@ -180,65 +286,80 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
       while (f.pos < n) {
         const std::size_t i = f.pos;
         const unsigned char b = static_cast<unsigned char>(t[i]);
-        if (!f.inQuotes) {
-          if (b == '/') {
-            if (f.prevSlash) {
-              // A comment from the first slash (i - 1) to the last byte of the
-              // line break run after it; it becomes one space, and that last
-              // line-break byte stays (unless the run ends the text).
-              const std::size_t c = i - 1;
-              f.pending.append(t + f.segBegin, c - f.segBegin);
-              f.pending.push_back(' ');
-              std::size_t k = i + 1;
-              while (k < n && t[k] != '\r' && t[k] != '\n') ++k;
-              std::size_t e = n;
-              if (k < n) {
-                std::size_t r = k;
-                while (r + 1 < n && (t[r + 1] == '\r' || t[r + 1] == '\n')) ++r;
-                if (r + 1 < n) e = r;
-              }
-              f.segBegin = e;
-              f.prevSlash = false;
-              // The inserted space changes no state; the scan goes on at e.
-              f.pos = e;
-              continue;
+        if (f.inQuotes) {
+          // Only the closing quote matters inside quotes.
+          const void* quote = std::memchr(t + i, '"', n - i);
+          if (quote == nullptr) {
+            f.pos = n;
+            break;
+          }
+          f.pos = static_cast<std::size_t>(static_cast<const char*>(quote) - t) + 1;
+          f.inQuotes = false;
+          continue;
+        }
+        if (!IsReaderByte(b)) {
+          std::size_t j = i + 1;
+          while (j < n && !IsReaderByte(static_cast<unsigned char>(t[j]))) ++j;
+          f.prevSlash = false;
+          f.pos = j;
+          continue;
+        }
+        if (b == '/') {
+          if (f.prevSlash) {
+            // A comment from the first slash (i - 1) to the last byte of the
+            // line break run after it; it becomes one space, and that last
+            // line-break byte stays (unless the run ends the text).
+            const std::size_t c = i - 1;
+            f.pending.append(t + f.segBegin, c - f.segBegin);
+            f.pending.push_back(' ');
+            const std::size_t k = FirstLineBreak(t, i + 1, n);
+            std::size_t e = n;
+            if (k < n) {
+              std::size_t r = k;
+              while (r + 1 < n && (t[r + 1] == '\r' || t[r + 1] == '\n')) ++r;
+              if (r + 1 < n) e = r;
             }
-            f.prevSlash = true;
-          } else {
+            f.segBegin = e;
             f.prevSlash = false;
-            if (b == ';') {
-              std::string_view statement;
-              if (f.pending.empty()) {
-                statement = std::string_view(t + f.segBegin, i - f.segBegin);
-              } else {
-                f.pending.append(t + f.segBegin, i - f.segBegin);
-                statement = f.pending;
-              }
-              CScriptEntry entry;
-              const bool parsed = entry.Parse(statement);
-              f.pending.clear();
-              f.segBegin = i + 1;
-              f.pos = i + 1;
-              if (parsed) {
-                const bool isInclude = entry.type.bytes() == "include";
-                // A copy: the table grows while the included file is read.
-                CountedString includePath = isInclude ? entry.name : CountedString();
-                entries.push_back(std::move(entry));
-                if (isInclude && !AlreadyRequested(includePath.bytes())) {
-                  std::optional<std::string> text = ReadScriptText(includePath.c_str());
-                  if (!text) {
-                    ShowCannotRead(includePath.c_str());
-                  } else {
-                    FileScan child;
-                    child.text = std::move(*text);
-                    open.push_back(std::move(child));  // invalidates f
-                    descended = true;
-                  }
+            // The inserted space changes no state; the scan goes on at e.
+            f.pos = e;
+            continue;
+          }
+          f.prevSlash = true;
+        } else {
+          f.prevSlash = false;
+          if (b == ';') {
+            std::string_view statement;
+            if (f.pending.empty()) {
+              statement = std::string_view(t + f.segBegin, i - f.segBegin);
+            } else {
+              f.pending.append(t + f.segBegin, i - f.segBegin);
+              statement = f.pending;
+            }
+            CScriptEntry entry;
+            const bool parsed = !statement.empty() && entry.Parse(statement);
+            f.pending.clear();
+            f.segBegin = i + 1;
+            f.pos = i + 1;
+            if (parsed) {
+              const bool isInclude = entry.type.bytes() == "include";
+              // A copy: the table grows while the included file is read.
+              CountedString includePath = isInclude ? entry.name : CountedString();
+              entries.push_back(std::move(entry));
+              if (isInclude && !AlreadyRequested(includePath.bytes())) {
+                std::optional<std::string> text = ReadScriptText(includePath.c_str());
+                if (!text) {
+                  ShowCannotRead(includePath.c_str());
+                } else {
+                  FileScan child;
+                  child.text = std::move(*text);
+                  open.push_back(std::move(child));  // invalidates f
+                  descended = true;
                 }
               }
-              if (descended) break;  // f is gone; the child is scanned next
-              continue;
             }
+            if (descended) break;  // f is gone; the child is scanned next
+            continue;
           }
         }
         if (b == '"') f.inQuotes = !f.inQuotes;
@@ -250,8 +371,7 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
   }
 
   if (!nested) {
-    std::sort(entries.begin(), entries.end(),
-              [](const CScriptEntry& a, const CScriptEntry& b) { return CompareEntries(a, b) < 0; });
+    SortEntries(entries);
   }
   return 1;
 }
