@@ -216,7 +216,11 @@ void Session::BeginIndication(const char* a, bool B) {
 void Session::EndIndication() { trace.Write(TraceFields().Str("event", "EndIndication")); }
 
 void Session::TraceComm(const zel::comm::FixedCall& call) {
-  auto arg = [&call](std::size_t i) -> std::string_view { return i < call.args.size() ? call.args[i] : ""; };
+  // Both branches must stay views: a ternary with "" would build a temporary string.
+  auto arg = [&call](std::size_t i) -> std::string_view {
+    if (i < call.args.size()) return call.args[i];
+    return {};
+  };
   TraceFields fields;
   fields.Str("comm", call.method);
   if (call.method == "RegisterTables" || call.method == "GetUsers") {
