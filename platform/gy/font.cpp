@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -45,7 +46,14 @@ std::optional<FontFile> FindFamily(const std::string& family, bool bold) {
   const auto key = std::make_pair(family, bold);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::optional<FontFile> found;
-  if (FcInit()) {
+  static const bool ready = [] {
+    if (!FcInit()) return false;
+    // fontconfig's tables are freed at exit; they hold pointers in an encoded
+    // form that leak checkers would otherwise report.
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
+  if (ready) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
