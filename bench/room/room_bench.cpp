@@ -91,7 +91,7 @@ void BM_LoadRoom(benchmark::State& state) {
     state.SkipWithError("room not loaded in full");
   }
   state.SetItemsProcessed(state.iterations() * tables);
-  state.counters["us_per_table"] = benchmark::Counter(
+  state.counters["s_per_table"] = benchmark::Counter(
       static_cast<double>(tables), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
       benchmark::Counter::kIs1000);
 }

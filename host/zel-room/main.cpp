@@ -101,8 +101,8 @@ class Json {
     for (std::size_t i = 0; i < count && i < std::size(items); ++i) Int(items[i]);
     Close(']');
   }
-  template <class Points>
-  void Points(const Points& points, std::size_t count) {
+  template <class List>
+  void Points(const List& points, std::size_t count) {
     Open('[');
     for (std::size_t i = 0; i < count && i < std::size(points); ++i) Point(points[i].x, points[i].y);
     Close(']');

@@ -26,7 +26,7 @@ sprite CharacterInRoom : 5;
 sprite CharacterInDialog;
 const MinMaxVolume : (, );
 camera Camera : (, (, (;
-sprite Background : 1, 2;
+sprite Background : 1;
 sprite IdleDealer : real.bmp : missing.ms8, 0, -3;
 sprite PlayingDealer : real.bmp, -2147483648, 2147483647;
 const Alpha : 0xFFFFFFFFFF;

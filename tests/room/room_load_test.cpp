@@ -149,7 +149,8 @@ TEST_F(RoomTest, MissingScriptGivesAnEmptyRoomThenAGoodOneLoadsFully) {
 TEST_F(RoomTest, LoadingTwiceGivesTheSameModel) {
   WriteFullRoomPictures();
   ASSERT_TRUE(WriteFile("part.dsc", "const Alpha : 77;"));
-  const std::string script = std::string(kFullRoom) + "include part.dsc;\n";
+  std::string script = kFullRoom;
+  script.replace(script.find("const Alpha : 128;"), 18, "include part.dsc;");
   auto snapshot = [&] {
     const CZELCtrl& c = Ctrl();
     std::string s = std::to_string(c.m_alpha) + "/" + std::to_string(c.m_tables.size()) + "/" +
@@ -165,6 +166,7 @@ TEST_F(RoomTest, LoadingTwiceGivesTheSameModel) {
   Load(script);
   EXPECT_EQ(snapshot(), first);
   EXPECT_EQ(Ctrl().m_alpha, 77);  // the include is read again
+  EXPECT_EQ(Ctrl().m_script.filesRead.size(), 2u);
   EXPECT_EQ(h.comm->CallsOf("RegisterTables").size(), 2u);
 }
 

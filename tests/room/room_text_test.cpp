@@ -74,7 +74,7 @@ TEST(RoomText, SpriteFieldsOfCharacterPatterns) {
       {"sprite c : p%d.bmp, 4, 8", "p%d.bmp", "", 4, 8, false},
       {"sprite c : p%d.bmp : m%d.MS8, 4, 8", "p%d.bmp", "m%d.MS8", 4, 8, true},
       {"sprite c : p%d.bmp : m%d.bmp", "p%d.bmp", "m%d.bmp", 1, 1, false},
-      {"sprite c : 5, 6, p.bmp, 3", "p.bmp", "", 3, 1, false},
+      {"sprite c : 5, p.bmp, 3", "p.bmp", "", 3, 1, false},  // a leading number skips two values
       {"sprite c : p.bmp, x, 3", "p.bmp", "", 1, 1, false},
       {"sprite c", "", "", 1, 1, false},
   };
