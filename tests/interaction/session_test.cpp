@@ -1,0 +1,237 @@
+// What crosses the boundary when a user points and clicks, played through the
+// headless session runner: command texts and StartGame for every launch form,
+// the indication popup's delay and placement, the dialog's buttons and seats,
+// navigation arrows and the lock after them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/common/files_fixture.h"
+
+namespace zel::test {
+namespace {
+
+// Games 2 (Multiplayer, alone as 7), 3 (Machine 11..13), 4 (kind 0), 5 and 7
+// (Multiplayer). Table 2005 and 2006 have a dialog layout; the others start at once.
+const char* const kRoom = R"(
+const Games : G2, G3, G4, G5, G7;
+const G2 : 2, Poker, Multiplayer, 7;
+const G3 : 3, Slots, Machine, 11, 12, 13;
+const G4 : 4, Other, None;
+const G5 : 5, Dice, Multiplayer;
+const G7 : 7, PokerAlone, Multiplayer;
+const Tables : T2005, T3001, T3002, T4001, T5001, TEdge;
+const T2005 : 2005, H2005, Box50x40, 0, Dealer;
+const T3001 : 3001, H3001, Box40, 7, "Lucky";
+const T3002 : 3002, H3002, Box40, 0;
+const T4001 : 4001, H4001, Box40;
+const T5001 : 5001, H5001, Box40;
+const TEdge : 2006, HEdge, Box39x24;
+vect2 H2005 : at (100, 100);
+vect2 H3001 : at (300, 100);
+vect2 H3002 : at (400, 100);
+vect2 H4001 : at (500, 100);
+vect2 H5001 : at (600, 100);
+vect2 HEdge : at (760, 440);
+vect2 Box50x40 : at (50, 40);
+vect2 Box40 : at (40, 40);
+vect2 Box39x24 : at (39, 24);
+vect2 Dealer : at (110, 90);
+const Seats : S1, S2, S3;
+const S1 : 2005, 1, 0, Dealer, Box40;
+const S2 : 2005, 2, 0, Dealer, Box40;
+const S3 : 2005, 3, 0, Dealer, Box40;
+const Navigators : N1, N2;
+const N1 : NavAt, Arrow, "scripts\other.dsc";
+const N2 : NavNoTarget, Arrow, "";
+vect2 NavAt : at (700, 300);
+vect2 NavNoTarget : at (650, 300);
+sprite Arrow : arrow.bmp;
+vect2 DialogPosition : at (150, 40);
+vect2 ButtonPosition : at (20, 380);
+const ButtonSpace : 120;
+const DialogTable : L1;
+const L1 : 2000, 2999, DlgTable, 0, Frames, CharPos, DealerPos, HitPos, HitSize;
+sprite DlgTable : table.bmp;
+const Frames : 0, 0, 0;
+vect2 CharPos : at (10, 10) (60, 10) (110, 10);
+vect2 DealerPos : at (50, 60);
+vect2 HitPos : at (10, 10) (60, 10) (110, 10);
+vect2 HitSize : at (40, 30);
+sprite TabSeatSelection : tab.bmp;
+sprite ButtonPlayAlone : button.bmp;
+sprite ButtonWatch : button.bmp;
+sprite ButtonCasinoFloor : button.bmp;
+)";
+
+// Button i of the dialog covers x 170 + 120 i .. 270 + 120 i, y 420 .. 450;
+// seat area s covers x 160 + 50 (s - 1) .. 199 + 50 (s - 1), y 50 .. 79.
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile("scripts/room.dsc", kRoom);
+    WriteFile("scripts/other.dsc",
+              "const Games : G3; const G3 : 3, Slots, Machine, 11;\n"
+              "const Tables : T; const T : 3009, At, Box; vect2 At : at (300, 100); vect2 Box : at (40, 40);\n");
+    WriteBmp24("arrow.bmp", SolidPicture(20, 20, 0x00FF00));
+    WriteBmp24("button.bmp", SolidPicture(100, 30, 0x0000FF));
+    WriteBmp24("table.bmp", SolidPicture(300, 200, 0x884422));
+    WriteBmp24("tab.bmp", SolidPicture(100, 24, 0x448822));
+  }
+
+  // The trace of `session` (lines without their time member), after a
+  // context and InitGame(1).
+  std::vector<std::string> Run(const std::string& session) {
+    WriteFile("session.txt", "context command=\ninit 1\n" + session);
+    const std::string command = std::string(ZEL_SESSION_EXE) + " --root " + dir.Path() + " session.txt 2>session.err";
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return lines;
+    std::string line;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+      if (c != '\n') {
+        line.push_back(static_cast<char>(c));
+        continue;
+      }
+      // {"t":123,"x":...} -> {"x":...}
+      const std::size_t comma = line.find(',');
+      if (line.rfind("{\"t\":", 0) == 0 && comma != std::string::npos) line = "{" + line.substr(comma + 1);
+      lines.push_back(line);
+      line.clear();
+    }
+    EXPECT_EQ(pclose(pipe), 0) << "session failed:\n" << ReadFile("session.err");
+    return lines;
+  }
+
+  // The lines that contain any of `keys`.
+  static std::vector<std::string> Only(const std::vector<std::string>& lines, const std::vector<std::string>& keys) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+      for (const std::string& key : keys) {
+        if (line.find("\"" + key + "\"") != std::string::npos) {
+          out.push_back(line);
+          break;
+        }
+      }
+    }
+    return out;
+  }
+
+  static std::string Start(int game, const std::string& command) {
+    return R"({"event":"StartGame","GameNo":)" + std::to_string(game) + R"(,"commandText":")" + command + "\"}";
+  }
+
+  TempDir dir;
+};
+
+TEST_F(SessionTest, EveryLaunchFormFromTheRoom) {
+  const auto lines = Only(Run("answer tableinfo 4001 4001\\t0\\t0\\t9\\tw\n"
+                              "up 320 120\n"     // machine table with subtype 7
+                              "up 540 140\n"     // kind 0 table: bottom-right corner is a hit; info subtype 9
+                              "up 620 120\n"     // Multiplayer without a layout: its subtype 0 as the seat
+                              "answer tableinfo 4001 \n"
+                              "up 500 100\n"),   // kind 0, no subtype: empty text
+                          {"StartGame"});
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       Start(3, "/SUBTYPE:7"),
+                       Start(4, "/SUBTYPE:9"),
+                       Start(5, "/TABLE:5001 /SEAT:0"),
+                       Start(4, ""),
+                   }));
+}
+
+TEST_F(SessionTest, MachineWithoutSubtypeChoosesByTheTickCount) {
+  // The runner's clock starts at 0: tick 0 picks 11, 1 picks 12, 2 picks 13.
+  const auto lines = Only(Run("up 420 120\nadvance 1\nup 420 120\nadvance 1\nup 420 120\n"), {"StartGame"});
+  EXPECT_EQ(lines, (std::vector<std::string>{Start(3, "/SUBTYPE:11"), Start(3, "/SUBTYPE:12"),
+                                              Start(3, "/SUBTYPE:13")}));
+}
+
+TEST_F(SessionTest, DialogButtonsAndSeats) {
+  const auto lines = Only(Run("up 120 120\n"                           // opens the dialog of 2005
+                              "down 180 430\nmove 600 200\nmove 180 430\nup 180 430\n"  // moved off and back: nothing
+                              "up 200 60\n"                            // right edge of seat 1: nothing
+                              "up 160 80\n"                            // bottom edge of seat 1: nothing
+                              "up 160 50\n"                            // top-left corner of seat 1
+                              "up 120 120\n"
+                              "down 180 430\nup 215 60\n"              // released over seat 2: the button fires
+                              "up 120 120\n"
+                              "down 300 430\nup 300 430\n"             // watch with no seat taken: reset by the paint
+                              "tables 2005\n"
+                              "answer users 2005 2005\\t1\\tP\\tann\\t1\n"
+                              "tables 2005\n"
+                              "down 300 430\nup 300 430\n"             // watch
+                              "up 120 120\n"
+                              "down 420 430\nup 420 430\n"),           // back to the casino floor
+                          {"StartGame", "dialog"});
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       R"({"dialog":"open","table":2005})",
+                       Start(2, "/TABLE:2005 /SEAT:1"),
+                       R"({"dialog":"close"})",
+                       R"({"dialog":"open","table":2005})",
+                       Start(7, "/TABLE:7005 /SEAT:0"),
+                       R"({"dialog":"close"})",
+                       R"({"dialog":"open","table":2005})",
+                       Start(2, "/TABLE:2005 /SEAT:0"),
+                       R"({"dialog":"close"})",
+                       R"({"dialog":"open","table":2005})",
+                       R"({"dialog":"close"})",
+                   }));
+}
+
+TEST_F(SessionTest, IndicationShowsAfterItsDelayBesideThePointerAndInsideTheControl) {
+  const auto lines = Run(
+      "answer tableinfo 2005 2005\\t150000\\t500\\t0\\tw\n"
+      "move 120 120\nadvance 249\nadvance 1\n"
+      "move 10 10\n"                       // off the table: hidden
+      "move 120 120\nadvance 100\nmove 10 10\nadvance 500\n"  // left within 250 ms: never visible
+      "move 798 463\nadvance 250\n");     // near the corner: kept inside the control
+  const auto popup = Only(lines, {"indicator"});
+  ASSERT_EQ(popup.size(), 7u);
+  EXPECT_EQ(popup[1], R"({"indicator":"visible"})");
+  EXPECT_EQ(popup[2], R"({"indicator":"hide"})");
+  EXPECT_EQ(popup[4], R"({"indicator":"hide"})");
+  EXPECT_EQ(popup[6], R"({"indicator":"visible"})");
+
+  // 20 below the pointer, its size the text's plus 10.
+  const std::string text = "Blackjack\\u000ALive table, table 5\\u000AMinimum bet: $1500\\u000AMaximum bet: $5";
+  EXPECT_EQ(popup[0].rfind(R"({"indicator":"show","text":")" + text + R"(","x":120,"y":140,"w":)", 0), 0u)
+      << popup[0];
+  EXPECT_EQ(popup[3], popup[0]);
+  // Table 2006 has no label: the default name of game 2, and no info.
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(popup[5].c_str(), R"({"indicator":"show","text":"Blackjack","x":%d,"y":%d,"w":%d,"h":%d})", &x,
+                        &y, &w, &h),
+            4)
+      << popup[5];
+  EXPECT_EQ(x + w, 800);
+  EXPECT_EQ(y + h, 465);
+  EXPECT_GT(w, 10);
+  EXPECT_GT(h, 10);
+}
+
+TEST_F(SessionTest, NavigationArrowLoadsItsRoomAndLocksInput) {
+  const auto lines = Run(
+      "up 720 320\n"                 // bottom-right corner of the arrow
+      "up 320 120\nadvance 299\n"    // locked: nothing happens
+      "up 320 120\nadvance 1\n"
+      "up 320 120\n");               // the other room's machine table
+  // State records come at the end of the line that caused them.
+  EXPECT_EQ(Only(lines, {"room", "cursor", "StartGame"}),
+            (std::vector<std::string>{R"({"cursor":"wait"})", R"({"cursor":"arrow"})",
+                                      R"({"room":"load","script":"scripts\\other.dsc"})", Start(3, "/SUBTYPE:11")}));
+}
+
+TEST_F(SessionTest, ArrowsAreHighlightedOnlyWithATarget) {
+  const auto repaints = [this](const std::string& session) { return Only(Run(session), {"repaint"}).size(); };
+  const std::size_t none = repaints("");
+  EXPECT_EQ(repaints("move 660 310\n"), none);       // an arrow without a target is no arrow
+  EXPECT_EQ(repaints("move 700 300\n"), none + 1);   // top-left corner of the real one
+  EXPECT_EQ(repaints("move 721 300\n"), none);       // one past its right edge
+}
+
+}  // namespace
+}  // namespace zel::test
