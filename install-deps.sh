@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool
+  xvfb xdotool x11-apps
 )
 
 missing=()

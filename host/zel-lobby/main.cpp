@@ -1,0 +1,207 @@
+// zel-lobby: the reference host. Shows the lobby in a real window on its
+// built-in demo casino, as a host casino client would embed it.
+//
+//   zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R]
+//             [--mute] [--quit-after MS]
+//
+// Keys: Escape quits, M switches the sound on and off, S saves a snapshot.
+// Every StartGame is printed on stdout as one line:
+//   StartGame GameNo=2 commandText=/TABLE:2001 /SEAT:3
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "control/host_context.h"
+#include "control/zel_ctrl.h"
+#include "host/sdl/sdl_sound_card.h"
+#include "host/sdl/sdl_window_services.h"
+#include "host/zel-lobby/lobby_window.h"
+#include "platform/comm/local_casino.h"
+#include "platform/gy/gy.h"
+#include "platform/win/win.h"
+
+#ifndef ZEL_DEMO_DIR
+#define ZEL_DEMO_DIR "."
+#endif
+
+namespace {
+
+struct Options {
+  std::string root = ZEL_DEMO_DIR;
+  int game = 1;
+  std::string command;
+  unsigned seed = 1;
+  double rate = 1.0;
+  bool mute = false;
+  long quitAfterMs = -1;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zel-lobby: %s needs a value\n", name);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    const char* v = nullptr;
+    if (arg == "--root" && (v = value("--root"))) options.root = v;
+    else if (arg == "--game" && (v = value("--game"))) options.game = std::atoi(v);
+    else if (arg == "--command" && (v = value("--command"))) options.command = v;
+    else if (arg == "--seed" && (v = value("--seed"))) options.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+    else if (arg == "--rate" && (v = value("--rate"))) options.rate = std::atof(v);
+    else if (arg == "--quit-after" && (v = value("--quit-after"))) options.quitAfterMs = std::atol(v);
+    else if (arg == "--mute") options.mute = true;
+    else {
+      std::fprintf(stderr,
+                   "usage: zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R] [--mute] "
+                   "[--quit-after MS]\n");
+      return false;
+    }
+  }
+  if (options.game == 0) options.game = 1;  // game 0 is the resting lobby
+  return true;
+}
+
+// What the host does with the lobby's events: a game start is shown for a few
+// seconds while the lobby rests, then the lobby becomes active again.
+class HostEvents final : public ZelEventSink {
+ public:
+  explicit HostEvents(HostContext& context) : context_(context) {}
+  void StartGame(std::int16_t gameNo) override {
+    std::printf("StartGame GameNo=%d commandText=%s\n", gameNo, context_.commandText);
+    std::fflush(stdout);
+    pendingGame = gameNo;
+    pendingCommand = context_.commandText;
+  }
+  int pendingGame = -1;
+  std::string pendingCommand;
+
+ private:
+  HostContext& context_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) return 2;
+  if (::chdir(options.root.c_str()) != 0) {
+    std::fprintf(stderr, "zel-lobby: cannot enter %s\n", options.root.c_str());
+    return 1;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr,
+                 "zel-lobby: no display (%s).\n"
+                 "Run the lobby headless instead: zel-session --root DIR SESSION_FILE (see README).\n",
+                 SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window = SDL_CreateWindow("Casino lobby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 465, 0);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (renderer == nullptr) {
+    std::fprintf(stderr, "zel-lobby: cannot open a window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+
+  {
+    zel::host::LobbyWindow presenter(window, renderer);
+    zel::host::SdlWindowServices services(window);
+    zel::win::SetServices(&services);
+
+    CGyEngine::Init(0);
+    CGyCard* card = CGyEngine::GetFirstCard();
+    auto viewport = std::make_unique<CGyViewport>(card);
+    if (!viewport->Create(800, 465, 0)) viewport->Create(800, 465, 2);
+    viewport->SetPresenter(&presenter);
+    std::unique_ptr<CSdlSoundCard> soundCard = options.mute ? nullptr : CSdlSoundCard::Open(44100);
+
+    auto casino = std::make_shared<zel::comm::LocalCasino>(zel::comm::LocalCasino::Options{options.seed, options.rate});
+    casino->LoadData("data\\casino.txt");
+    zel::comm::RegisterLocalCasino(casino);
+
+    HostContext context;
+    std::memset(&context, 0, sizeof context);
+    std::snprintf(context.commandText, sizeof context.commandText, "%s", options.command.c_str());
+    context.card = card;
+    context.soundCard = soundCard.get();
+    context.viewport = viewport.get();
+    context.soundEnabled = soundCard ? 1 : 0;
+
+    auto lobby = std::make_unique<CZELCtrl>();
+    HostEvents events(context);
+    lobby->AttachEvents(&events);
+    lobby->CreateControlWindow();
+    // A sent paint (the lobby's first frame) only presents; a posted one redraws the lobby.
+    services.SetParentPaintHandler([&presenter] { presenter.Redraw(); });
+
+    lobby->InitGame(static_cast<std::int16_t>(options.game), &context);
+
+    bool running = true;
+    int snapshots = 0;
+    std::uint64_t overlayUntil = 0;
+    const std::uint64_t start = SDL_GetTicks64();
+    while (running) {
+      SDL_Event event;
+      const int wait = services.MillisecondsToNextTimer();
+      if (SDL_WaitEventTimeout(&event, wait < 0 ? 50 : std::min(wait, 50))) {
+        do {
+          if (event.type == SDL_QUIT) running = false;
+          if (event.type == SDL_KEYDOWN) {
+            const SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_ESCAPE) running = false;
+            if (key == SDLK_m) {
+              context.soundEnabled = context.soundEnabled ? 0 : 1;
+              lobby->OnHostMessage(LobbyMsgSoundChanged, 0, 0);
+            }
+            if (key == SDLK_s) {
+              const std::string name = "zel-lobby-" + std::to_string(++snapshots) + ".png";
+              if (viewport->WritePng(name)) std::printf("snapshot %s/%s\n", options.root.c_str(), name.c_str());
+              std::fflush(stdout);
+            }
+          }
+          services.HandleEvent(event);
+        } while (SDL_PollEvent(&event));
+      }
+      const std::uint64_t now = SDL_GetTicks64();
+      casino->Advance(static_cast<std::uint32_t>(now));
+      services.RunDueTimers();
+      if (events.pendingGame >= 0) {
+        // The host "starts" the game: the lobby rests meanwhile.
+        presenter.SetOverlay("Starting game " + std::to_string(events.pendingGame),
+                             events.pendingCommand.empty() ? "(no command text)" : events.pendingCommand);
+        events.pendingGame = -1;
+        lobby->InitGame(0, &context);
+        overlayUntil = now + 3000;
+      }
+      if (overlayUntil != 0 && now >= overlayUntil) {
+        overlayUntil = 0;
+        presenter.SetOverlay("", "");
+        lobby->InitGame(static_cast<std::int16_t>(options.game), &context);
+      }
+      if (services.TakePostedPaint()) lobby->OnDraw();
+      services.PaintPopups();
+      if (options.quitAfterMs >= 0 && now - start >= static_cast<std::uint64_t>(options.quitAfterMs)) running = false;
+    }
+
+    lobby->DetachEvents(&events);
+    lobby.reset();
+    zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
+    viewport->SetPresenter(nullptr);
+    viewport.reset();
+    soundCard.reset();
+    zel::win::SetServices(nullptr);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
