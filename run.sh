@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the main program.
+# Installs what is missing, builds, and opens the demo casino in a window.
+# Without a display, plays a demo tour headless and writes snapshots instead.
+# Extra arguments go to zel-lobby (e.g. --game 2, --seed 7, --mute).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./install-deps.sh
 build=${ZEL_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
+demo="$build/demo/casino"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$build/host/zel-lobby/zel-lobby" --root "$demo" "$@"; then
+  exit 0
+fi
+
+echo "No display: playing the demo tour headless (demo/sessions/tour.session)."
 mkdir -p out
-"$build"/platform/gy/gy-demo out/gy-demo.png
-echo "wrote out/gy-demo.png"
+"$build/host/zel-session/zel-session" --root "$demo" "$PWD/demo/sessions/tour.session" >out/tour-trace.jsonl
+for shot in tour-room tour-dialog tour-resting tour-salon; do
+  mv "$demo/$shot.png" "out/$shot.png"
+done
+echo "Wrote out/tour-room.png, out/tour-dialog.png, out/tour-resting.png, out/tour-salon.png"
+echo "and the lobby's trace out/tour-trace.jsonl."
