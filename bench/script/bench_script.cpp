@@ -86,9 +86,6 @@ void BM_LoadCommented(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
   state.counters["entries"] = static_cast<double>(entries);
-  state.counters["ms_per_MB"] = benchmark::Counter(static_cast<double>(size) / kMB * 1e-3,
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadCommented)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,8 @@
 // definition. The input is split at the first "#B#": the part before it is
 // the top-level script a.dsc, the part after it is B.dsc, which the first can
 // include (as "include b.dsc;" in any case). A folder d.dsc is there to be
-// included too.
+// included too. Small inputs are also read by a literal, slow rendering of
+// the reading rules, and both readings must agree entry for entry.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "script/script.h"
 #include "script/value_forms.h"
 
@@ -28,16 +31,123 @@ void WriteFile(const char* path, std::string_view bytes) {
   std::fclose(f);
 }
 
+char g_scratch[] = "/tmp/fuzz-script-XXXXXX";
+
+void RemoveScratchDir() {
+  ::unlink("a.dsc");
+  ::unlink("B.dsc");
+  ::rmdir("d.dsc");
+  if (::chdir("/") == 0) ::rmdir(g_scratch);
+}
+
 bool EnterScratchDir() {
-  char pattern[] = "/tmp/fuzz-script-XXXXXX";
-  const char* dir = ::mkdtemp(pattern);
-  if (dir == nullptr || ::chdir(dir) != 0) std::abort();
+  if (::mkdtemp(g_scratch) == nullptr || ::chdir(g_scratch) != 0) std::abort();
   if (::mkdir("d.dsc", 0700) != 0) std::abort();
+  std::atexit(RemoveScratchDir);
   SetNoticeHook(&IgnoreNotice, nullptr);
   return true;
 }
 
 volatile float g_sink;
+
+// The reading rules carried out literally (the comment really cut out of the
+// text, every token through AddToken), to check the one-pass reader against.
+// Quadratic, so only for small inputs.
+bool ReferenceParse(CScriptEntry& e, const CountedString& statement) {
+  const std::string_view t = statement.text();
+  bool inQuote = false;
+  std::size_t start = 0;
+  for (std::size_t p = 0; p < t.size(); ++p) {
+    const unsigned char b = static_cast<unsigned char>(t[p]);
+    if (!inQuote) {
+      if (b <= 0x20 || b >= 0x80 || b == '(' || b == ')' || b == ',' || b == ':') {
+        e.AddToken(t, start, p, false);
+        e.AddToken(t, p, p + 1, false);
+        start = p + 1;
+      } else if (b == '"') {
+        e.AddToken(t, start, p, false);
+        start = p + 1;
+        inQuote = true;
+      }
+    } else if (b == '\\') {
+      if (p + 1 >= t.size()) break;
+      ++p;
+    } else if (b == '"') {
+      e.AddToken(t, start, p, true);
+      start = p + 1;
+      inQuote = false;
+    }
+  }
+  e.AddToken(t, start, t.size(), false);
+  if (e.values.size() < 2) {
+    e.values.clear();
+    return false;
+  }
+  e.type = e.values[0].Lowered();
+  e.name = e.values[1].Lowered();
+  e.values.erase(e.values.begin(), e.values.begin() + 2);
+  return true;
+}
+
+void ReferenceRead(const char* path, std::vector<CScriptEntry>& out, std::vector<std::string>& seen) {
+  const std::string folded(CountedString(path).Lowered().bytes());
+  for (const std::string& s : seen) {
+    if (CountedString(s.c_str()).Lowered().bytes() == folded) return;
+  }
+  seen.emplace_back(path);
+  const std::optional<std::string> data = zel::files::ReadWholeFile(path);
+  if (!data) return;
+  CountedString text{std::string_view(*data)};
+  bool inQuotes = false;
+  bool prevSlash = false;
+  std::int32_t start = 0;
+  for (std::int32_t i = 0; i < text.GetLength(); ++i) {
+    if (!inQuotes) {
+      if (text[i] == '/') {
+        if (prevSlash) {
+          const std::int32_t c = i - 1;
+          const std::int32_t n = text.GetLength();
+          std::int32_t k = c;
+          while (k < n && text[k] != '\r' && text[k] != '\n') ++k;
+          std::int32_t e = n;
+          if (k < n) {
+            std::int32_t r = k;
+            while (r + 1 < n && (text[r + 1] == '\r' || text[r + 1] == '\n')) ++r;
+            if (r + 1 < n) e = r;
+          }
+          text = text.Left(c) + " " + text.Mid(e);
+          prevSlash = false;
+          i = c;
+          continue;
+        }
+        prevSlash = true;
+      } else {
+        prevSlash = false;
+        if (text[i] == ';') {
+          CScriptEntry entry;
+          if (ReferenceParse(entry, text.Mid(start, i - start))) {
+            const CountedString include = entry.type.bytes() == "include" ? entry.name : CountedString();
+            const bool isInclude = entry.type.bytes() == "include";
+            out.push_back(std::move(entry));
+            if (isInclude) ReferenceRead(include.c_str(), out, seen);
+          }
+          start = i + 1;
+        }
+      }
+    }
+    if (text[i] == '"') inQuotes = !inQuotes;
+  }
+}
+
+bool SameEntry(const CScriptEntry& a, const CScriptEntry& b) {
+  if (a.type.bytes() != b.type.bytes() || a.name.bytes() != b.name.bytes() || a.values.size() != b.values.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.values.size(); ++i) {
+    if (a.values[i].bytes() != b.values[i].bytes()) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -49,6 +159,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t split = input.find("#B#");
   WriteFile("a.dsc", input.substr(0, split));
   WriteFile("B.dsc", split == std::string_view::npos ? std::string_view() : input.substr(split + 3));
+
+  if (size <= 4096) {
+    CScript inOrder;
+    inOrder.ReadScriptFile("a.dsc", true);
+    std::vector<CScriptEntry> expected;
+    std::vector<std::string> seen;
+    ReferenceRead("a.dsc", expected, seen);
+    if (expected.size() != inOrder.entries.size()) std::abort();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (!SameEntry(expected[i], inOrder.entries[i])) std::abort();
+    }
+    if (seen.size() != inOrder.filesRead.size()) std::abort();
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      if (seen[i] != inOrder.filesRead[i].bytes()) std::abort();
+    }
+  }
 
   CScript script;
   script.Load("a.dsc");
