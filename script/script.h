@@ -27,6 +27,7 @@ class CScriptEntry {
   // first NUL. False, with no values kept, when it has fewer than two tokens.
   bool Parse(const CountedString& text);
   bool Parse(std::string_view text);
+  bool Parse(const char* text) { return Parse(std::string_view(text ? text : "")); }
   // Appends text[begin, end) as a token: unquoted tokens are trimmed of white
   // space and dropped when empty; a quoted one is kept even when empty.
   void AddToken(std::string_view text, std::size_t begin, std::size_t end, bool quoted);

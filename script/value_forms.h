@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "script/counted_string.h"
+
 // A two-dimensional integer point (lobby pixels).
 struct Vect2 {
   std::int32_t x = 0;
@@ -27,10 +29,12 @@ struct Vec3 {
 // at its first NUL.
 std::int32_t ParseInt(std::string_view text);
 inline std::int32_t ParseInt(const char* text) { return ParseInt(std::string_view(text ? text : "")); }
+inline std::int32_t ParseInt(const CountedString& text) { return ParseInt(text.bytes()); }
 
 // True when the first byte is a digit, '-' or '.'.
 bool IsNumber(std::string_view text);
 inline bool IsNumber(const char* text) { return IsNumber(std::string_view(text ? text : "")); }
+inline bool IsNumber(const CountedString& text) { return IsNumber(text.bytes()); }
 
 // Decimal floating-point text: leading white space, optional sign, digits with
 // an optional point, an optional exponent; stops at the first byte that does
@@ -38,3 +42,4 @@ inline bool IsNumber(const char* text) { return IsNumber(std::string_view(text ?
 // largest finite float, tiny ones become 0, so the result is always finite.
 float ParseFloat(std::string_view text);
 inline float ParseFloat(const char* text) { return ParseFloat(std::string_view(text ? text : "")); }
+inline float ParseFloat(const CountedString& text) { return ParseFloat(text.bytes()); }

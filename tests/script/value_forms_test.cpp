@@ -41,7 +41,10 @@ TEST(NumberConversions, IsNumberLooksAtTheFirstByte) {
     bool number;
   } cases[] = {{".5", true}, {"-1", true}, {"0x10", true}, {"7up.bmp", true}, {"+1", false}, {"", false},
                {"pics\\a.bmp", false}, {" 1", false}};
-  for (const auto& c : cases) EXPECT_EQ(IsNumber(c.text), c.number) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsNumber(c.text), c.number) << c.text;
+    EXPECT_EQ(IsNumber(CountedString(c.text)), c.number) << c.text;
+  }
 }
 
 TEST(NumberConversions, ParseFloat) {
