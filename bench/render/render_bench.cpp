@@ -1,0 +1,372 @@
+// One frame of a room like the demo casino, drawn by the frame renderer,
+// beside the same pictures composed by direct engine calls and beside one copy
+// of the frame's pixels; and one jackpot meter's draw beside one copy of its
+// face texture.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/zel_ctrl.h"
+#include "platform/comm/fixed_component.h"
+#include "platform/text/messages.h"
+#include "platform/win/headless.h"
+
+namespace {
+
+// A 24-bit BMP of a colour function, written to the working directory.
+template <class F>
+void WriteBmp(const std::string& path, int w, int h, F colourAt) {
+  const int stride = (w * 3 + 3) & ~3;
+  const std::uint32_t size = 54 + static_cast<std::uint32_t>(stride * h);
+  std::vector<unsigned char> file(size, 0);
+  auto put32 = [&](int at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[static_cast<std::size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(w));
+  put32(22, static_cast<std::uint32_t>(h));
+  file[26] = 1;
+  file[28] = 24;
+  for (int y = 0; y < h; ++y) {
+    unsigned char* row = &file[54 + static_cast<std::size_t>(stride) * (h - 1 - y)];
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t c = colourAt(x, y);
+      row[x * 3] = static_cast<unsigned char>(c);
+      row[x * 3 + 1] = static_cast<unsigned char>(c >> 8);
+      row[x * 3 + 2] = static_cast<unsigned char>(c >> 16);
+    }
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                              static_cast<std::streamsize>(file.size()));
+}
+
+std::uint32_t Shade(int x, int y, std::uint32_t base) {
+  // Mostly opaque with a keyed (black) corner, like cut-out figures.
+  if (x < 3 && y < 3) return 0;
+  return base + static_cast<std::uint32_t>((x + y) % 32);
+}
+
+std::unique_ptr<CGyMultiSprite> Sprite(CGyCard* card, const std::string& name, int w, int h, int frames,
+                                       std::uint32_t base) {
+  WriteBmp(name, w * frames, h, [&](int x, int y) { return Shade(x % w, y, base + 0x100000u * (x / w)); });
+  CDib dib;
+  dib.Create(name.c_str());
+  auto sprite = std::make_unique<CGyMultiSprite>(card);
+  sprite->CreateFromDib(dib, frames, 1, frames, 2);
+  return sprite;
+}
+
+// The whole lobby in-process, with a demo-like room filled in by hand.
+struct Casino {
+  Casino() {
+    dir = std::filesystem::temp_directory_path() / ("zel_bench_render_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+
+    zel::win::SetServices(&win);
+    messages.Load();
+    zel::text::SetMessageSource(&messages);
+    comm = std::make_shared<zel::comm::FixedCommState>();
+    comm->defaultTableInfo = "1001\t500\t20000\t0\tx";
+    zel::comm::RegisterFixedComponent(comm);
+
+    CGyEngine::Init(0);
+    card = std::make_unique<CGyCard>();
+    viewport = std::make_unique<CGyViewport>(card.get());
+    viewport->Create(800, 465, 0);
+    std::memset(&ctx, 0, sizeof ctx);
+    ctx.card = card.get();
+    ctx.viewport = viewport.get();
+
+    ctrl = std::make_unique<CZELCtrl>();
+    ctrl->CreateControlWindow();
+    ctrl->m_host = &ctx;
+    ctrl->m_game = 1;
+    BuildRoom();
+  }
+  ~Casino() {
+    ctrl.reset();
+    zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
+    zel::text::SetMessageSource(nullptr);
+    zel::win::SetServices(nullptr);
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(dir);
+  }
+
+  void BuildRoom() {
+    CZELCtrl& c = *ctrl;
+    CGyCard* cd = card.get();
+    WriteBmp("floor.bmp", 800, 465, [](int x, int y) { return 0x203040u + static_cast<std::uint32_t>((x ^ y) & 31); });
+    CDib floor;
+    floor.Create("floor.bmp");
+    background = std::make_unique<CGySprite>(cd);
+    background->CreateFromDib(floor, 3);
+    viewport->SetBackground(GyPoint{0, 0}, background.get(), nullptr, false);
+
+    c.m_idleDealer = Sprite(cd, "idle.bmp", 48, 72, 4, 0x604020);
+    c.m_playingDealer = Sprite(cd, "playing.bmp", 48, 72, 4, 0x806040);
+    for (int i = 0; i < 8; ++i) {
+      RoomCharacter ch;
+      ch.roomSprite = Sprite(cd, "room" + std::to_string(i) + ".bmp", 40, 60, 4, 0x205080 + 0x10 * i);
+      ch.dialogSprite = Sprite(cd, "dialog" + std::to_string(i) + ".bmp", 40, 60, 4, 0x308090 + 0x10 * i);
+      c.m_dialogCharacters[static_cast<std::size_t>(i)] = ch.dialogSprite.get();
+      c.m_characters.push_back(std::move(ch));
+    }
+    g_characterCount = static_cast<std::int32_t>(c.m_characters.size());
+
+    for (int t = 0; t < 12; ++t) {
+      RoomTable table;
+      table.id = 1001 + t;
+      table.dealerFrame = t % 4;
+      table.dealerX = 30 + (t % 6) * 125;
+      table.dealerY = 120 + (t / 6) * 160;
+      table.hitY = table.dealerY;
+      table.depth = t % 3;
+      c.m_tables.push_back(table);
+    }
+    // 40 occupied seats spread over the tables, 8 empty ones.
+    for (int s = 0; s < 48; ++s) {
+      RoomSeat seat;
+      seat.tableId = 1001 + s % 12;
+      seat.seatNo = 1 + s / 12;
+      seat.frame = s % 4;
+      seat.x = 10 + (s % 12) * 64;
+      seat.y = 160 + (s / 12) * 70;
+      seat.width = 44;
+      seat.height = 66;
+      seat.depth = s % 3;
+      seat.value = s < 40 ? 1 + s % 8 : -1;
+      seat.userName = "player" + std::to_string(s);
+      c.m_seats.push_back(seat);
+    }
+    for (int a = 0; a < 6; ++a) {
+      RoomAnimation anim;
+      anim.sprite = Sprite(cd, "anim" + std::to_string(a) + ".bmp", 80, 80, 4, 0x704070);
+      anim.steps = {{0, 100}, {1, 100}, {2, 100}, {3, 100}};
+      anim.step = a % 4;
+      anim.x = 20 + a * 130;
+      anim.y = 20;
+      c.m_animations.push_back(std::move(anim));
+    }
+    for (int n = 0; n < 3; ++n) {
+      RoomNavigator nav;
+      nav.sprite = Sprite(cd, "nav" + std::to_string(n) + ".bmp", 40, 40, 3, 0x90A040);
+      nav.x = 200 + n * 200;
+      nav.y = 420;
+      nav.hover = n % 3;
+      c.m_navigators.push_back(std::move(nav));
+    }
+
+    // Jackpot meters: face 160 x 40, pattern 64 x 40, 14 glyph cells of 16 x 32.
+    WriteBmp("face.bmp", 160, 40, [](int x, int y) { return (x < 3 || y < 3) ? 0xC0A040u : 0x202838u; });
+    WriteBmp("pattern.bmp", 64, 40, [](int x, int) { return 0x400000u * static_cast<std::uint32_t>(x % 4) + 0x2080C0u; });
+    WriteBmp("strip.bmp", 16, 32 * 14, [](int x, int y) { return ((x / 3 + y / 5) % 2) ? 0xFFFFFFu : 0u; });
+    CMatrix projection;
+    projection.Perspective(1.0f, 2.0f * std::atan(0.575f * std::tan(0.5f)), 0.0f, 10000.0f);
+    viewport->SetView(CMatrix::Identity());
+    viewport->SetProjection(projection);
+    viewport->Set3dViewport(nullptr, 0.0f, 1.0f);
+    for (int j = 0; j < 4; ++j) {
+      RoomJackpot jackpot;
+      jackpot.id = j;
+      const float x0 = -3.6f + 1.9f * static_cast<float>(j);
+      jackpot.corners = {{x0, 2.4f, 6.0f}, {x0 + 1.6f, 2.4f, 6.0f}, {x0 + 1.6f, 1.9f, 6.0f}, {x0, 1.9f, 6.0f}};
+      jackpot.meter = std::make_unique<CJackpotMeter>("face.bmp", "pattern.bmp", "strip.bmp", "", "0123456789 ,.$",
+                                                      std::vector<std::int32_t>{16, 8, 8, 16}, 1, 3,
+                                                      "\\008$000,000", 1234567 + j * 1111, cd, viewport.get());
+      jackpot.meter->roll = 9;
+      c.m_jackpots.push_back(std::move(jackpot));
+    }
+
+    // The dialog, open on table 1001.
+    c.m_tabSeatSelection = Sprite(cd, "tab.bmp", 360, 28, 1, 0x7A4A20);
+    c.m_tabBackground = Sprite(cd, "panel.bmp", 360, 240, 1, 0x2A3A5A);
+    c.m_idleDealerInDialog = Sprite(cd, "didle.bmp", 24, 48, 2, 0x806040);
+    c.m_playingDealerInDialog = Sprite(cd, "dplay.bmp", 24, 48, 2, 0xD04040);
+    for (int i = 0; i < 3; ++i) c.m_dialogButtons[static_cast<std::size_t>(i)] = Sprite(cd, "button" + std::to_string(i) + ".bmp", 90, 26, 3, 0x305030);
+    g_dialogGeometry = DialogGeometry{220, 60, 88, 0, 15, 240, 115, 40, 20};
+    TableDialogLayout& l = c.m_dialogTables[0];
+    l.firstTableId = 1000;
+    l.lastTableId = 1999;
+    l.seatCount = 5;
+    l.dealerFrame = 1;
+    l.dealerPos = {168, 50};
+    for (int k = 0; k < 5; ++k) {
+      l.characterPos[static_cast<std::size_t>(k)] = {60 + 55 * k, 130};
+      l.namePos[static_cast<std::size_t>(k)] = {60 + 55 * k, 200};
+      l.nameAlign[static_cast<std::size_t>(k)] = 1;
+    }
+    l.tableNoTextPos = {140, 6};
+    l.text2Pos = {200, 40};
+    l.text3Pos = {200, 56};
+    l.tableSprite = Sprite(cd, "dtable.bmp", 280, 120, 2, 0x206030);
+    l.idleDealer = c.m_idleDealerInDialog.get();
+    l.playingDealer = c.m_playingDealerInDialog.get();
+    l.characters = c.m_dialogCharacters.data();
+    c.m_dialogTableCount = 1;
+    c.m_dialogTable = 1001;
+    c.m_dialogState = 1;
+    c.RenderFrame();  // creates the unit
+  }
+
+  // The same pictures composed directly: no draw list, no meter
+  // recomposition, no component call or message formatting.
+  void DirectFrame() {
+    CZELCtrl& c = *ctrl;
+    CGyViewport* vp = viewport.get();
+    vp->BeginUnit(c.m_frameUnit, 3, true);
+    for (const RoomTable& t : c.m_tables) {
+      c.m_playingDealer->SetState(t.dealerFrame);
+      c.m_playingDealer->Render(vp, t.dealerX, t.dealerY);
+    }
+    for (const RoomSeat& s : c.m_seats) {
+      if (s.value < 0) continue;
+      CGyMultiSprite* ch = c.m_characters[static_cast<std::size_t>(s.value - 1)].roomSprite.get();
+      ch->SetState(s.frame);
+      ch->Render(vp, GyRect{s.x, s.y, s.x + s.width, s.y + s.height});
+    }
+    for (const RoomAnimation& a : c.m_animations) {
+      a.sprite->SetState(a.steps[static_cast<std::size_t>(a.step)].frame);
+      a.sprite->Render(vp, a.x, a.y);
+    }
+    for (const RoomNavigator& n : c.m_navigators) {
+      n.sprite->SetState(n.hover);
+      n.sprite->Render(vp, n.x, n.y);
+    }
+    for (const RoomJackpot& j : c.m_jackpots) {
+      _D3DVERTEX quad[4];
+      const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int i = 0; i < 4; ++i) {
+        quad[i] = {j.corners[static_cast<std::size_t>(i)].x, j.corners[static_cast<std::size_t>(i)].y,
+                   j.corners[static_cast<std::size_t>(i)].z, 0, 0, -1, uv[i][0], uv[i][1]};
+      }
+      vp->SetTexture(j.meter->faceTexture.get(), 0);
+      vp->DrawPrimitive(D3DPT_TRIANGLEFAN, quad, 4);
+      quad[2].tv = quad[3].tv = 0.8f;
+      vp->SetTexture(j.meter->workTexture.get(), 0);
+      vp->DrawPrimitive(D3DPT_TRIANGLEFAN, quad, 4);
+    }
+    const DialogGeometry& g = g_dialogGeometry;
+    c.m_tabBackground->Render(vp, g.dialogX, g.tabBottom);
+    c.m_tabSeatSelection->Render(vp, g.dialogX, g.dialogY);
+    const TableDialogLayout& l = c.m_dialogTables[0];
+    l.tableSprite->SetState(1);
+    l.tableSprite->Render(vp, g.dialogX + g.tableX, g.tabBottom + g.tableY);
+    l.playingDealer->SetState(l.dealerFrame);
+    l.playingDealer->Render(vp, g.dialogX + l.dealerPos.x, g.dialogY + l.dealerPos.y);
+    for (int k = 0; k < 5; ++k) {
+      CGyMultiSprite* ch = c.m_dialogCharacters[static_cast<std::size_t>(k)];
+      ch->SetState(0);
+      ch->Render(vp, g.dialogX + l.characterPos[static_cast<std::size_t>(k)].x,
+                 g.dialogY + l.characterPos[static_cast<std::size_t>(k)].y);
+    }
+    if (GyDC* dc = vp->GetDC()) {
+      auto regular = GyFont::CreatePointFont(90, "Arial", FW_NORMAL);
+      auto bold = GyFont::CreatePointFont(90, "Arial", FW_BOLD);
+      dc->SetBkMode(TRANSPARENT_BK);
+      dc->SetTextColor(0xC1F9FF);
+      GyFont* previous = dc->SelectFont(bold.get());
+      dc->TextOut(g.dialogX + l.tableNoTextPos.x, g.dialogY + l.tableNoTextPos.y, "Table 1");
+      dc->SelectFont(regular.get());
+      dc->TextOut(g.dialogX + l.text2Pos.x, g.dialogY + l.text2Pos.y, "Minimum bet: $5");
+      dc->TextOut(g.dialogX + l.text3Pos.x, g.dialogY + l.text3Pos.y, "Maximum bet: $200");
+      for (int k = 0; k < 5; ++k) {
+        GyRect box{g.dialogX + l.namePos[static_cast<std::size_t>(k)].x - 50, g.dialogY + l.namePos[static_cast<std::size_t>(k)].y,
+                   g.dialogX + l.namePos[static_cast<std::size_t>(k)].x + 50, g.dialogY + l.namePos[static_cast<std::size_t>(k)].y + 20};
+        dc->DrawText(c.m_seats[static_cast<std::size_t>(k * 12)].userName, box, DT_CENTER);
+      }
+      dc->SelectFont(previous);
+      vp->ReleaseDC(dc);
+    }
+    for (int i = 0; i < 3; ++i) {
+      c.m_dialogButtons[static_cast<std::size_t>(i)]->SetState(0);
+      c.m_dialogButtons[static_cast<std::size_t>(i)]->Render(vp, g.dialogX + g.buttonX + i * g.buttonSpace, g.dialogY + g.buttonY);
+    }
+    vp->EndUnit();
+  }
+
+  std::filesystem::path dir;
+  std::filesystem::path previous;
+  zel::win::HeadlessServices win;
+  zel::text::MessageLibrary messages;
+  std::shared_ptr<zel::comm::FixedCommState> comm;
+  std::unique_ptr<CGyCard> card;
+  std::unique_ptr<CGyViewport> viewport;
+  std::unique_ptr<CGySprite> background;
+  HostContext ctx{};
+  std::unique_ptr<CZELCtrl> ctrl;
+};
+
+Casino& TheCasino() {
+  static Casino casino;
+  return casino;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+  Casino& casino = TheCasino();
+  for (auto _ : state) {
+    casino.ctrl->RenderFrame();
+    benchmark::DoNotOptimize(casino.viewport->PresentedImage().pixels.data());
+  }
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectComposition(benchmark::State& state) {
+  Casino& casino = TheCasino();
+  for (auto _ : state) {
+    casino.DirectFrame();
+    benchmark::DoNotOptimize(casino.viewport->PresentedImage().pixels.data());
+  }
+}
+BENCHMARK(BM_DirectComposition)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameMemcpy(benchmark::State& state) {
+  std::vector<std::uint32_t> from(800 * 465, 0x12345678u), to(800 * 465);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
+
+void BM_MeterDraw(benchmark::State& state) {
+  Casino& casino = TheCasino();
+  RoomJackpot& jackpot = casino.ctrl->m_jackpots[0];
+  for (auto _ : state) {
+    jackpot.meter->Draw(casino.viewport.get(), jackpot.corners);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MeterDraw)->Unit(benchmark::kMicrosecond);
+
+// The recomposition's yardstick: one copy of the face texture.
+void BM_MeterFaceCopy(benchmark::State& state) {
+  Casino& casino = TheCasino();
+  CJackpotMeter& meter = *casino.ctrl->m_jackpots[0].meter;
+  CGyTexture scratch(casino.viewport.get());
+  scratch.Create(meter.faceTexture->GetWidth(), meter.faceTexture->GetHeight(), 0, 1, 5, 3);
+  const GyRect whole{0, 0, meter.faceTexture->GetWidth(), meter.faceTexture->GetHeight()};
+  for (auto _ : state) {
+    scratch.Load(meter.faceTexture.get(), whole, GyPoint{0, 0});
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MeterFaceCopy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
