@@ -1,5 +1,6 @@
 #include "tests/render/golden.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -28,6 +29,15 @@ bool UpdateRequested() {
 std::uint32_t Rgb(std::uint32_t argb) { return argb & 0xFFFFFFu; }
 
 }  // namespace
+
+GyBitmap Crop(const GyBitmap& image, const GyRect& area) {
+  const int left = std::clamp(area.left, 0, image.width), right = std::clamp(area.right, left, image.width);
+  const int top = std::clamp(area.top, 0, image.height), bottom = std::clamp(area.bottom, top, image.height);
+  GyBitmap part(right - left, bottom - top);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) part.pixels[static_cast<std::size_t>(y - top) * part.width + (x - left)] = image.At(x, y);
+  return part;
+}
 
 bool WriteRgbPng(const std::string& path, const GyBitmap& image) {
   if (image.width <= 0 || image.height <= 0) return false;

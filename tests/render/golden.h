@@ -20,6 +20,9 @@ struct GoldenTolerance {
 ::testing::AssertionResult MatchesGolden(const GyBitmap& image, const std::string& name,
                                          GoldenTolerance tolerance = {});
 
+// The part of `image` inside `area` (cut to the image).
+GyBitmap Crop(const GyBitmap& image, const GyRect& area);
+
 // Compares two images of the same size; exposed for its own test.
 ::testing::AssertionResult ImagesMatch(const GyBitmap& actual, const GyBitmap& expected, GoldenTolerance tolerance);
 

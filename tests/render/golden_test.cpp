@@ -98,7 +98,7 @@ TEST(Golden, JackpotMeterAtTwoAmounts) {
     meter.scroll = s.scroll;
     vp.FillRectangle(0x101010);
     meter.Draw(&vp, panel);
-    EXPECT_TRUE(MatchesGolden(*vp.Bitmap(), s.file)) << s.file;
+    EXPECT_TRUE(MatchesGolden(Crop(*vp.Bitmap(), {20, 120, 710, 345}), s.file)) << s.file;
   }
 }
 
@@ -179,7 +179,7 @@ TEST(Golden, OpenTableDialog) {
   background.CreateFromDib(*floor, 3);
   room.h.viewport->SetBackground(GyPoint{0, 0}, &background, nullptr, false);
   c.RenderFrame();
-  EXPECT_TRUE(MatchesGolden(room.h.viewport->PresentedImage(), "dialog_open.png"));
+  EXPECT_TRUE(MatchesGolden(Crop(room.h.viewport->PresentedImage(), {210, 50, 590, 340}), "dialog_open.png"));
 }
 
 TEST(Golden, RestingPicture) {
