@@ -23,22 +23,20 @@ constexpr std::size_t kMB = 1024 * 1024;
 
 void IgnoreNotice(void*, const char*, const char*) {}
 
+// Never destroyed, so the removal at exit can still read it.
 const std::filesystem::path& ScratchDir() {
-  static const std::filesystem::path dir = [] {
+  static const std::filesystem::path* dir = [] {
     char pattern[] = "/tmp/bench-script-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) std::abort();
     SetNoticeHook(&IgnoreNotice, nullptr);
-    return std::filesystem::path(pattern);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(ScratchDir(), ignored);
+    });
+    return new std::filesystem::path(pattern);
   }();
-  return dir;
+  return *dir;
 }
-
-struct Cleanup {
-  ~Cleanup() {
-    std::error_code ignored;
-    std::filesystem::remove_all(ScratchDir(), ignored);
-  }
-} g_cleanup;
 
 // A scene-like script of about `bytes` bytes with a comment on every line.
 std::string CommentedScript(std::size_t bytes) {
