@@ -100,6 +100,7 @@ void GyDC::DrawLine(int x, int y, std::string_view text, const GyRect& clipRect)
   }
   PixmanImage colour = zel::gy::Solid(zel::gy::OpaqueColorref(textColor_));
   PixmanImage dst = zel::gy::Wrap(*target_);
+  if (!dst) return;
   const int baseline = y + font.ascent;
   int pen = x;
   for (char ch : text) {

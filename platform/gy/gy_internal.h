@@ -61,7 +61,14 @@ PixmanImage SolidOpacity(int opacity);
 // Intersection of two rectangles (empty rectangles have right <= left).
 GyRect Intersect(const GyRect& a, const GyRect& b);
 bool IsEmpty(const GyRect& r);
-inline GyRect Bounds(const GyBitmap& b) { return GyRect{0, 0, b.width, b.height}; }
+// A bitmap whose pixel vector really holds width x height pixels.
+inline bool HasPixels(const GyBitmap& b) {
+  return b.width > 0 && b.height > 0 &&
+         b.pixels.size() >= static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height);
+}
+// The drawable area: empty for a bitmap without its pixels, so every clip
+// against it keeps writes inside the vector.
+inline GyRect Bounds(const GyBitmap& b) { return HasPixels(b) ? GyRect{0, 0, b.width, b.height} : GyRect{}; }
 
 // 0xRRGGBB -> opaque premultiplied ARGB.
 inline std::uint32_t OpaqueRgb(std::uint32_t rgb) { return 0xFF000000u | (rgb & 0xFFFFFFu); }

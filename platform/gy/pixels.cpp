@@ -6,7 +6,7 @@
 namespace zel::gy {
 
 PixmanImage Wrap(GyBitmap& bitmap) {
-  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.empty()) return {};
+  if (!HasPixels(bitmap)) return {};
   return PixmanImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, bitmap.width, bitmap.height, bitmap.pixels.data(),
                                               bitmap.width * 4));
 }
@@ -87,6 +87,7 @@ void CopyRect(const GyBitmap& source, const GyRect& from, GyBitmap& target, GyPo
   src.top += dst.top - dy;
   PixmanImage s = Wrap(source);
   PixmanImage d = Wrap(target);
+  if (!s || !d) return;
   pixman_image_composite32(PIXMAN_OP_SRC, s.get(), nullptr, d.get(), src.left, src.top, 0, 0, dst.left, dst.top,
                            dst.Width(), dst.Height());
 }

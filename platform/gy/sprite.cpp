@@ -108,6 +108,7 @@ void CGySprite::Render(CGyViewport* target, int x, int y) {
   if (sheet == nullptr || out == nullptr || zel::gy::IsEmpty(frame) || impl_->opacity == 0) return;
   PixmanImage src = zel::gy::Wrap(*sheet);
   PixmanImage dst = zel::gy::Wrap(*out);
+  if (!src || !dst) return;
   PixmanImage mask;
   if (impl_->opacity < 255) mask = zel::gy::SolidOpacity(impl_->opacity);
   pixman_image_composite32(PIXMAN_OP_OVER, src.get(), mask.get(), dst.get(), frame.left, frame.top, 0, 0, x, y,
@@ -125,6 +126,7 @@ void CGySprite::Render(CGyViewport* target, const GyRect& into) {
     return;
   }
   PixmanImage dst = zel::gy::Wrap(*out);
+  if (!dst) return;
   PixmanImage mask;
   if (impl_->opacity < 255) mask = zel::gy::SolidOpacity(impl_->opacity);
   if (into.Width() == frame.Width() && into.Height() == frame.Height()) {
@@ -134,6 +136,7 @@ void CGySprite::Render(CGyViewport* target, const GyRect& into) {
   } else {
     // The frame alone, so filtering at its edges never reaches a neighbour.
     PixmanImage src = zel::gy::WrapPart(*sheet, frame);
+    if (!src) return;
     pixman_transform_t scale;
     pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(frame.Width()) / into.Width()),
                                 pixman_double_to_fixed(static_cast<double>(frame.Height()) / into.Height()));
@@ -154,6 +157,7 @@ void CGySprite::Render(CGySprite* target) {
   if (sheet == nullptr || out == nullptr || out == sheet || zel::gy::IsEmpty(frame) || impl_->opacity == 0) return;
   PixmanImage src = zel::gy::Wrap(*sheet);
   PixmanImage dst = zel::gy::Wrap(*out);
+  if (!src || !dst) return;
   PixmanImage mask;
   if (impl_->opacity < 255) mask = zel::gy::SolidOpacity(impl_->opacity);
   pixman_image_composite32(PIXMAN_OP_OVER, src.get(), mask.get(), dst.get(), frame.left, frame.top, 0, 0, 0, 0,

@@ -80,6 +80,7 @@ void PaintBackground(const Background& bg, GyBitmap& working, GyRect region, boo
   if (zel::gy::IsEmpty(region)) return;
   if (blackUnder) zel::gy::Fill(working, region, 0xFF000000u);
   PixmanImage dst = zel::gy::Wrap(working);
+  if (!dst || !zel::gy::HasPixels(*bg.pixels)) return;
   if (bg.tile) {
     PixmanImage src = zel::gy::WrapPart(*bg.pixels, bg.frame);
     pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_NORMAL);

@@ -110,6 +110,8 @@ TEST_F(QuadTest, VerticesBehindTheCameraAreClipped) {
   Draw(texture.get(), {V(-1, 0, 5, 0, 0), V(0, 0, 5, 1, 0), V(1, 0, 5, 1, 1), V(2, 0, 5, 0, 1)});
   const float nan = std::nanf("");
   Draw(texture.get(), {V(nan, 0, 5, 0, 0), V(1, 0, 5, 1, 0), V(1, 1, 5, 1, 1), V(0, 1, 5, 0, 1)});
+  const float huge = 3e38f;  // overflows to infinity in the products
+  Draw(texture.get(), {V(-huge, huge, 5, 0, 0), V(huge, huge, 5, 1, 0), V(huge, -huge, 5, 1, 1), V(-huge, -huge, 5, 0, 1)});
   for (int y = 0; y < 100; y += 7) {
     for (int x = 0; x < 200; x += 7) ASSERT_EQ(At(x, y), kGrey) << x << "," << y;
   }
