@@ -51,7 +51,7 @@ struct LobbyOptions {
   bool tempDir = true;            // work in a fresh temporary directory
   bool soundCard = true;          // ctx.soundCard set
   std::int32_t soundEnabled = 1;  // ctx.soundEnabled
-  std::string commandText;        // ctx.commandText
+  std::string commandText{};      // ctx.commandText
   bool registerComponent = true;  // the fixed component answers kCommClassId
   bool createControl = true;      // ctrl made with its window
 };
