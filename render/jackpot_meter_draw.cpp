@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "render/jackpot_compose.h"
 #include "render/jackpot_text.h"
 #include "room/jackpot_meter.h"
 
@@ -49,30 +50,32 @@ std::string CJackpotMeter::DisplayText() const {
   return zel::render::LayJackpotAmount(zel::render::ParseJackpotTemplate(templateText).chars, shown);
 }
 
-void CJackpotMeter::Draw(CGyViewport* viewport, const std::vector<Vec3>& corners) {
-  if (ready == 0 || viewport == nullptr || corners.size() < 4) return;
-  if (!faceTexture || !workTexture || !patternTexture || !glyphMask) return;
-  const int W = workTexture->GetWidth();
-  const int H = workTexture->GetHeight();
-  if (W <= 0 || H <= 0) return;
+bool zel::render::ComposeJackpotWindows(CJackpotMeter& meter) {
+  if (meter.ready == 0 || !meter.faceTexture || !meter.workTexture || !meter.patternTexture || !meter.glyphMask) {
+    return false;
+  }
+  CGyTexture& work = *meter.workTexture;
+  const int W = work.GetWidth();
+  const int H = work.GetHeight();
+  if (W <= 0 || H <= 0) return false;
 
-  const JackpotTemplate layout = zel::render::ParseJackpotTemplate(templateText);
-  std::string display = zel::render::LayJackpotAmount(layout.chars, shown);
+  const JackpotTemplate layout = zel::render::ParseJackpotTemplate(meter.templateText);
+  std::string display = zel::render::LayJackpotAmount(layout.chars, meter.shown);
 
   // The pattern from `scroll` on, wrapped around to its start, then no alpha.
-  const int patternWidth = patternTexture->GetWidth();
-  const int left = std::clamp(scroll, 0, std::max(patternWidth, 0));
+  const int patternWidth = meter.patternTexture->GetWidth();
+  const int left = std::clamp(meter.scroll, 0, std::max(patternWidth, 0));
   const int right = static_cast<int>(std::min<std::int64_t>(patternWidth, static_cast<std::int64_t>(left) + W));
   const int copied = std::max(right - left, 0);
-  if (copied > 0) workTexture->Load(patternTexture.get(), GyRect{left, 0, right, H}, GyPoint{0, 0});
+  if (copied > 0) work.Load(meter.patternTexture.get(), GyRect{left, 0, right, H}, GyPoint{0, 0});
   if (copied < W && patternWidth > 0) {
-    workTexture->Load(patternTexture.get(), GyRect{0, 0, std::min(W - copied, patternWidth), H}, GyPoint{copied, 0});
+    work.Load(meter.patternTexture.get(), GyRect{0, 0, std::min(W - copied, patternWidth), H}, GyPoint{copied, 0});
   }
-  workTexture->SetAlpha(nullptr, GyPoint{0, 0}, GyRect{0, 0, W, H});
+  work.SetAlpha(nullptr, GyPoint{0, 0}, GyRect{0, 0, W, H});
 
   // Glyph windows, left to right.
-  const std::int32_t gh = GlyphHeight();
-  const bool haveSecondStrip = glyphMask2 && !glyphMask2->IsEmpty();
+  const std::int32_t gh = meter.GlyphHeight();
+  const bool haveSecondStrip = meter.glyphMask2 && !meter.glyphMask2->IsEmpty();
   std::int64_t x = layout.lead;
   for (std::size_t i = 0; i < display.size(); ++i) {
     bool rolling = std::none_of(display.begin() + static_cast<std::ptrdiff_t>(i) + 1, display.end(),
@@ -88,7 +91,7 @@ void CJackpotMeter::Draw(CGyViewport* viewport, const std::vector<Vec3>& corners
     } else if (templateChar == '$') {
       g = 13;
     } else {
-      const std::size_t at = glyphs.find(display[i]);
+      const std::size_t at = meter.glyphs.find(display[i]);
       if (at == std::string::npos) {
         display[i] = ' ';
         g = 10;
@@ -97,14 +100,22 @@ void CJackpotMeter::Draw(CGyViewport* viewport, const std::vector<Vec3>& corners
       }
     }
     if (g > 10) rolling = false;
-    const std::int32_t w = g > 10 ? WidthAt(widths, g - 10) : WidthAt(widths, 0);
+    const std::int32_t w = g > 10 ? WidthAt(meter.widths, g - 10) : WidthAt(meter.widths, 0);
     if (display[i] != ' ' && gh > 0) {
-      const CDib& source = rolling && haveSecondStrip ? *glyphMask2 : *glyphMask;
-      const std::int64_t top = static_cast<std::int64_t>(g) * gh + (rolling ? roll : 0);
-      CutWindow(*workTexture, source, x, top, w, gh);
+      const CDib& source = rolling && haveSecondStrip ? *meter.glyphMask2 : *meter.glyphMask;
+      const std::int64_t top = static_cast<std::int64_t>(g) * gh + (rolling ? meter.roll : 0);
+      CutWindow(work, source, x, top, w, gh);
     }
     x += static_cast<std::int64_t>(w) + layout.after[i];
   }
+  return true;
+}
+
+void CJackpotMeter::Draw(CGyViewport* viewport, const std::vector<Vec3>& corners) {
+  if (ready == 0 || viewport == nullptr || corners.size() < 4) return;
+  if (!zel::render::ComposeJackpotWindows(*this)) return;
+  const std::int32_t gh = GlyphHeight();
+  const int H = workTexture->GetHeight();
 
   // The panel: face first, then the top gh rows of the work texture over it.
   const Vec3& p0 = corners[0];

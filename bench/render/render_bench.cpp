@@ -18,6 +18,7 @@
 #include "platform/comm/fixed_component.h"
 #include "platform/text/messages.h"
 #include "platform/win/headless.h"
+#include "render/jackpot_compose.h"
 
 namespace {
 
@@ -286,7 +287,9 @@ struct Casino {
       for (int k = 0; k < 5; ++k) {
         GyRect box{g.dialogX + l.namePos[static_cast<std::size_t>(k)].x - 50, g.dialogY + l.namePos[static_cast<std::size_t>(k)].y,
                    g.dialogX + l.namePos[static_cast<std::size_t>(k)].x + 50, g.dialogY + l.namePos[static_cast<std::size_t>(k)].y + 20};
-        dc->DrawText(c.m_seats[static_cast<std::size_t>(k * 12)].userName, box, DT_CENTER);
+        // Seats 1..4 of table 1001 are seats 0, 12, 24, 36 of the room; seat 5 is empty.
+        const std::size_t seat = static_cast<std::size_t>(k * 12);
+        dc->DrawText(seat < c.m_seats.size() && k < 4 ? c.m_seats[seat].userName : std::string(), box, DT_CENTER);
       }
       dc->SelectFont(previous);
       vp->ReleaseDC(dc);
@@ -352,6 +355,17 @@ void BM_MeterDraw(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MeterDraw)->Unit(benchmark::kMicrosecond);
+
+// The texture half of the draw alone: pattern, alpha clear, glyph windows.
+void BM_MeterCompose(benchmark::State& state) {
+  Casino& casino = TheCasino();
+  CJackpotMeter& meter = *casino.ctrl->m_jackpots[0].meter;
+  for (auto _ : state) {
+    zel::render::ComposeJackpotWindows(meter);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MeterCompose)->Unit(benchmark::kMicrosecond);
 
 // The recomposition's yardstick: one copy of the face texture.
 void BM_MeterFaceCopy(benchmark::State& state) {
