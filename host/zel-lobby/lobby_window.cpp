@@ -1,69 +1,82 @@
 #include "host/zel-lobby/lobby_window.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/gy/gy_dc.h"
 
 namespace zel::host {
+namespace {
 
-LobbyWindow::LobbyWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 800, 465);
+// Premultiplied `over` onto opaque `under`.
+std::uint32_t Over(std::uint32_t over, std::uint32_t under) {
+  const std::uint32_t inverse = 255 - (over >> 24);
+  auto channel = [&](int shift) {
+    return std::min<std::uint32_t>(255, ((over >> shift) & 0xFF) + ((under >> shift) & 0xFF) * inverse / 255) << shift;
+  };
+  return 0xFF000000u | channel(16) | channel(8) | channel(0);
 }
 
-LobbyWindow::~LobbyWindow() {
-  if (overlay_ != nullptr) SDL_DestroyTexture(overlay_);
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-}
+}  // namespace
+
+LobbyWindow::LobbyWindow(SDL_Window* window) : window_(window) {}
 
 void LobbyWindow::Present(const GyBitmap& image) {
-  if (texture_ != nullptr && image.width > 0 && image.height > 0) {
-    SDL_Rect area{0, 0, std::min(image.width, 800), std::min(image.height, 465)};
-    SDL_UpdateTexture(texture_, &area, image.pixels.data(), image.width * 4);
-  }
+  last_ = &image;
+  if (frames_++ == 0) firstFrame_ = SDL_GetTicks64();
   Redraw();
 }
 
 void LobbyWindow::Redraw() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  if (overlay_ != nullptr) {
-    SDL_Rect where{(800 - overlayWidth_) / 2, 465 - overlayHeight_ - 24, overlayWidth_, overlayHeight_};
-    SDL_RenderCopy(renderer_, overlay_, nullptr, &where);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || last_ == nullptr || last_->width <= 0 || last_->height <= 0) return;
+  SDL_Surface* source =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(last_->pixels.data()), last_->width, last_->height,
+                                         32, last_->width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (source == nullptr) return;
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  if (overlay_.width == 0) {
+    SDL_BlitSurface(source, nullptr, surface, nullptr);
+  } else {
+    // The banner is blended into a copy, so the lobby's own picture stays untouched.
+    GyBitmap composed = *last_;
+    const int left = (composed.width - overlay_.width) / 2, top = composed.height - overlay_.height - 24;
+    for (int y = 0; y < overlay_.height; ++y)
+      for (int x = 0; x < overlay_.width; ++x) {
+        if (left + x < 0 || top + y < 0 || left + x >= composed.width || top + y >= composed.height) continue;
+        std::uint32_t& pixel = composed.Row(top + y)[left + x];
+        pixel = Over(overlay_.At(x, y), pixel);
+      }
+    SDL_Surface* withBanner = SDL_CreateRGBSurfaceWithFormatFrom(composed.pixels.data(), composed.width, composed.height,
+                                                                 32, composed.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (withBanner != nullptr) {
+      SDL_SetSurfaceBlendMode(withBanner, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(withBanner, nullptr, surface, nullptr);
+      SDL_FreeSurface(withBanner);
+    }
   }
-  SDL_RenderPresent(renderer_);
+  SDL_FreeSurface(source);
+  SDL_UpdateWindowSurface(window_);
 }
 
 void LobbyWindow::SetOverlay(const std::string& title, const std::string& detail) {
-  if (overlay_ != nullptr) SDL_DestroyTexture(overlay_);
-  overlay_ = nullptr;
-  if (title.empty()) {
-    Redraw();
-    return;
-  }
-  overlayWidth_ = 520;
-  overlayHeight_ = 70;
-  GyBitmap banner(overlayWidth_, overlayHeight_);
-  for (auto& pixel : banner.pixels) pixel = 0xE0101820;  // premultiplied dark blue, mostly opaque
-  {
-    GyDC dc(&banner);
+  overlay_ = GyBitmap();
+  if (!title.empty()) {
+    overlay_ = GyBitmap(520, 70);
+    for (auto& pixel : overlay_.pixels) pixel = 0xE0101820;  // premultiplied dark blue, mostly opaque
+    GyDC dc(&overlay_);
     dc.SetBkMode(TRANSPARENT_BK);
     auto bold = GyFont::CreatePointFont(140, "Arial", FW_BOLD);
     auto regular = GyFont::CreatePointFont(100, "Arial", FW_NORMAL);
     dc.SelectFont(bold.get());
     dc.SetTextColor(0x4FD5FF);  // gold, as a window colour value
-    GyRect top{0, 10, overlayWidth_, 36};
+    GyRect top{0, 10, overlay_.width, 36};
     dc.DrawText(title, top, DT_CENTER | DT_SINGLELINE);
     dc.SelectFont(regular.get());
     dc.SetTextColor(0xFFFFFF);
-    GyRect bottom{0, 40, overlayWidth_, 62};
+    GyRect bottom{0, 40, overlay_.width, 62};
     dc.DrawText(detail, bottom, DT_CENTER | DT_SINGLELINE);
     dc.SelectFont(nullptr);
-  }
-  overlay_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, overlayWidth_, overlayHeight_);
-  if (overlay_ != nullptr) {
-    SDL_SetTextureBlendMode(overlay_, SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                                                 SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
-    SDL_UpdateTexture(overlay_, nullptr, banner.pixels.data(), overlayWidth_ * 4);
   }
   Redraw();
 }

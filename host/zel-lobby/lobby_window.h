@@ -1,9 +1,11 @@
 // The reference host's window: presents the shared viewport (and an overlay
-// of the host's own) in an SDL window through a streaming texture.
+// of the host's own) in an SDL window, copying straight into the window's
+// surface (no renderer: one copy per frame is all a 2D lobby needs).
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/gy/gy.h"
@@ -12,8 +14,7 @@ namespace zel::host {
 
 class LobbyWindow final : public GyPresenter {
  public:
-  LobbyWindow(SDL_Window* window, SDL_Renderer* renderer);
-  ~LobbyWindow() override;
+  explicit LobbyWindow(SDL_Window* window);
   LobbyWindow(const LobbyWindow&) = delete;
   LobbyWindow& operator=(const LobbyWindow&) = delete;
 
@@ -23,13 +24,16 @@ class LobbyWindow final : public GyPresenter {
   void Redraw();
   // A two-line banner of the host's own over the lobby; empty text removes it.
   void SetOverlay(const std::string& title, const std::string& detail);
+  // Frames presented so far, and when the first one was (SDL ticks, 0: none yet).
+  long FrameCount() const { return frames_; }
+  std::uint64_t FirstFrameTicks() const { return firstFrame_; }
 
  private:
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_ = nullptr;
-  SDL_Texture* overlay_ = nullptr;
-  int overlayWidth_ = 0, overlayHeight_ = 0;
+  const GyBitmap* last_ = nullptr;  // the viewport's presented image, which outlives us
+  GyBitmap overlay_;
+  long frames_ = 0;
+  std::uint64_t firstFrame_ = 0;
 };
 
 }  // namespace zel::host

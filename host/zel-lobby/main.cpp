@@ -2,7 +2,7 @@
 // built-in demo casino, as a host casino client would embed it.
 //
 //   zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R]
-//             [--mute] [--quit-after MS]
+//             [--mute] [--quit-after MS] [--timing]
 //
 // Keys: Escape quits, M switches the sound on and off, S saves a snapshot.
 // Every StartGame is printed on stdout as one line:
@@ -39,6 +39,7 @@ struct Options {
   double rate = 1.0;
   bool mute = false;
   long quitAfterMs = -1;
+  bool timing = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -59,10 +60,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     else if (arg == "--rate" && (v = value("--rate"))) options.rate = std::atof(v);
     else if (arg == "--quit-after" && (v = value("--quit-after"))) options.quitAfterMs = std::atol(v);
     else if (arg == "--mute") options.mute = true;
+    else if (arg == "--timing") options.timing = true;
     else {
       std::fprintf(stderr,
                    "usage: zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R] [--mute] "
-                   "[--quit-after MS]\n");
+                   "[--quit-after MS] [--timing]\n");
       return false;
     }
   }
@@ -92,11 +94,14 @@ class HostEvents final : public ZelEventSink {
 
 int main(int argc, char** argv) {
   Options options;
+  const std::uint64_t processStart = 0;  // SDL ticks count from SDL_Init, close to the start of the process
   if (!ParseOptions(argc, argv, options)) return 2;
   if (::chdir(options.root.c_str()) != 0) {
     std::fprintf(stderr, "zel-lobby: cannot enter %s\n", options.root.c_str());
     return 1;
   }
+  // The window's surface is plain memory sent to the display, not a 3D framebuffer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr,
                  "zel-lobby: no display (%s).\n"
@@ -105,15 +110,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_Window* window = SDL_CreateWindow("Casino lobby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 465, 0);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  if (renderer == nullptr) {
+  if (window == nullptr) {
     std::fprintf(stderr, "zel-lobby: cannot open a window: %s\n", SDL_GetError());
     SDL_Quit();
     return 1;
   }
 
   {
-    zel::host::LobbyWindow presenter(window, renderer);
+    zel::host::LobbyWindow presenter(window);
     zel::host::SdlWindowServices services(window);
     zel::win::SetServices(&services);
 
@@ -192,6 +196,12 @@ int main(int argc, char** argv) {
       if (options.quitAfterMs >= 0 && now - start >= static_cast<std::uint64_t>(options.quitAfterMs)) running = false;
     }
 
+    if (options.timing) {
+      const double seconds = (SDL_GetTicks64() - start) / 1000.0;
+      std::fprintf(stderr, "zel-lobby: first frame %llu ms after start, %ld frames in %.1f s (%.1f per second)\n",
+                   static_cast<unsigned long long>(presenter.FirstFrameTicks() - processStart), presenter.FrameCount(),
+                   seconds, presenter.FrameCount() / (seconds > 0 ? seconds : 1));
+    }
     lobby->DetachEvents(&events);
     lobby.reset();
     zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
@@ -200,7 +210,6 @@ int main(int argc, char** argv) {
     soundCard.reset();
     zel::win::SetServices(nullptr);
   }
-  SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;
