@@ -194,6 +194,23 @@ TEST(JackpotDraw, ComposesPatternAndGlyphWindows) {
               ElementsAre("SetTexture(0)", "DrawPrimitive(6,4)", "SetTexture(0)", "DrawPrimitive(6,4)"));
 }
 
+TEST(JackpotDraw, UnknownCharactersAndMissingWidths) {
+  MeterFixture f(20, 50);
+  CJackpotMeter& m = *f.meter;
+  m.shown = 7;
+  m.widths = {6, 3};  // no width for '.' and '$'
+  m.templateText = "x$0.0";  // 'x' is not a glyph: blank, digit width
+  f.room.ClearCalls();
+  m.Draw(f.room.h.viewport.get(), kPanel);
+  std::vector<std::string> windows;
+  for (const std::string& call : TextureCalls(f.room)) {
+    if (call.rfind("SetAlpha(", 0) == 0) windows.push_back(call);
+  }
+  // Clear; 'x' blank but 6 wide; '$' at 6, 0 wide: no window; '0' at 6; '.' 0 wide; '7' at 12.
+  EXPECT_THAT(windows,
+              ElementsAre("SetAlpha(0,0,0,0,40,20)", "SetAlpha(6,0,0,0,6,20)", "SetAlpha(12,0,0,140,6,160)"));
+}
+
 TEST(JackpotDraw, NothingWithoutFourCornersOrWhenNotReady) {
   MeterFixture f;
   f.room.ClearCalls();
