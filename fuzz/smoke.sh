@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each one briefly; a finding fails.
+# Builds the fuzz targets with clang and runs each one briefly; a finding (crash,
+# sanitizer report, leak, hang over 30 s on one input) fails the run.
 # Skipped when clang is not installed.
+#
+#   ZEL_FUZZ_SECONDS  seconds per fuzzer (default 20)
+#   ZEL_FUZZ_BUILD    build directory (default build-fuzz)
+#   ZEL_FUZZ_ONLY     run only the fuzzers whose names match this regex
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -9,24 +14,43 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 seconds=${ZEL_FUZZ_SECONDS:-20}
 build=${ZEL_FUZZ_BUILD:-build-fuzz}
+only=${ZEL_FUZZ_ONLY:-.}
+started=$SECONDS
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZEL_FUZZ=ON -DZEL_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
-shopt -s nullglob
+  -DZEL_FUZZ=ON -DZEL_TESTS=OFF -DZEL_BENCH=OFF >/dev/null
+
+# Only the fuzzers and what they link: this tree is a second, clang-built copy,
+# and the hosts, the demo and the message library are of no use to it.
+mapfile -t fuzzers < <(cmake --build "$build" --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' \
+                        | grep -E -- "$only" | sort -u)
+if [ "${#fuzzers[@]}" -eq 0 ]; then
+  echo "fuzz smoke: no fuzz targets configured"
+  exit 1
+fi
+cmake --build "$build" -j "$(nproc)" --target "${fuzzers[@]}"
+echo "fuzz smoke: built ${#fuzzers[@]} fuzzers in $((SECONDS - started))s"
+
 status=0
-for fuzzer in "$build"/fuzz/*/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
-  name=$(basename "$fuzzer")
+for name in "${fuzzers[@]}"; do
+  fuzzer=$(find "$build/fuzz" -type f -name "$name" -perm -u+x | head -1)
+  if [ -z "$fuzzer" ]; then
+    echo "fuzz smoke: $name was not built"
+    status=1
+    continue
+  fi
   corpus_src=fuzz/corpus/$name
   work=$(mktemp -d)
   [ -d "$corpus_src" ] && cp -r "$corpus_src"/. "$work"/
   echo "fuzz smoke: $name for ${seconds}s"
-  if ! "$fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
-       -artifact_prefix="$build/" "$work" >"$build/$name.log" 2>&1; then
-    echo "fuzz smoke: $name found a problem; see $build/$name.log"
+  if ! "$fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=30 \
+       -artifact_prefix="$build/$name-" "$work" >"$build/$name.log" 2>&1; then
+    echo "fuzz smoke: $name found a problem; see $build/$name.log (input saved as $build/$name-*)"
     tail -40 "$build/$name.log"
     status=1
+  else
+    grep -E '^(Done|#[0-9]+ *DONE)' "$build/$name.log" | tail -1 || true
   fi
   rm -rf "$work"
 done
+echo "fuzz smoke: finished in $((SECONDS - started))s"
 exit $status

@@ -1,0 +1,269 @@
+// The demo casino played headless for a long stretch of virtual time: the local
+// casino at ten times its normal rate, the pointer over every table in turn, a
+// table dialog opened and closed every few seconds, and a walk to the other
+// room every minute. Every 50 ms tick fires the control's due timers, advances
+// the casino, delivers the posted paints (a whole frame each) and mixes the
+// sound card's output. Afterwards resident memory must be flat: sampled at the
+// same moment of each round through both rooms, the last sample within 5 % of
+// the first, taken just after the first room switch.
+//
+//   ZEL_SOAK_MINUTES   virtual minutes to play (default 10); the full run:
+//                      ZEL_SOAK_MINUTES=120 ./robustness_soak
+//   ZEL_SOAK_SEED      seed of the local casino (default 1)
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/zel_ctrl.h"
+#include "platform/comm/local_casino.h"
+#include "platform/gy/gy.h"
+#include "platform/gysound/gysound.h"
+#include "platform/win/headless.h"
+#include "tests/common/message_texts.h"
+
+#ifndef ZEL_DEMO_DIR
+#error "ZEL_DEMO_DIR must name the generated demo casino"
+#endif
+
+// Freed blocks wait in the address sanitizer's quarantine (256 MB by default)
+// before they are reused, which reads as growth here while it fills. A small
+// one fills during the first room switch and still holds the pictures released
+// last, so their use in the same or the next tick is still caught.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=2"; }
+
+namespace {
+
+constexpr std::uint64_t kTickMs = 50;
+
+long EnvNumber(const char* name, long fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return fallback;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return (end != nullptr && *end == '\0' && value > 0) ? value : fallback;
+}
+
+double ResidentMiB() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return 0.0;
+  long size = 0;
+  long resident = 0;
+  const int read = std::fscanf(f, "%ld %ld", &size, &resident);
+  std::fclose(f);
+  if (read != 2) return 0.0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+class StartCounter : public ZelEventSink {
+ public:
+  void StartGame(std::int16_t) override { ++starts; }
+  int starts = 0;
+};
+
+struct Point {
+  int x;
+  int y;
+};
+
+Point Centre(const RoomTable& t) { return {t.hitX + t.hitWidth / 2, t.hitY + t.hitHeight / 2}; }
+
+bool HasLayout(const CZELCtrl& ctrl, std::int32_t tableId) {
+  for (std::int32_t i = 0; i < ctrl.m_dialogTableCount && i < kMaxDialogLayouts; ++i) {
+    if (ctrl.m_dialogTables[static_cast<std::size_t>(i)].Covers(tableId)) return true;
+  }
+  return false;
+}
+
+class Soak {
+ public:
+  Soak() {
+    zel::win::SetServices(&win);
+    CGyEngine::Init(0);
+    card = std::make_unique<CGyCard>();
+    viewport = std::make_unique<CGyViewport>(card.get());
+    viewport->Create(800, 465, 0);
+    soundCard = std::make_unique<CMemorySoundCard>(22050);
+    std::memset(&ctx, 0, sizeof ctx);
+    ctx.card = card.get();
+    ctx.soundCard = soundCard.get();
+    ctx.viewport = viewport.get();
+    ctx.soundEnabled = 1;
+
+    zel::comm::LocalCasino::Options options;
+    options.seed = static_cast<std::uint32_t>(EnvNumber("ZEL_SOAK_SEED", 1));
+    options.rate = 10.0;
+    casino = std::make_shared<zel::comm::LocalCasino>(options);
+    dataLoaded = casino->LoadData("data/casino.txt");
+    zel::comm::RegisterLocalCasino(casino);
+
+    ctrl = std::make_unique<CZELCtrl>();
+    ctrl->AttachEvents(&starts);
+    ctrl->CreateControlWindow();
+  }
+  ~Soak() {
+    ctrl.reset();
+    zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
+    if (zel::win::Services() == &win) zel::win::SetServices(nullptr);
+  }
+
+  zel::win::Window& Window() { return *ctrl->ControlWindow(); }
+  void Move(Point p) { win.DeliverPointerMove(Window(), p.x, p.y); }
+  void Click(Point p) {
+    win.DeliverPointerMove(Window(), p.x, p.y);
+    win.DeliverPointerDown(Window(), p.x, p.y);
+    win.DeliverPointerUp(Window(), p.x, p.y);
+  }
+
+  // One tick of the host's loop.
+  void Tick() {
+    win.Advance(kTickMs);
+    casino->Advance(static_cast<std::uint32_t>(win.Now()));
+    win.PumpPosted();
+    soundCard->Render(static_cast<int>(soundCard->SampleRate() * kTickMs / 1000));
+    soundCard->ClearOutput();
+  }
+
+  zel::win::HeadlessServices win;
+  std::unique_ptr<CGyCard> card;
+  std::unique_ptr<CGyViewport> viewport;
+  std::unique_ptr<CMemorySoundCard> soundCard;
+  HostContext ctx{};
+  std::shared_ptr<zel::comm::LocalCasino> casino;
+  bool dataLoaded = false;
+  StartCounter starts;
+  std::unique_ptr<CZELCtrl> ctrl;
+};
+
+class DemoDir {
+ public:
+  DemoDir() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(ZEL_DEMO_DIR); }
+  ~DemoDir() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+TEST(Soak, DemoCasinoRunsFlatWithTheLocalCasinoAtTenTimesItsRate) {
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(ZEL_DEMO_DIR) / "scripts" / "room.dsc"))
+      << "demo casino not generated in " << ZEL_DEMO_DIR;
+  const long minutes = EnvNumber("ZEL_SOAK_MINUTES", 10);
+  ASSERT_GE(minutes, 3) << "the memory check needs two rounds through both rooms";
+  DemoDir inDemo;
+  zel::test::MessageTexts texts;  // indication and dialog texts go through the formatter
+  Soak soak;
+  ASSERT_TRUE(soak.dataLoaded);
+  soak.ctrl->InitGame(1, &soak.ctx);
+  ASSERT_FALSE(soak.ctrl->m_tables.empty());
+  ASSERT_FALSE(soak.ctrl->m_navigators.empty());
+
+  const auto realStart = std::chrono::steady_clock::now();
+  const std::uint64_t ticks = static_cast<std::uint64_t>(minutes) * 60'000 / kTickMs;
+  std::size_t nextTable = 0;
+  std::size_t nextDialogTable = 0;
+  int roomSwitches = 0;
+  int dialogsOpened = 0;
+  int indications = 0;
+  double baseline = 0.0;
+  double peak = 0.0;
+  std::uint64_t baselineAt = 0;
+  double sameRoom = 0.0;
+  std::uint64_t sameRoomAt = 0;
+  const std::uint64_t deliveredBefore = soak.win.DeliveredCount();
+
+  for (std::uint64_t tick = 1; tick <= ticks; ++tick) {
+    const std::uint64_t t = tick * kTickMs;
+    CZELCtrl& ctrl = *soak.ctrl;
+
+    if (t % 60'000 == 30'000) {
+      // Walk to the other room through its arrow.
+      const RoomNavigator& nav = ctrl.m_navigators.front();
+      if (ctrl.m_dialogState != 0) soak.win.DeliverHostMessage(soak.Window(), LobbyMsgCloseDialog, kCloseDialogParam, 0);
+      if (nav.sprite) {
+        const std::string before = ctrl.m_roomScript;
+        soak.Click({nav.x + nav.sprite->GetWidth() / 2, nav.y + nav.sprite->GetHeight() / 2});
+        if (ctrl.m_roomScript != before) ++roomSwitches;
+        nextTable = 0;
+        nextDialogTable = 0;
+      }
+    } else if (t % 5'000 == 2'000 && ctrl.m_dialogState == 0 && ctrl.m_navLock == 0) {
+      // Open the dialog of the next table that has one.
+      for (std::size_t k = 0; k < ctrl.m_tables.size(); ++k) {
+        const RoomTable& table = ctrl.m_tables[(nextDialogTable + k) % ctrl.m_tables.size()];
+        if (!HasLayout(ctrl, table.id)) continue;
+        nextDialogTable = (nextDialogTable + k + 1) % ctrl.m_tables.size();
+        soak.Click(Centre(table));
+        if (ctrl.m_dialogState == 1) ++dialogsOpened;
+        break;
+      }
+    } else if (t % 5'000 == 4'000 && ctrl.m_dialogState == 1) {
+      // Back to the floor with the third button, pointing at it first.
+      const CGyMultiSprite* button = ctrl.m_dialogButtons[0].get();
+      const DialogGeometry& g = g_dialogGeometry;
+      const int w = button != nullptr ? button->GetWidth() : 0;
+      const int h = button != nullptr ? button->GetHeight() : 0;
+      soak.Click({g.dialogX + g.buttonX + 2 * g.buttonSpace + w / 2, g.dialogY + g.buttonY + h / 2});
+      if (ctrl.m_dialogState != 0) soak.win.DeliverHostMessage(soak.Window(), LobbyMsgCloseDialog, kCloseDialogParam, 0);
+    } else if (t % 1'000 == 0 && ctrl.m_dialogState == 0 && !ctrl.m_tables.empty()) {
+      // Hover: every table in turn; the popup shows after its delay.
+      soak.Move(Centre(ctrl.m_tables[nextTable % ctrl.m_tables.size()]));
+      ++nextTable;
+    } else if (t % 1'000 == 500) {
+      if (ctrl.m_indicator.Window() != nullptr && ctrl.m_indicator.Window()->IsVisible()) ++indications;
+      soak.Move({5, 5});  // off every table: the popup hides
+    }
+
+    soak.Tick();
+
+    if (t % 10'000 == 0) {
+      const double rss = ResidentMiB();
+      if (rss > peak) peak = rss;
+      // The same moment of the two-minute round (floor, salon, floor) each
+      // time: ten seconds into the room the first switch led to.
+      if (t % 120'000 == 40'000) {
+        if (baseline == 0.0) {
+          baseline = rss;
+          baselineAt = t;
+        }
+        sameRoom = rss;
+        sameRoomAt = t;
+      }
+      if (t % 60'000 == 40'000) {
+        std::printf("soak: %6.1f min  %.1f MiB\n", static_cast<double>(t) / 60'000.0, rss);
+      }
+    }
+  }
+  const double last = ResidentMiB();
+  const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
+  const double growth = baseline > 0.0 ? (sameRoom - baseline) / baseline * 100.0 : 0.0;
+
+  std::printf(
+      "soak: %ld virtual minutes (%llu ticks) in %.1f s real; %d room switches, %d dialogs, %d indications, "
+      "%d game starts, %llu paints\n"
+      "soak: resident memory %.1f MiB at %.1f min (after the first room switch), %.1f MiB at %.1f min (same room), "
+      "growth %+.2f %%; %.1f MiB at the end, peak %.1f MiB\n",
+      minutes, static_cast<unsigned long long>(ticks), realSeconds, roomSwitches, dialogsOpened, indications,
+      soak.starts.starts, static_cast<unsigned long long>(soak.win.DeliveredCount() - deliveredBefore), baseline,
+      static_cast<double>(baselineAt) / 60'000.0, sameRoom, static_cast<double>(sameRoomAt) / 60'000.0, growth, last,
+      peak);
+  RecordProperty("rss_baseline_mib", std::to_string(baseline));
+  RecordProperty("rss_last_mib", std::to_string(sameRoom));
+  RecordProperty("rss_growth_percent", std::to_string(growth));
+
+  // The run did what it claims.
+  EXPECT_EQ(roomSwitches, minutes);  // at 0:30, 1:30, ...
+  EXPECT_GT(dialogsOpened, 0);
+  EXPECT_GT(indications, 0);
+  EXPECT_GT(soak.win.DeliveredCount() - deliveredBefore, ticks / 4);
+  ASSERT_GT(baseline, 0.0);
+  EXPECT_LE(sameRoom, baseline * 1.05) << "resident memory grew by " << growth << " %";
+}
+
+}  // namespace
