@@ -26,7 +26,8 @@
 // the host's; the control keeps its address for the rest of its life.
 //
 // Threads: apartment. Create a control, call it, and release it on one thread,
-// the thread that runs the window services; events arrive on it too.
+// the thread that runs the window services; events arrive on it too. Invoke
+// from any other thread is refused with RPC_E_WRONG_THREAD (0x8001010E).
 //
 // A control object answers QueryInterface for:
 //   IID_IUnknown, IID_IDispatch, IID__DZEL       InitGame, ExitGame, Quit, Init by DISPID

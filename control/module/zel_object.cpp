@@ -94,6 +94,7 @@ com::HRESULT ZelControl::GetIDOfName(std::string_view name, com::DispId* out) {
 
 com::HRESULT ZelControl::Invoke(com::DispId id, std::span<const com::Variant> args, com::Variant* result) {
   if (result != nullptr) *result = com::Variant();
+  if (std::this_thread::get_id() != thread_) return com::RPC_E_WRONG_THREAD;
   const com::FuncDesc* func = DispatchInfo().FindFunc(id);
   if (func == nullptr) return com::DISP_E_MEMBERNOTFOUND;
   std::vector<com::Variant> converted;

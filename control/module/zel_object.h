@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "control/module/zel_component.h"
 #include "control/zel_ctrl.h"
@@ -68,6 +69,8 @@ class ZelControl final : public com::IDispatch,
   com::ConnectionPoint events_;
   EventForwarder forwarder_;
   std::unique_ptr<CZELCtrl> ctrl_;
+  // Apartment threading: the control runs on the thread that created it.
+  std::thread::id thread_ = std::this_thread::get_id();
 };
 
 }  // namespace zel::module

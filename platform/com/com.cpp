@@ -50,6 +50,7 @@ std::string ResultName(HRESULT hr) {
       {SELFREG_E_TYPELIB, "SELFREG_E_TYPELIB"},
       {SELFREG_E_CLASS, "SELFREG_E_CLASS"},
       {CONNECT_E_CANNOTCONNECT, "CONNECT_E_CANNOTCONNECT"},
+      {RPC_E_WRONG_THREAD, "RPC_E_WRONG_THREAD"},
   };
   for (const Name& n : kNames) {
     if (n.hr == hr) return n.name;

@@ -47,6 +47,7 @@ inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeResult(0x80040111);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = MakeResult(0x80040154);
 inline constexpr HRESULT CONNECT_E_NOCONNECTION = MakeResult(0x80040200);
 inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = MakeResult(0x80040202);
+inline constexpr HRESULT RPC_E_WRONG_THREAD = MakeResult(0x8001010E);
 inline constexpr HRESULT SELFREG_E_TYPELIB = MakeResult(0x80040200);
 inline constexpr HRESULT SELFREG_E_CLASS = MakeResult(0x80040201);
 
@@ -94,11 +95,11 @@ const char* VarTypeName(VarType type);
 class Variant {
  public:
   Variant() = default;
-  static Variant I2(std::int16_t v) { return Variant(Value(std::in_place_index<1>, v)); }
-  static Variant I4(std::int32_t v) { return Variant(Value(std::in_place_index<2>, v)); }
-  static Variant Bool(bool v) { return Variant(Value(std::in_place_index<3>, v)); }
-  static Variant Text(std::string v) { return Variant(Value(std::in_place_index<4>, std::move(v))); }
-  static Variant Pointer(void* v) { return Variant(Value(std::in_place_index<5>, v)); }
+  static Variant I2(std::int16_t v) { return Variant(std::in_place_index<1>, v); }
+  static Variant I4(std::int32_t v) { return Variant(std::in_place_index<2>, v); }
+  static Variant Bool(bool v) { return Variant(std::in_place_index<3>, v); }
+  static Variant Text(std::string v) { return Variant(std::in_place_index<4>, std::move(v)); }
+  static Variant Pointer(void* v) { return Variant(std::in_place_index<5>, v); }
 
   VarType Type() const;
   bool IsEmpty() const { return value_.index() == 0; }
@@ -115,7 +116,8 @@ class Variant {
 
  private:
   using Value = std::variant<std::monostate, std::int16_t, std::int32_t, bool, std::string, void*>;
-  explicit Variant(Value v) : value_(std::move(v)) {}
+  template <std::size_t I, class T>
+  Variant(std::in_place_index_t<I> index, T&& v) : value_(index, std::forward<T>(v)) {}
   Value value_;
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "control/host_context.h"
@@ -453,6 +454,11 @@ TEST_F(ObjectTest, BadCallsGiveErrorCodes) {
     EXPECT_EQ(control->Invoke(c.id, c.args, &result), c.expected);
     EXPECT_EQ(result, c.expected == com::S_OK ? Variant::I2(0) : Variant());
   }
+
+  // Apartment threading: another thread is turned away before anything runs.
+  HRESULT fromOtherThread = com::S_OK;
+  std::thread([&] { fromOtherThread = control->Invoke(DISPID_Quit, {}, nullptr); }).join();
+  EXPECT_EQ(fromOtherThread, com::RPC_E_WRONG_THREAD);
 
   com::DispId id = 0;
   EXPECT_EQ(control->GetIDOfName("initgame", &id), com::S_OK);
