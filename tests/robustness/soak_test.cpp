@@ -237,6 +237,7 @@ TEST(Soak, DemoCasinoRunsFlatWithTheLocalCasinoAtTenTimesItsRate) {
       }
       if (t % 60'000 == 40'000) {
         std::printf("soak: %6.1f min  %.1f MiB\n", static_cast<double>(t) / 60'000.0, rss);
+        std::fflush(stdout);
       }
     }
   }
