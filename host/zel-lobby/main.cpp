@@ -16,8 +16,10 @@
 #include <string>
 #include <unistd.h>
 
+#include <dlfcn.h>
+
 #include "control/host_context.h"
-#include "control/zel_ctrl.h"
+#include "control/zel_lobby_client.h"
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
 #include "host/zel-lobby/lobby_window.h"
@@ -28,8 +30,17 @@
 #ifndef ZEL_DEMO_DIR
 #define ZEL_DEMO_DIR "."
 #endif
+#ifndef ZEL_LIBRARY_PATH
+#define ZEL_LIBRARY_PATH "libzel.so"
+#endif
+#ifndef ZEL_PRIVATE_REGISTRY
+#define ZEL_PRIVATE_REGISTRY "zel-registry"
+#endif
 
 namespace {
+
+// The host's message telling the lobby that the sound switch changed.
+constexpr unsigned kLobbyMsgSoundChanged = 3029;
 
 struct Options {
   std::string root = ZEL_DEMO_DIR;
@@ -72,28 +83,33 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-// What the host does with the lobby's events: a game start is shown for a few
-// seconds while the lobby rests, then the lobby becomes active again.
-class HostEvents final : public ZelEventSink {
- public:
-  explicit HostEvents(HostContext& context) : context_(context) {}
-  void StartGame(std::int16_t gameNo) override {
-    std::printf("StartGame GameNo=%d commandText=%s\n", gameNo, context_.commandText);
-    std::fflush(stdout);
-    pendingGame = gameNo;
-    pendingCommand = context_.commandText;
+// Registers the built control library into the registry, as its installer
+// would: the host then finds it like any other component.
+bool RegisterBuiltLibrary() {
+  void* library = ::dlopen(ZEL_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    std::fprintf(stderr, "zel-lobby: cannot load %s: %s\n", ZEL_LIBRARY_PATH, ::dlerror());
+    return false;
   }
-  int pendingGame = -1;
-  std::string pendingCommand;
+  using RegisterFn = zel::com::HRESULT (*)();
+  auto registerServer = reinterpret_cast<RegisterFn>(::dlsym(library, "DllRegisterServer"));
+  const bool ok = registerServer != nullptr && registerServer() == zel::com::S_OK;
+  if (!ok) std::fprintf(stderr, "zel-lobby: registering %s failed\n", ZEL_LIBRARY_PATH);
+  return ok;  // the library stays loaded: the client loads the same file again
+}
 
- private:
-  HostContext& context_;
+// A game start the host has to show: the lobby rests meanwhile.
+struct PendingGame {
+  int gameNo = -1;
+  std::string commandText;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
+  // A private registry of the build unless the user names one.
+  ::setenv("ZEL_REGISTRY", ZEL_PRIVATE_REGISTRY, 0);
   const std::uint64_t processStart = 0;  // SDL ticks count from SDL_Init, close to the start of the process
   if (!ParseOptions(argc, argv, options)) return 2;
   if (::chdir(options.root.c_str()) != 0) {
@@ -140,14 +156,27 @@ int main(int argc, char** argv) {
     context.viewport = viewport.get();
     context.soundEnabled = soundCard ? 1 : 0;
 
-    auto lobby = std::make_unique<CZELCtrl>();
-    HostEvents events(context);
-    lobby->AttachEvents(&events);
-    lobby->CreateControlWindow();
+    zel::LobbyClient lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
+    if (!lobby && RegisterBuiltLibrary()) lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
+    if (!lobby) {
+      std::fprintf(stderr, "zel-lobby: %s\n", lobby.Error().c_str());
+      zel::win::SetServices(nullptr);
+      SDL_DestroyWindow(window);
+      SDL_Quit();
+      return 1;
+    }
+    PendingGame pending;
+    lobby.OnStartGame([&](short gameNo) {
+      // The command text is in place when the event fires.
+      std::printf("StartGame GameNo=%d commandText=%s\n", gameNo, context.commandText);
+      std::fflush(stdout);
+      pending.gameNo = gameNo;
+      pending.commandText = context.commandText;
+    });
     // A sent paint (the lobby's first frame) only presents; a posted one redraws the lobby.
     services.SetParentPaintHandler([&presenter] { presenter.Redraw(); });
 
-    lobby->InitGame(static_cast<std::int16_t>(options.game), &context);
+    lobby.InitGame(static_cast<std::int16_t>(options.game), &context);
 
     bool running = true;
     int snapshots = 0;
@@ -164,7 +193,7 @@ int main(int argc, char** argv) {
             if (key == SDLK_ESCAPE) running = false;
             if (key == SDLK_m) {
               context.soundEnabled = context.soundEnabled ? 0 : 1;
-              lobby->OnHostMessage(LobbyMsgSoundChanged, 0, 0);
+              lobby.Handler()->OnHostMessage(kLobbyMsgSoundChanged, 0, 0);
             }
             if (key == SDLK_s) {
               const std::string name = "zel-lobby-" + std::to_string(++snapshots) + ".png";
@@ -178,20 +207,20 @@ int main(int argc, char** argv) {
       const std::uint64_t now = SDL_GetTicks64();
       casino->Advance(static_cast<std::uint32_t>(now));
       services.RunDueTimers();
-      if (events.pendingGame >= 0) {
+      if (pending.gameNo >= 0) {
         // The host "starts" the game: the lobby rests meanwhile.
-        presenter.SetOverlay("Starting game " + std::to_string(events.pendingGame),
-                             events.pendingCommand.empty() ? "(no command text)" : events.pendingCommand);
-        events.pendingGame = -1;
-        lobby->InitGame(0, &context);
+        presenter.SetOverlay("Starting game " + std::to_string(pending.gameNo),
+                             pending.commandText.empty() ? "(no command text)" : pending.commandText);
+        pending.gameNo = -1;
+        lobby.InitGame(0, &context);
         overlayUntil = now + 3000;
       }
       if (overlayUntil != 0 && now >= overlayUntil) {
         overlayUntil = 0;
         presenter.SetOverlay("", "");
-        lobby->InitGame(static_cast<std::int16_t>(options.game), &context);
+        lobby.InitGame(static_cast<std::int16_t>(options.game), &context);
       }
-      if (services.TakePostedPaint()) lobby->OnDraw();
+      if (services.TakePostedPaint()) lobby.Handler()->OnDraw();
       services.PaintPopups();
       if (options.quitAfterMs >= 0 && now - start >= static_cast<std::uint64_t>(options.quitAfterMs)) running = false;
     }
@@ -202,8 +231,7 @@ int main(int argc, char** argv) {
                    static_cast<unsigned long long>(presenter.FirstFrameTicks() - processStart), presenter.FrameCount(),
                    seconds, presenter.FrameCount() / (seconds > 0 ? seconds : 1));
     }
-    lobby->DetachEvents(&events);
-    lobby.reset();
+    lobby.Reset();
     zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
     viewport->SetPresenter(nullptr);
     viewport.reset();
