@@ -81,14 +81,6 @@ void VisitEverything(LobbyHarness& h) {
 
 void IgnoreNotice(void*, const char*, const char*) {}
 
-const RoomSeat& SeatOf(const CZELCtrl& ctrl, std::int32_t tableId, std::int32_t seatNo) {
-  for (const RoomSeat& seat : ctrl.m_seats) {
-    if (seat.tableId == tableId && seat.seatNo == seatNo) return seat;
-  }
-  static const RoomSeat none;
-  ADD_FAILURE() << "no seat " << seatNo << " at table " << tableId;
-  return none;
-}
 
 TEST(ScriptCorpus, EveryScriptSeedReadsIntoASortedTable) {
   TempDir dir;

@@ -1,5 +1,7 @@
 #include "tests/robustness/small_room.h"
 
+#include <gtest/gtest.h>
+
 #include "tests/common/files_fixture.h"
 
 namespace zel::test {
@@ -108,6 +110,15 @@ void WriteSmallRoom(const std::string& extra) {
   const std::string script = SmallRoomScript() + extra;
   WriteFile("scripts/room.dsc", script);
   WriteFile("scripts/other.dsc", script);
+}
+
+const RoomSeat& SeatOf(const CZELCtrl& ctrl, std::int32_t tableId, std::int32_t seatNo) {
+  for (const RoomSeat& seat : ctrl.m_seats) {
+    if (seat.tableId == tableId && seat.seatNo == seatNo) return seat;
+  }
+  static const RoomSeat none;
+  ADD_FAILURE() << "no seat " << seatNo << " at table " << tableId;
+  return none;
 }
 
 }  // namespace zel::test

@@ -4,7 +4,10 @@
 // buttons, and background sounds. Written into the working directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "control/zel_ctrl.h"
 
 namespace zel::test {
 
@@ -22,5 +25,8 @@ inline constexpr int kNavigatorX = 705, kNavigatorY = 405;
 void WriteSmallRoom(const std::string& extra = {});
 // The room's script text alone.
 std::string SmallRoomScript();
+
+// The seat record of a seat number at a table (a test failure when none).
+const RoomSeat& SeatOf(const CZELCtrl& ctrl, std::int32_t tableId, std::int32_t seatNo);
 
 }  // namespace zel::test
