@@ -1,0 +1,124 @@
+// Session files with a malformed line: the runner stops there with exit status
+// 2 and names the line's number on stderr; the lines before it have run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/common/files_fixture.h"
+#include "tests/robustness/small_room.h"
+
+namespace zel::test {
+namespace {
+
+using namespace std::string_literals;
+
+struct SessionRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+SessionRun RunSession(const std::string& session) {
+  WriteFile("session.txt", session);
+  const std::string command = std::string("'") + ZEL_SESSION_EXE + "' session.txt >out.txt 2>err.txt";
+  const int raw = std::system(command.c_str());
+  SessionRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadFile("out.txt");
+  run.err = ReadFile("err.txt");
+  return run;
+}
+
+TEST(SessionFiles, AMalformedLineStopsTheRunWithStatusTwoNamingIt) {
+  TempDir dir;
+  WriteSmallRoom();
+  WriteFile("data/casino.txt", "table 2001 5 500 50000\njackpot 1 1000 5000\nplayer Ann\nplayer Bob\n");
+  const std::string prefix = "# a session\n\ncontext command=/X\n";  // lines 1 to 3
+  const std::vector<std::string> bad = {
+      "bogus",
+      "init",
+      "init 1 2",
+      "init x",
+      "init 40000",
+      "init 1 nul",
+      "own now",
+      "exit 0",
+      "advance",
+      "advance -5",
+      "advance 1e3",
+      "advance 99999999999999999999",
+      "context sound=2",
+      "context frobnicate=1",
+      "context command",
+      "answer",
+      "answer tableinfo",
+      "answer nothing 1 x",
+      "paint now",
+      "snapshot",
+      "move 1",
+      "move a b",
+      "move 1 99999999999",
+      "up 1 2 3",
+      "msg",
+      "msg x 1",
+      "sound maybe",
+      "activate 2",
+      "casino",
+      "casino 1",
+      "casino x 10",
+      "casino 1 0",
+      "casino 1 -1",
+      "casino 1 nan",
+      "casino 1 10 no/such/file.txt",
+      "casino 4294967296 10",
+      "init\x80 1",
+      "init 1\0"s "5",
+      std::string(100'000, 'x'),
+  };
+  for (const std::string& line : bad) {
+    SCOPED_TRACE(line.substr(0, 40));
+    const SessionRun run = RunSession(prefix + line + "\ninit 1\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("line 4"), std::string::npos) << run.err.substr(0, 200);
+    EXPECT_EQ(run.out.find("\"return\":\"InitGame\""), std::string::npos);  // nothing after it ran
+  }
+}
+
+TEST(SessionFiles, WellFormedOddLinesRun) {
+  TempDir dir;
+  WriteSmallRoom();
+  WriteFile("data/casino.txt", "table 2001 5 500 50000\njackpot 1 1000 5000\nplayer Ann\nplayer Bob\n");
+  struct Case {
+    const char* name;
+    std::string session;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", ""},
+      {"no final line feed", "init 1"},
+      {"carriage returns", "init 1\r\nadvance 100\r\n"},
+      {"blanks and tabs", " \t init \t 1 \t \n\t# comment\n"},
+      {"bytes from 0x80 in an answer", "answer tableinfo * \xFF\xFE\\t\x80\ninit 1\nmove 200 150\nadvance 300\n"},
+      {"the casino before init", "casino 3 10\ninit 1\nadvance 2000\nmove 200 150\nadvance 300\nup 200 150\n"},
+      {"the casino at a fractional rate", "casino 3 0.5\ninit 1\nadvance 5000\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SessionRun run = RunSession(c.session);
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+  // The casino seats players and grows the jackpot as the clock moves.
+  const SessionRun run = RunSession("casino 3 10\ninit 1\nadvance 3000\n");
+  EXPECT_NE(run.out.find("\"comm_event\":\"TablesUpdated\""), std::string::npos);
+  EXPECT_NE(run.out.find("\"comm_event\":\"JackpotsUpdated\""), std::string::npos);
+  EXPECT_NE(run.out.find("\"comm\":\"GetUsers\""), std::string::npos);
+  // Only before the lobby has taken its context.
+  const SessionRun late = RunSession("init 1\ncasino 3 10\n");
+  EXPECT_EQ(late.status, 2);
+  EXPECT_NE(late.err.find("line 2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zel::test
