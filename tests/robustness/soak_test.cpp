@@ -10,6 +10,9 @@
 //   ZEL_SOAK_MINUTES   virtual minutes to play (default 10); the full run:
 //                      ZEL_SOAK_MINUTES=120 ./robustness_soak
 //   ZEL_SOAK_SEED      seed of the local casino (default 1)
+//
+// The same from outside, through the session runner: soak_start.session and
+// soak_round.session beside this file (their header says how).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
