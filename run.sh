@@ -8,17 +8,16 @@ cd "$(dirname "$0")"
 build=${ZEL_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-demo="$build/demo/casino"
+build_dir=$(cd "$build" && pwd)
+demo="$build_dir/demo/casino"
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$build/host/zel-lobby/zel-lobby" --root "$demo" "$@"; then
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$build_dir/host/zel-lobby/zel-lobby" --root "$demo" "$@"; then
   exit 0
 fi
 
 echo "No display: playing the demo tour headless (demo/sessions/tour.session)."
 mkdir -p out
-"$build/host/zel-session/zel-session" --root "$demo" "$PWD/demo/sessions/tour.session" >out/tour-trace.jsonl
-for shot in tour-room tour-dialog tour-resting tour-salon; do
-  mv "$demo/$shot.png" "out/$shot.png"
-done
+# Snapshot paths in a session are taken from the directory the runner starts in.
+(cd out && "$build_dir/host/zel-session/zel-session" --root "$demo" ../demo/sessions/tour.session >tour-trace.jsonl)
 echo "Wrote out/tour-room.png, out/tour-dialog.png, out/tour-resting.png, out/tour-salon.png"
 echo "and the lobby's trace out/tour-trace.jsonl."
