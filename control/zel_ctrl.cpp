@@ -297,6 +297,27 @@ void CZELCtrl::InstallBackground(CGySprite* sprite) {
   if (m_host != nullptr) InstallBackgroundOn(*m_host, sprite);
 }
 
+namespace {
+
+// One looping background sound: created into its member, deleted again when
+// its file cannot be opened; it starts at `startVolume` and plays (fading in)
+// only while the host's sound is on.
+template <typename Sound>
+void StartBackgroundSound(std::unique_ptr<Sound>& sound, CSoundCard* card, const char* file, double startVolume,
+                          bool soundOn, double& volume, double& fade) {
+  sound = std::make_unique<Sound>(card);
+  if (!sound->Create(file, kMixerStreaming, true)) {
+    sound.reset();
+    return;
+  }
+  sound->SetVolume(startVolume);
+  if (soundOn) sound->Play();
+  fade = soundOn ? 1.0 : 0.0;
+  volume = startVolume;
+}
+
+}  // namespace
+
 // Music first, then the ambient sound; each starts at the lower volume bound
 // and plays (fading in) only while the host's sound is on. A sound is held in
 // its member from construction on, so whatever it does is already the
@@ -304,37 +325,14 @@ void CZELCtrl::InstallBackground(CGySprite* sprite) {
 void CZELCtrl::CreateBackgroundSounds() {
   HostContext* ctx = m_host;
   if (ctx == nullptr || ctx->soundCard == nullptr) return;
-
+  const bool soundOn = ctx->soundEnabled != 0;
   if (!m_backgroundMusic.empty()) {
-    m_musicSound = std::make_unique<CStaticSound>(ctx->soundCard);
-    if (!m_musicSound->Create(m_backgroundMusic.c_str(), kMixerStreaming, true)) {
-      m_musicSound.reset();
-    } else {
-      m_musicSound->SetVolume(m_minVolume);
-      if (ctx->soundEnabled != 0) {
-        m_musicSound->Play();
-        m_musicFade = 1.0;
-      } else {
-        m_musicFade = 0.0;
-      }
-      m_musicVolume = m_minVolume;
-    }
+    StartBackgroundSound(m_musicSound, ctx->soundCard, m_backgroundMusic.c_str(), m_minVolume, soundOn, m_musicVolume,
+                         m_musicFade);
   }
-
   const CountedString ambientFile = m_script.GetConstString("BackgroundSound");
   if (!ambientFile.IsEmpty()) {
-    m_ambientSound = std::make_unique<CMixerSound>(ctx->soundCard);
-    if (!m_ambientSound->Create(ambientFile.c_str(), kMixerStreaming, true)) {
-      m_ambientSound.reset();
-    } else {
-      m_ambientSound->SetVolume(m_minVolume);
-      if (ctx->soundEnabled != 0) {
-        m_ambientSound->Play();
-        m_ambientFade = 1.0;
-      } else {
-        m_ambientFade = 0.0;
-      }
-      m_ambientVolume = m_minVolume;
-    }
+    StartBackgroundSound(m_ambientSound, ctx->soundCard, ambientFile.c_str(), m_minVolume, soundOn, m_ambientVolume,
+                         m_ambientFade);
   }
 }
