@@ -17,6 +17,10 @@ struct CDib::Impl {
   int height = 0;
   std::vector<std::uint32_t> pixels;
   std::string path;
+  // Grey levels of `pixels`, made when first asked for (masks and glyph
+  // strips are read for their grey level on every draw).
+  std::vector<std::uint8_t> grey;
+  bool greyMade = false;
 };
 
 namespace {
@@ -182,6 +186,7 @@ CDib::CDib() : impl_(std::make_unique<Impl>()) {}
 CDib::~CDib() = default;
 
 bool CDib::Create(const char* path) {
+  impl_->greyMade = false;
   impl_->path = path != nullptr ? path : "";
   impl_->width = impl_->height = 0;
   impl_->pixels.clear();
@@ -195,6 +200,7 @@ bool CDib::Create(const char* path) {
 }
 
 bool CDib::CreateFromMemory(const void* data, std::size_t size) {
+  impl_->greyMade = false;
   impl_->width = impl_->height = 0;
   impl_->pixels.clear();
   if (data == nullptr) return false;
@@ -214,6 +220,7 @@ bool CDib::CreateFromMemory(const void* data, std::size_t size) {
 }
 
 void CDib::ApplyMask(const CDib& mask) {
+  impl_->greyMade = false;
   const int w = std::min(GetWidth(), mask.GetWidth());
   const int h = std::min(GetHeight(), mask.GetHeight());
   for (int y = 0; y < h; ++y) {
@@ -230,4 +237,19 @@ int CDib::GetHeight() const { return impl_->height; }
 bool CDib::IsEmpty() const { return impl_->width == 0 || impl_->height == 0; }
 const std::string& CDib::GetPath() const { return impl_->path; }
 const std::uint32_t* CDib::Pixels() const { return impl_->pixels.empty() ? nullptr : impl_->pixels.data(); }
-std::uint32_t* CDib::Pixels() { return impl_->pixels.empty() ? nullptr : impl_->pixels.data(); }
+std::uint32_t* CDib::Pixels() {
+  impl_->greyMade = false;
+  return impl_->pixels.empty() ? nullptr : impl_->pixels.data();
+}
+
+const std::uint8_t* CDib::GreyLevels() const {
+  if (impl_->pixels.empty()) return nullptr;
+  if (!impl_->greyMade) {
+    impl_->grey.resize(impl_->pixels.size());
+    for (std::size_t i = 0; i < impl_->pixels.size(); ++i) {
+      impl_->grey[i] = static_cast<std::uint8_t>(zel::gy::GreyLevel(impl_->pixels[i]));
+    }
+    impl_->greyMade = true;
+  }
+  return impl_->grey.data();
+}

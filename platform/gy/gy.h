@@ -69,9 +69,14 @@ class CDib {
   bool IsEmpty() const;
   const std::string& GetPath() const;  // as given to Create
 
-  // Engine-internal access: premultiplied ARGB32, stride = width.
+  // Engine-internal access: premultiplied ARGB32, stride = width. Taking the
+  // writable pointer forgets the grey levels below (they are made again when
+  // next asked for), so write through it before asking for them.
   const std::uint32_t* Pixels() const;
   std::uint32_t* Pixels();
+  // Engine-internal: the grey level (0..255) of every pixel, stride = width,
+  // made on first use and kept; null for an empty picture.
+  const std::uint8_t* GreyLevels() const;
 
  private:
   friend class GyAccess;

@@ -1,6 +1,7 @@
 // Textures for DrawPrimitive: colour and alpha kept apart (see texture_data.h),
 // filled from pictures and from other textures.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gy/texture_data.h"
 
@@ -29,7 +30,7 @@ bool CGyTexture::Create(const CDib* picture, const CDib* alpha, int arg0, int ar
   if (picture == nullptr || picture->IsEmpty()) return false;
   auto data = std::make_shared<Data>(picture->GetWidth(), picture->GetHeight());
   const std::uint32_t* src = picture->Pixels();
-  const std::uint32_t* alphaSrc = alpha != nullptr && !alpha->IsEmpty() ? alpha->Pixels() : nullptr;
+  const std::uint8_t* grey = alpha != nullptr && !alpha->IsEmpty() ? alpha->GreyLevels() : nullptr;
   // Load-time split of the premultiplied picture into colour and alpha.
   for (int y = 0; y < data->Height(); ++y) {
     std::uint32_t* colour = data->colour.Row(y);
@@ -38,12 +39,13 @@ bool CGyTexture::Create(const CDib* picture, const CDib* alpha, int arg0, int ar
       const std::uint32_t p = src[static_cast<std::size_t>(y) * data->Width() + x];
       colour[x] = 0xFF000000u | zel::gy::Unpremultiplied(p);
       a[x] = static_cast<std::uint8_t>(p >> 24);
-      if (alphaSrc != nullptr && x < alpha->GetWidth() && y < alpha->GetHeight()) {
-        a[x] = static_cast<std::uint8_t>(
-            zel::gy::GreyLevel(alphaSrc[static_cast<std::size_t>(y) * alpha->GetWidth() + x]));
-      }
+    }
+    if (grey != nullptr && y < alpha->GetHeight()) {
+      const int w = std::min(data->Width(), alpha->GetWidth());
+      std::memcpy(a, grey + static_cast<std::size_t>(y) * alpha->GetWidth(), static_cast<std::size_t>(w));
     }
   }
+  data->Changed();
   data_ = std::move(data);
   return true;
 }
@@ -54,6 +56,7 @@ bool CGyTexture::Create(int width, int height, int arg0, int arg1, int textureTy
   if (width <= 0 || height <= 0 || width > zel::gy::kMaxSide || height > zel::gy::kMaxSide) return false;
   data_ = std::make_shared<Data>(width, height);
   std::fill(data_->colour.pixels.begin(), data_->colour.pixels.end(), 0xFF000000u);
+  data_->Changed();
   return true;
 }
 
@@ -71,25 +74,25 @@ void CGyTexture::Load(const CGyTexture* source, const GyRect& sourceRect, GyPoin
   if (zel::gy::IsEmpty(to)) return;
   from.left += to.left - dx;
   from.top += to.top - dy;
-  zel::gy::CopyRect(s.colour, GyRect{from.left, from.top, from.left + to.Width(), from.top + to.Height()}, d.colour,
-                    GyPoint{to.left, to.top});
-  PixmanImage sa(pixman_image_create_bits(PIXMAN_a8, s.Width(), s.Height(),
-                                          reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(s.alpha.data())),
-                                          s.alphaStride));
-  PixmanImage da(pixman_image_create_bits(PIXMAN_a8, d.Width(), d.Height(),
-                                          reinterpret_cast<std::uint32_t*>(d.alpha.data()), d.alphaStride));
-  pixman_image_composite32(PIXMAN_OP_SRC, sa.get(), nullptr, da.get(), from.left, from.top, 0, 0, to.left, to.top,
-                           to.Width(), to.Height());
-  d.dirty = true;
+  // Both planes are plain row copies: the colour is opaque and the alpha
+  // apart, so nothing needs blending or converting.
+  const std::size_t width = static_cast<std::size_t>(to.Width());
+  for (int y = 0; y < to.Height(); ++y) {
+    std::memmove(d.colour.Row(to.top + y) + to.left,
+                 s.colour.pixels.data() + static_cast<std::size_t>(from.top + y) * s.Width() + from.left,
+                 width * sizeof(std::uint32_t));
+    std::memmove(d.AlphaRow(to.top + y) + to.left, s.AlphaRow(from.top + y) + from.left, width);
+  }
+  d.Changed();
 }
 
 void CGyTexture::SetAlpha(const CDib* picture, GyPoint at, const GyRect& sourceRect) {
   Report("SetAlpha", {at.x, at.y, sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom});
   if (!data_) return;
   Data& d = *data_;
-  d.dirty = true;
+  d.Changed();
   if (picture == nullptr) {
-    std::fill(d.alpha.begin(), d.alpha.end(), 0);
+    std::memset(d.alpha.data(), 0, d.alpha.size());
     return;
   }
   if (picture->IsEmpty()) return;
@@ -101,13 +104,15 @@ void CGyTexture::SetAlpha(const CDib* picture, GyPoint at, const GyRect& sourceR
   if (zel::gy::IsEmpty(to)) return;
   from.left += to.left - dx;
   from.top += to.top - dy;
-  // Grey level to alpha has no pixman operation; the colour plane is untouched,
-  // so the combined picture stays correctly premultiplied.
-  const std::uint32_t* pixels = picture->Pixels();
+  // The picture keeps its grey levels once made, so this is a row copy; the
+  // colour plane is untouched, so the combined picture stays correctly
+  // premultiplied.
+  const std::uint8_t* grey = picture->GreyLevels();
+  if (grey == nullptr) return;
   for (int y = 0; y < to.Height(); ++y) {
-    const std::uint32_t* src = pixels + static_cast<std::size_t>(from.top + y) * picture->GetWidth() + from.left;
-    std::uint8_t* a = d.AlphaRow(to.top + y) + to.left;
-    for (int x = 0; x < to.Width(); ++x) a[x] = static_cast<std::uint8_t>(zel::gy::GreyLevel(src[x]));
+    std::memcpy(d.AlphaRow(to.top + y) + to.left,
+                grey + static_cast<std::size_t>(from.top + y) * picture->GetWidth() + from.left,
+                static_cast<std::size_t>(to.Width()));
   }
 }
 
