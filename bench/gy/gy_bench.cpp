@@ -288,6 +288,61 @@ void BM_DirectPixmanFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectPixmanFrame)->Unit(benchmark::kMicrosecond);
 
+// One jackpot panel as the demo casino places it (turned away to the right,
+// about 320 x 50 pixels), a 300 x 40 texture drawn by DrawPrimitive.
+struct PanelScene {
+  PanelScene() {
+    viewport.Create(kW, kH, 0);
+    viewport.FillRectangle(0x203040);
+    picture = Picture(300, 40, PanelRgb);
+    texture.Create(picture.get(), nullptr, 0, 1, 5, 3);
+    CMatrix p;
+    p.Perspective(0.9f, 2 * std::atan(0.575f * std::tan(0.45f)), 0.0f, 10000.0f);
+    viewport.SetView(CMatrix::Identity());
+    viewport.SetProjection(p);
+    viewport.Set3dViewport(nullptr, 0.0f, 1.0f);
+  }
+  static constexpr std::array<_D3DVERTEX, 4> kQuad = {
+      _D3DVERTEX{0.350f, 1.316f, 5.000f, 0, 0, -1, 0, 0}, _D3DVERTEX{2.845f, 1.572f, 6.200f, 0, 0, -1, 1, 0},
+      _D3DVERTEX{2.845f, 1.258f, 6.200f, 0, 0, -1, 1, 1}, _D3DVERTEX{0.350f, 1.026f, 5.000f, 0, 0, -1, 0, 1}};
+  CGyCard card;
+  CGyViewport viewport{&card};
+  std::unique_ptr<CDib> picture;
+  CGyTexture texture{&viewport};
+};
+
+void BM_PanelQuad(benchmark::State& state) {
+  PanelScene s;
+  // Inside a unit, as the lobby draws, so nothing is presented per quad.
+  GyUnit* unit = s.viewport.CreateUnit(GyRect{0, 0, kW, kUnitH});
+  s.viewport.BeginUnit(unit, 3, false);
+  s.viewport.SetTexture(&s.texture, 0);
+  for (auto _ : state) {
+    s.viewport.DrawPrimitive(D3DPT_TRIANGLEFAN, PanelScene::kQuad.data(), 4);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PanelQuad)->Unit(benchmark::kMicrosecond);
+
+// The same quad with a texture whose alpha changes before every draw (a
+// meter's work texture), so nothing drawn before can be reused.
+void BM_PanelQuadChanging(benchmark::State& state) {
+  PanelScene s;
+  GyUnit* unit = s.viewport.CreateUnit(GyRect{0, 0, kW, kUnitH});
+  s.viewport.BeginUnit(unit, 3, false);
+  auto glyphs = Picture(24, 40, [](int x, int y) { return ((x / 4 + y / 6) % 2) ? 0xFFFFFFu : 0u; });
+  s.viewport.SetTexture(&s.texture, 0);
+  int step = 0;
+  for (auto _ : state) {
+    s.texture.SetAlpha(nullptr, GyPoint{}, GyRect{0, 0, 300, 40});
+    for (int g = 0; g < 9; ++g) s.texture.SetAlpha(glyphs.get(), GyPoint{70 + 24 * g + (step & 1), 0}, GyRect{0, 0, 24, 40});
+    ++step;
+    s.viewport.DrawPrimitive(D3DPT_TRIANGLEFAN, PanelScene::kQuad.data(), 4);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PanelQuadChanging)->Unit(benchmark::kMicrosecond);
+
 void BM_MemcpyFrame(benchmark::State& state) {
   std::vector<std::uint32_t> a(static_cast<std::size_t>(kW) * kH, 0x12345678u), b(a.size());
   for (auto _ : state) {

@@ -104,11 +104,65 @@ struct ScreenViewport {
   double x = 0, y = 0, width = 0, height = 0;
 };
 
+// Which texels of a texture are not fully transparent: a summed-area table of
+// the texels with alpha > 0, so a quad can leave out the parts of its box
+// that only ever sample transparent texels.
+class TexelCoverage {
+ public:
+  // Made from `texture` when first needed after Forget().
+  void Ensure(const GyBitmap& texture) {
+    if (!made_) Build(texture);
+  }
+  void Forget() { made_ = false; }
+  // Whether any texel in columns u0..u1, rows v0..v1 (inclusive, clamped to
+  // the texture) has alpha > 0.
+  bool Any(int u0, int v0, int u1, int v1) const;
+
+ private:
+  void Build(const GyBitmap& texture);
+  bool made_ = false;
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint32_t> sums_;  // (width + 1) x (height + 1)
+};
+
+// What a quad drew from a texture that has not changed: the texture sampled
+// through the quad's map and its coverage mask, premultiplied, over the quad's
+// box. Drawing it OVER the target gives the very pixels the full draw gives
+// (the masked source pixel is the same value either way), so an unchanged
+// texture on an unchanged quad costs one plain composite.
+struct SampledQuadCache {
+  struct Key {
+    ClipVertex quad[4];
+    ScreenViewport viewport;
+    GyRect clip;
+    int targetWidth = 0, targetHeight = 0;
+    std::uint64_t textureVersion = 0;
+    bool operator==(const Key& other) const;
+  };
+  struct Entry {
+    bool valid = false;
+    Key key;
+    GyRect box;
+    GyBitmap sampled;  // box-sized
+  };
+  Entry entries[2];             // a texture is seldom shown on more than two quads
+  std::size_t next = 0;         // the entry replaced next
+  std::uint64_t lastVersion = ~std::uint64_t{0};  // texture version at the previous draw
+};
+
+// What DrawPerspectiveQuad may use besides the texture's pixels.
+struct QuadTextureExtras {
+  TexelCoverage* coverage = nullptr;  // of the texture passed with it
+  SampledQuadCache* cache = nullptr;
+  std::uint64_t version = 0;  // changes whenever the texture's pixels do
+};
+
 // Draws the texture (premultiplied) onto the quad given by four clip-space
 // vertices, perspective-correct with bilinear filtering, blended OVER the
 // target and restricted to `clip`. Parts behind the camera are clipped away.
 // Returns false when nothing could be drawn (degenerate or invisible quad).
 bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& viewport,
-                         const GyBitmap& texture, const ClipVertex (&quad)[4]);
+                         const GyBitmap& texture, const ClipVertex (&quad)[4],
+                         const QuadTextureExtras& extras = {});
 
 }  // namespace zel::gy

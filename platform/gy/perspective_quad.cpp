@@ -3,6 +3,13 @@
 // quad (clipped against the camera planes and the drawing area) becomes an
 // anti-aliased coverage mask over its bounding box, and pixman composites the
 // texture through the inverse map, bilinear, inside that mask only.
+//
+// pixman's projective fetch costs two divisions and four texel calls per
+// pixel, so the box is composited in tiles and only where it can change a
+// pixel: tiles the mask leaves empty, and tiles whose texels under the map are
+// all transparent, are left out; tiles the mask covers fully go without it.
+// Every tile starts its rows at the same fixed-point positions as one
+// composite of the whole box would, so the pixels are the same.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -95,14 +102,127 @@ struct Point {
   double x, y;
 };
 
+// Tiles of the box: wide and short, as rows are what pixman walks.
+constexpr int kTileWidth = 32;
+constexpr int kTileHeight = 16;
+
+enum class Coverage { kNone, kPartial, kFull };
+
+// What the coverage mask holds over a tile.
+Coverage TileCoverage(const std::uint8_t* mask, int stride, int x, int y, int w, int h) {
+  bool any = false, all = true;
+  for (int row = 0; row < h; ++row) {
+    const std::uint8_t* p = mask + static_cast<std::size_t>(y + row) * stride + x;
+    for (int i = 0; i < w; ++i) {
+      any |= p[i] != 0;
+      all &= p[i] == 0xFF;
+    }
+    if (any && !all) return Coverage::kPartial;
+  }
+  return any ? (all ? Coverage::kFull : Coverage::kPartial) : Coverage::kNone;
+}
+
+// Whether every texel the tile's pixels can sample is transparent. The map
+// takes the tile (where its w stays positive) to the convex quadrilateral of
+// its corners' images; bilinear reads one texel either side, and one more is
+// allowed for the fixed-point map pixman walks.
+bool SamplesOnlyTransparent(const Mat3& boxToTexel, const TexelCoverage& coverage, int x, int y, int w, int h) {
+  double umin = 0, umax = 0, vmin = 0, vmax = 0;
+  for (int k = 0; k < 4; ++k) {
+    const Vec3 r = Apply(boxToTexel, {static_cast<double>(x + (k & 1) * w), static_cast<double>(y + (k >> 1) * h), 1.0});
+    if (!(r[2] > 0)) return false;
+    const double u = r[0] / r[2], v = r[1] / r[2];
+    if (!std::isfinite(u) || !std::isfinite(v) || std::fabs(u) > 1e8 || std::fabs(v) > 1e8) return false;
+    umin = k == 0 ? u : std::min(umin, u);
+    umax = k == 0 ? u : std::max(umax, u);
+    vmin = k == 0 ? v : std::min(vmin, v);
+    vmax = k == 0 ? v : std::max(vmax, v);
+  }
+  const int u0 = static_cast<int>(std::floor(umin - 0.5)) - 1, u1 = static_cast<int>(std::floor(umax - 0.5)) + 2;
+  const int v0 = static_cast<int>(std::floor(vmin - 0.5)) - 1, v1 = static_cast<int>(std::floor(vmax - 0.5)) + 2;
+  return !coverage.Any(u0, v0, u1, v1);
+}
+
 }  // namespace
 
+void TexelCoverage::Build(const GyBitmap& texture) {
+  made_ = true;
+  width_ = HasPixels(texture) ? texture.width : 0;
+  height_ = HasPixels(texture) ? texture.height : 0;
+  const std::size_t stride = static_cast<std::size_t>(width_) + 1;
+  sums_.assign(stride * (static_cast<std::size_t>(height_) + 1), 0);
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* row = texture.pixels.data() + static_cast<std::size_t>(y) * width_;
+    std::uint32_t* above = sums_.data() + static_cast<std::size_t>(y) * stride;
+    std::uint32_t* out = above + stride;
+    std::uint32_t run = 0;
+    for (int x = 0; x < width_; ++x) {
+      run += (row[x] >> 24) != 0 ? 1u : 0u;
+      out[x + 1] = above[x + 1] + run;
+    }
+  }
+}
+
+bool TexelCoverage::Any(int u0, int v0, int u1, int v1) const {
+  if (width_ <= 0 || height_ <= 0) return false;
+  // Outside the texture the pad repeat reads the edge texels.
+  u0 = std::clamp(u0, 0, width_ - 1);
+  u1 = std::clamp(u1, 0, width_ - 1);
+  v0 = std::clamp(v0, 0, height_ - 1);
+  v1 = std::clamp(v1, 0, height_ - 1);
+  if (u1 < u0 || v1 < v0) return false;
+  const std::size_t stride = static_cast<std::size_t>(width_) + 1;
+  auto at = [&](int u, int v) { return sums_[static_cast<std::size_t>(v) * stride + static_cast<std::size_t>(u)]; };
+  return at(u1 + 1, v1 + 1) - at(u0, v1 + 1) - at(u1 + 1, v0) + at(u0, v0) != 0;
+}
+
+bool SampledQuadCache::Key::operator==(const Key& other) const {
+  for (int i = 0; i < 4; ++i) {
+    const ClipVertex &a = quad[i], &b = other.quad[i];
+    if (a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w || a.u != b.u || a.v != b.v) return false;
+  }
+  return viewport.x == other.viewport.x && viewport.y == other.viewport.y &&
+         viewport.width == other.viewport.width && viewport.height == other.viewport.height &&
+         clip.left == other.clip.left && clip.top == other.clip.top && clip.right == other.clip.right &&
+         clip.bottom == other.clip.bottom && targetWidth == other.targetWidth && targetHeight == other.targetHeight &&
+         textureVersion == other.textureVersion;
+}
+
 bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
-                         const ClipVertex (&quad)[4]) {
+                         const ClipVertex (&quad)[4], const QuadTextureExtras& extras) {
   if (texture.width <= 0 || texture.height <= 0 || IsEmpty(clip) || vp.width <= 0 || vp.height <= 0) return false;
   for (const ClipVertex& v : quad) {
     for (double c : {v.x, v.y, v.z, v.w, v.u, v.v}) {
       if (!std::isfinite(c)) return false;
+    }
+  }
+
+  // A texture unchanged since its previous draw keeps what it drew.
+  SampledQuadCache* cache = extras.cache;
+  SampledQuadCache::Entry* keep = nullptr;
+  SampledQuadCache::Key key;
+  if (cache != nullptr) {
+    const bool unchanged = cache->lastVersion == extras.version;
+    cache->lastVersion = extras.version;
+    if (unchanged) {
+      for (int i = 0; i < 4; ++i) key.quad[i] = quad[i];
+      key.viewport = vp;
+      key.clip = clip;
+      key.targetWidth = target.width;
+      key.targetHeight = target.height;
+      key.textureVersion = extras.version;
+      for (SampledQuadCache::Entry& e : cache->entries) {
+        if (!e.valid || !(e.key == key)) continue;
+        PixmanImage from = Wrap(e.sampled);
+        PixmanImage to = Wrap(target);
+        if (!from || !to) return false;
+        pixman_image_composite32(PIXMAN_OP_OVER, from.get(), nullptr, to.get(), 0, 0, 0, 0, e.box.left, e.box.top,
+                                 e.box.Width(), e.box.Height());
+        return true;
+      }
+      keep = &cache->entries[cache->next];
+      cache->next = (cache->next + 1) % std::size(cache->entries);
+      keep->valid = false;
     }
   }
 
@@ -176,9 +296,12 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
                                Intersect(clip, Bounds(target)));
   if (IsEmpty(box)) return false;
 
-  // Coverage of the quad over its bounding box.
+  // Coverage of the quad over its bounding box, in a buffer kept between calls.
   const int maskStride = (box.Width() + 3) & ~3;
-  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(maskStride) * box.Height(), 0);
+  static thread_local std::vector<std::uint8_t> coverage;
+  const std::size_t maskSize = static_cast<std::size_t>(maskStride) * box.Height();
+  if (coverage.size() < maskSize) coverage.resize(maskSize);
+  std::fill_n(coverage.begin(), maskSize, std::uint8_t{0});
   PixmanImage mask(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(),
                                             reinterpret_cast<std::uint32_t*>(coverage.data()), maskStride));
   std::vector<pixman_triangle_t> triangles;
@@ -213,11 +336,39 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
 
   PixmanImage src = Wrap(texture);
   PixmanImage dst = Wrap(target);
-  if (!src || !dst || !pixman_image_set_transform(src.get(), &transform)) return false;
+  if (!src || !dst || !mask || !pixman_image_set_transform(src.get(), &transform)) return false;
   pixman_image_set_filter(src.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_PAD);
-  pixman_image_composite32(PIXMAN_OP_OVER, src.get(), mask.get(), dst.get(), 0, 0, 0, 0, box.left, box.top,
-                           box.Width(), box.Height());
+
+  // Straight onto the target, or (to keep it) into a box of its own first.
+  PixmanImage sampled;
+  if (keep != nullptr) {
+    keep->sampled = GyBitmap(box.Width(), box.Height());
+    sampled = Wrap(keep->sampled);
+    if (!sampled) return false;
+  }
+  if (extras.coverage != nullptr) extras.coverage->Ensure(texture);
+  pixman_image_t* into = sampled ? sampled.get() : dst.get();
+  const pixman_op_t op = sampled ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+  const int intoX = sampled ? 0 : box.left, intoY = sampled ? 0 : box.top;
+  for (int y = 0; y < box.Height(); y += kTileHeight) {
+    const int h = std::min(kTileHeight, box.Height() - y);
+    for (int x = 0; x < box.Width(); x += kTileWidth) {
+      const int w = std::min(kTileWidth, box.Width() - x);
+      const Coverage cover = TileCoverage(coverage.data(), maskStride, x, y, w, h);
+      if (cover == Coverage::kNone) continue;
+      if (extras.coverage != nullptr && SamplesOnlyTransparent(t, *extras.coverage, x, y, w, h)) continue;
+      pixman_image_composite32(op, src.get(), cover == Coverage::kFull ? nullptr : mask.get(), into, x, y, x, y,
+                               intoX + x, intoY + y, w, h);
+    }
+  }
+  if (keep != nullptr) {
+    pixman_image_composite32(PIXMAN_OP_OVER, sampled.get(), nullptr, dst.get(), 0, 0, 0, 0, box.left, box.top,
+                             box.Width(), box.Height());
+    keep->key = key;
+    keep->box = box;
+    keep->valid = true;
+  }
   return true;
 }
 

@@ -31,6 +31,7 @@ struct CGyTexture::Data {
   // Every change of colour or alpha goes through here.
   void Changed() {
     dirty = true;
+    coverage.Forget();
     ++version;
   }
 
@@ -46,6 +47,8 @@ struct CGyTexture::Data {
     }
     return composed;
   }
+  // What a quad needs besides the pixels (after Composed()).
+  zel::gy::QuadTextureExtras Extras() { return {&coverage, &quads, version}; }
 
   GyBitmap colour;   // 0xFFRRGGBB
   int alphaStride;   // bytes per alpha row, a multiple of 4 as pixman needs
@@ -54,4 +57,6 @@ struct CGyTexture::Data {
   zel::gy::PixmanImage colourImage, alphaImage, composedImage;
   bool dirty = true;
   std::uint64_t version = 0;
+  zel::gy::TexelCoverage coverage;     // of `composed`
+  zel::gy::SampledQuadCache quads;     // what the quads showing it drew
 };

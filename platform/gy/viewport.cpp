@@ -233,5 +233,6 @@ void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, i
   const zel::gy::ScreenViewport screen{static_cast<double>(area.left), static_cast<double>(area.top),
                                        static_cast<double>(area.Width()), static_cast<double>(area.Height())};
   const GyRect clip = zel::gy::Intersect(area, zel::gy::Bounds(*working));
-  if (zel::gy::DrawPerspectiveQuad(*working, clip, screen, texture.Composed(), quad)) DrawnOutsideUnit();
+  const GyBitmap& pixels = texture.Composed();
+  if (zel::gy::DrawPerspectiveQuad(*working, clip, screen, pixels, quad, texture.Extras())) DrawnOutsideUnit();
 }
