@@ -154,6 +154,11 @@ class CGySurface {
   virtual const char* Kind() const { return "surface"; }
   // Called after FillRectangle and ReleaseDC changed the pixels.
   virtual void OnPixelsChanged() {}
+  // Called before the pixels are handed out or drawn into (Bitmap, GetDC,
+  // FillRectangle), so a surface can bring them up to date first.
+  virtual void BeforePixelsUsed() const {}
+  // Whether a device context from GetDC has not been given back yet.
+  bool HasOpenDC() const { return dc_ != nullptr; }
 
  private:
   CGyCard* card_;
@@ -223,6 +228,7 @@ class CGyViewport : public CGySurface {
 
  private:
   friend class CGySprite;
+  void BeforePixelsUsed() const override;
   // Drawing outside a unit shows at once: the viewport is then the screen.
   void DrawnOutsideUnit();
   void InstallBackground(CGySprite* sprite);

@@ -13,6 +13,7 @@ void CGySurface::FillRectangle(std::uint32_t colour, const GyRect* rect) {
     Report(Kind(), "FillRectangle", {static_cast<int>(colour)});
   }
   if (!bitmap_) return;
+  BeforePixelsUsed();
   zel::gy::Fill(*bitmap_, rect != nullptr ? *rect : zel::gy::Bounds(*bitmap_), zel::gy::OpaqueRgb(colour));
   OnPixelsChanged();
 }
@@ -20,6 +21,7 @@ void CGySurface::FillRectangle(std::uint32_t colour, const GyRect* rect) {
 GyDC* CGySurface::GetDC() {
   Report(Kind(), "GetDC");
   if (!bitmap_) return nullptr;
+  BeforePixelsUsed();
   if (!dc_) {
     dc_ = std::make_unique<GyDC>(bitmap_.get());
     dc_->SetReporter([this](const char* op, std::vector<int> args, std::string text) {
@@ -38,7 +40,10 @@ void CGySurface::ReleaseDC(GyDC* dc) {
 
 void CGySurface::SetLabel(std::string label) { label_ = std::move(label); }
 const std::string& CGySurface::GetLabel() const { return label_; }
-GyBitmap* CGySurface::Bitmap() const { return bitmap_.get(); }
+GyBitmap* CGySurface::Bitmap() const {
+  if (bitmap_) BeforePixelsUsed();
+  return bitmap_.get();
+}
 
 void CGySurface::Report(const char* kind, const char* op, std::vector<int> args, std::string text, int frame) const {
   GyCallObserver* observer = card_ != nullptr ? card_->GetObserver() : nullptr;

@@ -37,6 +37,11 @@ struct CGyViewport::Impl {
   float minZ = 0.0f;
   float maxZ = 1.0f;
   std::shared_ptr<CGyTexture::Data> texture;
+  // Set when EndUnit handed the working pixels over to `presented` by swapping
+  // them: the working image's true content is then `presented`, and it is
+  // copied back (only outside the next unit, which repaints its rectangle)
+  // before the working pixels are used again.
+  bool workingInPresented = false;
 
   bool Owns(const GyUnit* unit) const {
     return std::any_of(units.begin(), units.end(), [unit](const auto& u) { return u.get() == unit; });
@@ -49,6 +54,7 @@ CGyViewport::~CGyViewport() = default;
 bool CGyViewport::Create(int width, int height, int memoryType) {
   Report(Kind(), "Create", {width, height, memoryType});
   if (width <= 0 || height <= 0 || width > zel::gy::kMaxSide || height > zel::gy::kMaxSide) return false;
+  impl_->workingInPresented = false;
   auto working = std::make_shared<GyBitmap>(width, height);
   zel::gy::Fill(*working, zel::gy::Bounds(*working), 0xFF000000u);
   SetBitmap(std::move(working));
@@ -94,26 +100,117 @@ void PaintBackground(const Background& bg, GyBitmap& working, GyRect region, boo
   }
 }
 
+// Clears `region` of the working image to black with the background on it in
+// one pass: the background over black is its premultiplied colour made
+// opaque, which is pixman's copy from an x8r8g8b8 view of it; only what the
+// background leaves out of the region is filled black.
+void ClearWithBackground(const Background& bg, GyBitmap& working, GyRect region) {
+  region = zel::gy::Intersect(region, zel::gy::Bounds(working));
+  if (zel::gy::IsEmpty(region)) return;
+  GyRect painted{region.left, region.top, region.left, region.top};
+  if (bg.pixels && !zel::gy::IsEmpty(bg.frame) && zel::gy::HasPixels(*bg.pixels)) {
+    const GyRect frame = zel::gy::Intersect(bg.frame, zel::gy::Bounds(*bg.pixels));
+    GyRect r = region;
+    if (bg.hasClip) r = zel::gy::Intersect(r, bg.clip);
+    if (!bg.tile) {
+      r = zel::gy::Intersect(r, GyRect{bg.at.x, bg.at.y, bg.at.x + frame.Width(), bg.at.y + frame.Height()});
+    }
+    PixmanImage dst = zel::gy::Wrap(working);
+    if (!zel::gy::IsEmpty(r) && !zel::gy::IsEmpty(frame) && dst) {
+      const GyBitmap& b = *bg.pixels;
+      // The frame alone, opaque, repeated when tiled.
+      auto* bits = const_cast<std::uint32_t*>(b.pixels.data()) + static_cast<std::size_t>(frame.top) * b.width +
+                   static_cast<std::size_t>(frame.left);
+      PixmanImage src(pixman_image_create_bits(PIXMAN_x8r8g8b8, frame.Width(), frame.Height(), bits, b.width * 4));
+      if (src) {
+        if (bg.tile) pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_NORMAL);
+        pixman_image_composite32(PIXMAN_OP_SRC, src.get(), nullptr, dst.get(), r.left - bg.at.x, r.top - bg.at.y, 0,
+                                 0, r.left, r.top, r.Width(), r.Height());
+        painted = r;
+      }
+    }
+  }
+  if (zel::gy::IsEmpty(painted)) {
+    zel::gy::Fill(working, region, 0xFF000000u);
+    return;
+  }
+  // The bands of the region around the painted rectangle.
+  zel::gy::Fill(working, GyRect{region.left, region.top, region.right, painted.top}, 0xFF000000u);
+  zel::gy::Fill(working, GyRect{region.left, painted.bottom, region.right, region.bottom}, 0xFF000000u);
+  zel::gy::Fill(working, GyRect{region.left, painted.top, painted.left, painted.bottom}, 0xFF000000u);
+  zel::gy::Fill(working, GyRect{painted.right, painted.top, region.right, painted.bottom}, 0xFF000000u);
+}
+
+// Copies `from` into `to` (same size) except inside `skip`.
+void CopyAround(const GyBitmap& from, GyBitmap& to, GyRect skip) {
+  const GyRect all = zel::gy::Bounds(to);
+  skip = zel::gy::Intersect(skip, all);
+  if (zel::gy::IsEmpty(skip)) {
+    zel::gy::CopyRect(from, all, to, GyPoint{0, 0});
+    return;
+  }
+  const GyRect bands[4] = {{all.left, all.top, all.right, skip.top},
+                           {all.left, skip.bottom, all.right, all.bottom},
+                           {all.left, skip.top, skip.left, skip.bottom},
+                           {skip.right, skip.top, all.right, skip.bottom}};
+  for (const GyRect& band : bands) {
+    if (!zel::gy::IsEmpty(band)) zel::gy::CopyRect(from, band, to, GyPoint{band.left, band.top});
+  }
+}
+
+bool SameSize(const GyBitmap& a, const GyBitmap& b) {
+  return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size();
+}
+
 }  // namespace
+
+void CGyViewport::BeforePixelsUsed() const {
+  if (!impl_->workingInPresented) return;
+  impl_->workingInPresented = false;
+  if (const auto& working = SharedBitmap()) CopyAround(impl_->presented, *working, GyRect{});
+}
 
 void CGyViewport::BeginUnit(GyUnit* unit, int unitMode, bool clear) {
   Report(Kind(), "BeginUnit", {unitMode, clear ? 1 : 0});
-  if (unit == nullptr || !impl_->Owns(unit) || Bitmap() == nullptr) return;
+  const auto& shared = SharedBitmap();
+  if (unit == nullptr || !impl_->Owns(unit) || !shared) return;
+  GyBitmap& working = *shared;
   impl_->open = unit;
   frameFlag = 1;
-  if (clear) zel::gy::Fill(*Bitmap(), unit->rect, 0xFF000000u);
-  PaintBackground(impl_->background, *Bitmap(), unit->rect, false);
+  if (clear) {
+    // The unit's rectangle is repainted whole: only the rest comes back.
+    if (impl_->workingInPresented) {
+      impl_->workingInPresented = false;
+      CopyAround(impl_->presented, working, unit->rect);
+    }
+    ClearWithBackground(impl_->background, working, unit->rect);
+  } else {
+    BeforePixelsUsed();
+    PaintBackground(impl_->background, working, unit->rect, false);
+  }
 }
 
 void CGyViewport::EndUnit() {
   Report(Kind(), "EndUnit");
   impl_->open = nullptr;
   frameFlag = 0;
-  if (Bitmap() == nullptr) return;
-  impl_->presented.pixels = Bitmap()->pixels;
-  impl_->presented.width = Bitmap()->width;
-  impl_->presented.height = Bitmap()->height;
-  if (impl_->presenter != nullptr) impl_->presenter->Present(impl_->presented);
+  const auto& shared = SharedBitmap();
+  if (!shared) return;
+  GyBitmap& working = *shared;
+  GyBitmap& presented = impl_->presented;
+  if (!impl_->workingInPresented) {
+    // Handing the pixels over saves copying the frame; a device context still
+    // out may draw into them later, so then they are copied.
+    if (SameSize(working, presented) && !HasOpenDC()) {
+      presented.pixels.swap(working.pixels);
+      impl_->workingInPresented = true;
+    } else {
+      presented.pixels = working.pixels;
+      presented.width = working.width;
+      presented.height = working.height;
+    }
+  }
+  if (impl_->presenter != nullptr) impl_->presenter->Present(presented);
 }
 
 void CGyViewport::DeleteUnit(GyUnit* unit) {
