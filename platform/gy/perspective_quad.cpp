@@ -7,7 +7,8 @@
 // pixman's projective fetch costs two divisions and four texel calls per
 // pixel, so the box is composited in tiles and only where it can change a
 // pixel: tiles the mask leaves empty, and tiles whose texels under the map are
-// all transparent, are left out; tiles the mask covers fully go without it.
+// all transparent, are left out; runs of tiles the mask covers fully go
+// without it.
 // Every tile starts its rows at the same fixed-point positions as one
 // composite of the whole box would, so the pixels are the same.
 #include <algorithm>
@@ -102,9 +103,9 @@ struct Point {
   double x, y;
 };
 
-// Tiles of the box: wide and short, as rows are what pixman walks.
-constexpr int kTileWidth = 32;
-constexpr int kTileHeight = 16;
+// Tiles of the box, small enough to leave out the gaps between glyphs.
+constexpr int kTileWidth = 8;
+constexpr int kTileHeight = 8;
 
 enum class Coverage { kNone, kPartial, kFull };
 
@@ -351,16 +352,31 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
   pixman_image_t* into = sampled ? sampled.get() : dst.get();
   const pixman_op_t op = sampled ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
   const int intoX = sampled ? 0 : box.left, intoY = sampled ? 0 : box.top;
+  // Each band of rows is cut into tiles; neighbouring tiles that are drawn
+  // go to pixman as one run (with the mask when any of them needs it).
   for (int y = 0; y < box.Height(); y += kTileHeight) {
     const int h = std::min(kTileHeight, box.Height() - y);
+    int runStart = -1;
+    bool runMasked = false;
+    auto flush = [&](int end) {
+      if (runStart < 0) return;
+      pixman_image_composite32(op, src.get(), runMasked ? mask.get() : nullptr, into, runStart, y, runStart, y,
+                               intoX + runStart, intoY + y, end - runStart, h);
+      runStart = -1;
+      runMasked = false;
+    };
     for (int x = 0; x < box.Width(); x += kTileWidth) {
       const int w = std::min(kTileWidth, box.Width() - x);
       const Coverage cover = TileCoverage(coverage.data(), maskStride, x, y, w, h);
-      if (cover == Coverage::kNone) continue;
-      if (extras.coverage != nullptr && SamplesOnlyTransparent(t, *extras.coverage, x, y, w, h)) continue;
-      pixman_image_composite32(op, src.get(), cover == Coverage::kFull ? nullptr : mask.get(), into, x, y, x, y,
-                               intoX + x, intoY + y, w, h);
+      if (cover == Coverage::kNone ||
+          (extras.coverage != nullptr && SamplesOnlyTransparent(t, *extras.coverage, x, y, w, h))) {
+        flush(x);
+        continue;
+      }
+      if (runStart < 0) runStart = x;
+      runMasked |= cover == Coverage::kPartial;
     }
+    flush(box.Width());
   }
   if (keep != nullptr) {
     pixman_image_composite32(PIXMAN_OP_OVER, sampled.get(), nullptr, dst.get(), 0, 0, 0, 0, box.left, box.top,
