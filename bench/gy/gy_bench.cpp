@@ -343,6 +343,69 @@ void BM_PanelQuadChanging(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelQuadChanging)->Unit(benchmark::kMicrosecond);
 
+// The engine calls of one jackpot meter's draw on the demo panel, as the
+// meter makes them: the pattern copied in (two loads, wrapping), the alpha
+// cleared, nine glyph windows cut from a glyph strip, then the face quad and
+// the top rows of the work texture over it. The pattern scrolls by one
+// texel per draw, so the work texture differs on every draw.
+struct MeterScene : PanelScene {
+  MeterScene() {
+    pattern = Picture(128, 40, [](int x, int y) { return 0xFFB300u + static_cast<std::uint32_t>((x * 3 + y) & 0x3F); });
+    patternTexture.Create(pattern.get(), nullptr, 0, 1, 5, 3);
+    work.Create(300, 40, 0, 1, 5, 3);
+    // 14 cells of 24 x 40: a ring in each, as a bold digit covers its cell.
+    strip = Picture(24, 40 * 14, [](int x, int y) {
+      const int dx = 2 * x - 23, dy = 2 * (y % 40) - 39;
+      const int r = dx * dx * 4 + dy * dy * 1;
+      return r > 18 * 18 * 1 && r < 36 * 36 ? 0xFFFFFFu : 0u;
+    });
+    unit = viewport.CreateUnit(GyRect{0, 0, kW, kUnitH});
+    viewport.BeginUnit(unit, 3, false);
+  }
+  void Draw(int scroll) {
+    const int left = scroll % 128, copied = std::min(128 - left, 300);
+    work.Load(&patternTexture, GyRect{left, 0, 128, 40}, GyPoint{0, 0});
+    for (int x = copied; x < 300; x += 128) work.Load(&patternTexture, GyRect{0, 0, std::min(128, 300 - x), 40}, GyPoint{x, 0});
+    work.SetAlpha(nullptr, GyPoint{}, GyRect{0, 0, 300, 40});
+    for (int g = 0; g < 9; ++g) {
+      const int cell = (g * 7 + scroll / 20) % 10;
+      work.SetAlpha(strip.get(), GyPoint{70 + 24 * g, 0}, GyRect{0, 40 * cell, 24, 40 * cell + 40});
+    }
+    viewport.SetTexture(&texture, 0);
+    viewport.DrawPrimitive(D3DPT_TRIANGLEFAN, kQuad.data(), 4);
+    std::array<_D3DVERTEX, 4> top = kQuad;
+    top[2].tv = top[3].tv = 1.0f;  // the glyph rows are the whole work texture here
+    viewport.SetTexture(&work, 0);
+    viewport.DrawPrimitive(D3DPT_TRIANGLEFAN, top.data(), 4);
+  }
+  std::unique_ptr<CDib> pattern, strip;
+  CGyTexture patternTexture{&viewport};
+  CGyTexture work{&viewport};
+  GyUnit* unit = nullptr;
+};
+
+void BM_MeterEngineDraw(benchmark::State& state) {
+  MeterScene s;
+  int scroll = 0;
+  for (auto _ : state) {
+    s.Draw(scroll++);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MeterEngineDraw)->Unit(benchmark::kMicrosecond);
+
+// Its yardstick: one Load of the whole 300 x 40 face texture.
+void BM_MeterFaceLoad(benchmark::State& state) {
+  MeterScene s;
+  CGyTexture scratch(&s.viewport);
+  scratch.Create(300, 40, 0, 1, 5, 3);
+  for (auto _ : state) {
+    scratch.Load(&s.texture, GyRect{0, 0, 300, 40}, GyPoint{0, 0});
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MeterFaceLoad)->Unit(benchmark::kMicrosecond);
+
 void BM_MemcpyFrame(benchmark::State& state) {
   std::vector<std::uint32_t> a(static_cast<std::size_t>(kW) * kH, 0x12345678u), b(a.size());
   for (auto _ : state) {

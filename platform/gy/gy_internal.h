@@ -138,6 +138,19 @@ struct SampledQuadCache {
     int targetWidth = 0, targetHeight = 0;
     std::uint64_t textureVersion = 0;
     bool operator==(const Key& other) const;
+    // Equal but for the texture version: the same box, map and mask.
+    bool SameGeometry(const Key& other) const;
+  };
+  // The quad's box, map and coverage mask, which depend on the vertices and
+  // the drawing area only: kept for a texture that changes between draws.
+  struct Geometry {
+    bool valid = false;
+    Key key;
+    GyRect box;
+    double boxToTexel[3][3] = {};    // box pixel -> homogeneous texel
+    pixman_transform_t transform{};  // the same, normalised for pixman
+    int maskStride = 0;
+    std::vector<std::uint8_t> mask;  // a8 coverage over the box
   };
   struct Entry {
     bool valid = false;
@@ -147,6 +160,8 @@ struct SampledQuadCache {
   };
   Entry entries[2];             // a texture is seldom shown on more than two quads
   std::size_t next = 0;         // the entry replaced next
+  Geometry geometry[2];
+  std::size_t nextGeometry = 0;
   std::uint64_t lastVersion = ~std::uint64_t{0};  // texture version at the previous draw
 };
 

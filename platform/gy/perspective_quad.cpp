@@ -178,6 +178,10 @@ bool TexelCoverage::Any(int u0, int v0, int u1, int v1) const {
 }
 
 bool SampledQuadCache::Key::operator==(const Key& other) const {
+  return textureVersion == other.textureVersion && SameGeometry(other);
+}
+
+bool SampledQuadCache::Key::SameGeometry(const Key& other) const {
   for (int i = 0; i < 4; ++i) {
     const ClipVertex &a = quad[i], &b = other.quad[i];
     if (a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w || a.u != b.u || a.v != b.v) return false;
@@ -185,48 +189,12 @@ bool SampledQuadCache::Key::operator==(const Key& other) const {
   return viewport.x == other.viewport.x && viewport.y == other.viewport.y &&
          viewport.width == other.viewport.width && viewport.height == other.viewport.height &&
          clip.left == other.clip.left && clip.top == other.clip.top && clip.right == other.clip.right &&
-         clip.bottom == other.clip.bottom && targetWidth == other.targetWidth && targetHeight == other.targetHeight &&
-         textureVersion == other.textureVersion;
+         clip.bottom == other.clip.bottom && targetWidth == other.targetWidth && targetHeight == other.targetHeight;
 }
 
-bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
-                         const ClipVertex (&quad)[4], const QuadTextureExtras& extras) {
-  if (texture.width <= 0 || texture.height <= 0 || IsEmpty(clip) || vp.width <= 0 || vp.height <= 0) return false;
-  for (const ClipVertex& v : quad) {
-    for (double c : {v.x, v.y, v.z, v.w, v.u, v.v}) {
-      if (!std::isfinite(c)) return false;
-    }
-  }
-
-  // A texture unchanged since its previous draw keeps what it drew.
-  SampledQuadCache* cache = extras.cache;
-  SampledQuadCache::Entry* keep = nullptr;
-  SampledQuadCache::Key key;
-  if (cache != nullptr) {
-    const bool unchanged = cache->lastVersion == extras.version;
-    cache->lastVersion = extras.version;
-    if (unchanged) {
-      for (int i = 0; i < 4; ++i) key.quad[i] = quad[i];
-      key.viewport = vp;
-      key.clip = clip;
-      key.targetWidth = target.width;
-      key.targetHeight = target.height;
-      key.textureVersion = extras.version;
-      for (SampledQuadCache::Entry& e : cache->entries) {
-        if (!e.valid || !(e.key == key)) continue;
-        PixmanImage from = Wrap(e.sampled);
-        PixmanImage to = Wrap(target);
-        if (!from || !to) return false;
-        pixman_image_composite32(PIXMAN_OP_OVER, from.get(), nullptr, to.get(), 0, 0, 0, 0, e.box.left, e.box.top,
-                                 e.box.Width(), e.box.Height());
-        return true;
-      }
-      keep = &cache->entries[cache->next];
-      cache->next = (cache->next + 1) % std::size(cache->entries);
-      keep->valid = false;
-    }
-  }
-
+// The box, map and coverage mask of a quad (false when nothing shows).
+bool MakeGeometry(const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const ClipVertex (&quad)[4],
+                  SampledQuadCache::Geometry& g) {
   // Homogeneous screen positions, linear in clip coordinates, so vertices
   // behind the camera keep their meaning (no division here).
   Vec3 screen[4], texel[4];
@@ -297,14 +265,14 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
                                Intersect(clip, Bounds(target)));
   if (IsEmpty(box)) return false;
 
-  // Coverage of the quad over its bounding box, in a buffer kept between calls.
+  // Coverage of the quad over its bounding box (the buffer is reused).
   const int maskStride = (box.Width() + 3) & ~3;
-  static thread_local std::vector<std::uint8_t> coverage;
   const std::size_t maskSize = static_cast<std::size_t>(maskStride) * box.Height();
-  if (coverage.size() < maskSize) coverage.resize(maskSize);
-  std::fill_n(coverage.begin(), maskSize, std::uint8_t{0});
+  if (g.mask.size() < maskSize) g.mask.resize(maskSize);
+  std::fill_n(g.mask.begin(), maskSize, std::uint8_t{0});
   PixmanImage mask(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(),
-                                            reinterpret_cast<std::uint32_t*>(coverage.data()), maskStride));
+                                            reinterpret_cast<std::uint32_t*>(g.mask.data()), maskStride));
+  if (!mask) return false;
   std::vector<pixman_triangle_t> triangles;
   auto fixedPoint = [&](const Point& p) {
     return pixman_point_fixed_t{pixman_double_to_fixed(p.x - box.left), pixman_double_to_fixed(p.y - box.top)};
@@ -330,14 +298,88 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
   }
   if (largest == 0 || !std::isfinite(largest)) return false;
   const double normalise = 8192.0 / largest;
-  pixman_transform_t transform;
   for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) transform.matrix[r][c] = pixman_double_to_fixed(t[r][c] * normalise);
+    for (int c = 0; c < 3; ++c) {
+      g.transform.matrix[r][c] = pixman_double_to_fixed(t[r][c] * normalise);
+      g.boxToTexel[r][c] = t[r][c];
+    }
   }
+  g.box = box;
+  g.maskStride = maskStride;
+  return true;
+
+}
+
+bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
+                         const ClipVertex (&quad)[4], const QuadTextureExtras& extras) {
+  if (texture.width <= 0 || texture.height <= 0 || IsEmpty(clip) || vp.width <= 0 || vp.height <= 0) return false;
+  for (const ClipVertex& v : quad) {
+    for (double c : {v.x, v.y, v.z, v.w, v.u, v.v}) {
+      if (!std::isfinite(c)) return false;
+    }
+  }
+
+  // A texture unchanged since its previous draw keeps what it drew.
+  SampledQuadCache* cache = extras.cache;
+  SampledQuadCache::Entry* keep = nullptr;
+  SampledQuadCache::Key key;
+  if (cache != nullptr) {
+    for (int i = 0; i < 4; ++i) key.quad[i] = quad[i];
+    key.viewport = vp;
+    key.clip = clip;
+    key.targetWidth = target.width;
+    key.targetHeight = target.height;
+    key.textureVersion = extras.version;
+    const bool unchanged = cache->lastVersion == extras.version;
+    cache->lastVersion = extras.version;
+    if (unchanged) {
+      for (SampledQuadCache::Entry& e : cache->entries) {
+        if (!e.valid || !(e.key == key)) continue;
+        PixmanImage from = Wrap(e.sampled);
+        PixmanImage to = Wrap(target);
+        if (!from || !to) return false;
+        pixman_image_composite32(PIXMAN_OP_OVER, from.get(), nullptr, to.get(), 0, 0, 0, 0, e.box.left, e.box.top,
+                                 e.box.Width(), e.box.Height());
+        return true;
+      }
+      keep = &cache->entries[cache->next];
+      cache->next = (cache->next + 1) % std::size(cache->entries);
+      keep->valid = false;
+    }
+  }
+
+  // The quad's geometry: kept with the texture when there is a cache.
+  SampledQuadCache::Geometry* geometry = nullptr;
+  if (cache != nullptr) {
+    for (SampledQuadCache::Geometry& gm : cache->geometry) {
+      if (gm.valid && gm.key.SameGeometry(key)) geometry = &gm;
+    }
+    if (geometry == nullptr) {
+      geometry = &cache->geometry[cache->nextGeometry];
+      cache->nextGeometry = (cache->nextGeometry + 1) % std::size(cache->geometry);
+      geometry->valid = false;
+      if (!MakeGeometry(target, clip, vp, quad, *geometry)) return false;
+      geometry->key = key;
+      geometry->valid = true;
+    }
+  } else {
+    static thread_local SampledQuadCache::Geometry scratch;
+    if (!MakeGeometry(target, clip, vp, quad, scratch)) return false;
+    geometry = &scratch;
+  }
+  const GyRect box = geometry->box;
+  const int maskStride = geometry->maskStride;
+  const std::vector<std::uint8_t>& coverage = geometry->mask;
+  Mat3 t;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) t[r][c] = geometry->boxToTexel[r][c];
+  }
+  PixmanImage mask(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(),
+                                            reinterpret_cast<std::uint32_t*>(geometry->mask.data()), maskStride));
 
   PixmanImage src = Wrap(texture);
   PixmanImage dst = Wrap(target);
-  if (!src || !dst || !mask || !pixman_image_set_transform(src.get(), &transform)) return false;
+  if (!src || !dst || !mask || !pixman_image_set_transform(src.get(), &geometry->transform)) return false;
   pixman_image_set_filter(src.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_PAD);
 
