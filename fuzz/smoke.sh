@@ -6,6 +6,7 @@
 #   ZEL_FUZZ_SECONDS  seconds per fuzzer (default 20)
 #   ZEL_FUZZ_BUILD    build directory (default build-fuzz)
 #   ZEL_FUZZ_ONLY     run only the fuzzers whose names match this regex
+#   ZEL_FUZZ_SEED     libFuzzer seed (default 1, so runs repeat; 0: random)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -42,7 +43,9 @@ for name in "${fuzzers[@]}"; do
   work=$(mktemp -d)
   [ -d "$corpus_src" ] && cp -r "$corpus_src"/. "$work"/
   echo "fuzz smoke: $name for ${seconds}s"
-  if ! "$fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=30 \
+  # A fixed seed makes the run repeatable: CI explores the inputs a developer's
+  # run explored (ZEL_FUZZ_SEED=0 lets libFuzzer pick one).
+  if ! "$fuzzer" -seed="${ZEL_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=30 \
        -artifact_prefix="$build/$name-" "$work" >"$build/$name.log" 2>&1; then
     echo "fuzz smoke: $name found a problem; see $build/$name.log (input saved as $build/$name-*)"
     tail -40 "$build/$name.log"

@@ -49,6 +49,8 @@ class StaticSource {
   // Copies up to `frames` frames straight out (no resampling needed).
   std::size_t Copy(float* out, std::size_t frames) {
     std::size_t n = std::min(frames, (samples_.size() - pos_) / 2);
+    // An empty data chunk leaves no storage at all: memcpy must not see its null pointer.
+    if (n == 0) return 0;
     std::memcpy(out, samples_.data() + pos_, n * 2 * sizeof(float));
     pos_ += 2 * n;
     return n;

@@ -113,6 +113,20 @@ TEST_P(SoundTest, OneShotPlaysToItsEndThenStopsPlaying) {
   EXPECT_FLOAT_EQ(Left(1510), RampValue(0));
 }
 
+// A file whose data chunk is empty is a valid sound of no frames: it plays
+// silence and ends at once, looping or not (a fuzzed file found the empty case).
+TEST_P(SoundTest, EmptyDataChunkPlaysSilenceAndEnds) {
+  WavParts p;
+  const std::string file = dir_.Write("empty.wav", BuildWav(p));
+  for (bool loop : {false, true}) {
+    auto sound = Open(file, loop);
+    sound->Play();
+    card_.Render(64);
+    EXPECT_FALSE(sound->IsPlaying()) << loop;
+  }
+  for (std::size_t i = 0; i < Frames(); ++i) ASSERT_EQ(Left(i), 0.0f) << i;
+}
+
 TEST_P(SoundTest, LoopingSoundWrapsAndKeepsPlaying) {
   // 5000 frames spans a streamed block boundary; 12000 rendered wraps twice.
   auto sound = Open(WriteMono("loop.wav", 5000, 44100, Ramp), true);
