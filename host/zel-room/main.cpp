@@ -16,12 +16,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "control/zel_ctrl.h"
 #include "host/common/json_text.h"
+#include "host/common/tool_args.h"
 #include "platform/comm/fixed_component.h"
 #include "platform/win/headless.h"
 
@@ -325,16 +327,10 @@ std::string DumpRoom(const CZELCtrl& c, const zel::comm::FixedCommState& comm) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return Usage();
-  const char* root = nullptr;
-  std::vector<const char*> operands;
-  for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--root") == 0) {
-      if (i + 1 >= argc) return Usage();
-      root = argv[++i];
-    } else {
-      operands.push_back(argv[i]);
-    }
-  }
+  const std::optional<zel::tools::ToolArgs> args = zel::tools::ParseToolArgs(argc, argv, 2);
+  if (!args) return Usage();
+  const char* root = args->root;
+  const std::vector<const char*>& operands = args->operands;
   if (operands.size() > 1) return Usage();
   const char* script = operands.empty() ? "scripts\\room.dsc" : operands[0];
   if (root != nullptr && ::chdir(root) != 0) {

@@ -13,11 +13,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/common/json_text.h"
+#include "host/common/tool_args.h"
 #include "script/script.h"
 
 namespace {
@@ -135,16 +137,10 @@ bool ReadForm(const CScript& script, const char* type, const char* name, std::st
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string_view command = argv[1];
-  const char* root = nullptr;
-  std::vector<const char*> operands;
-  for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--root") == 0) {
-      if (i + 1 >= argc) return Usage();
-      root = argv[++i];
-    } else {
-      operands.push_back(argv[i]);
-    }
-  }
+  const std::optional<zel::tools::ToolArgs> args = zel::tools::ParseToolArgs(argc, argv, 2);
+  if (!args) return Usage();
+  const char* root = args->root;
+  const std::vector<const char*>& operands = args->operands;
 
   static constexpr std::string_view kForms[] = {"string", "int", "list", "vect2", "vect2list", "rect3", "camera"};
   if (command == "dump") {
