@@ -1,4 +1,7 @@
+// The control window's messages other than the pointer: activation, cursor,
+// paint, colours, and the host's own messages.
 #include "control/zel_ctrl.h"
+#include "include/zel/component.h"
 
 namespace {
 
@@ -11,8 +14,8 @@ constexpr std::uint32_t kChildBackground = 0xA8E3F3;
 CZELCtrl::CtlColors CZELCtrl::OnCtlColor() const { return {kChildBackground, 0x000000, kChildBackground}; }
 
 void CZELCtrl::OnActivate(int state) {
-  HideIndicator();
-  m_windowActive = state != 0 ? 1 : 0;
+  m_indicator.HideIndicator();
+  m_windowActive = state != 0;
 }
 
 // Handled without setting a cursor: only the pointer handling chooses cursors.
@@ -26,43 +29,27 @@ void CZELCtrl::OnHostMessage(unsigned message, std::uintptr_t wParam, std::intpt
 
 void CZELCtrl::WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   switch (message) {
-    case LobbyMsgSuspend: {
+    case zel::LobbyMsgSuspend: {
       const std::uintptr_t suspend = wParam & 0xFF;
-      m_lobbyActive = suspend == 0 ? 1 : 0;
-      if (suspend != 0) HideIndicator();
+      m_lobbyActive = suspend == 0;
+      if (suspend != 0) m_indicator.HideIndicator();
       break;
     }
-    case LobbyMsgSoundChanged: {
+    case zel::LobbyMsgSoundChanged: {
       // Without an adopted context there is no sound switch to follow.
       if (m_host == nullptr) break;
       const bool soundOn = m_host->soundEnabled != 0;
       if (!soundOn) {
-        for (RoomAnimation& animation : m_animations) {
+        for (RoomAnimation& animation : m_room.animations) {
           if (animation.sound) animation.sound->Stop();
         }
       }
-      if (m_ambientSound) {
-        if (soundOn) {
-          m_ambientSound->Play();
-          m_ambientFade = m_game != 0 ? 1.0 : 0.0;
-        } else {
-          m_ambientFade = -1.0;
-          m_stopWhenSilent = 1;
-        }
-      }
-      if (m_musicSound) {
-        if (soundOn) {
-          m_musicSound->Play();
-          m_musicFade = m_game != 0 ? 1.0 : 0.0;
-        } else {
-          m_musicFade = -1.0;
-        }
-      }
+      m_ambience.FollowSoundSwitch(soundOn, m_game != 0);
       break;
     }
-    case LobbyMsgCloseDialog:
-      if (wParam == kCloseDialogParam && m_dialogState != 0) {
-        m_dialogState = 0;
+    case zel::LobbyMsgCloseDialog:
+      if (wParam == zel::kCloseDialogParam && m_interaction.DialogOpen()) {
+        m_interaction.dialog = zel::render::DialogState::Closed;
         RequestHostRepaint();
       }
       break;

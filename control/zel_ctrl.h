@@ -1,31 +1,24 @@
-// The lobby control: owner of everything the lobby shows and plays, receiver
-// of the host's four entry operations and of its window's events.
-//
-// The member functions are implemented by subsystem:
-//   control/  entry operations, teardown, events, window messages
-//   script/   sprite and sound readers (LoadSprite, LoadSound)
-//   room/     the room loader and its reading steps
-//   render/   frame, dialog and meter drawing; pointer handling; timers
-//   link/     component updates, game launch, indication popup
+// The lobby control: the coordinator of everything the lobby shows and plays.
+// It receives the host's four entry operations, its window's events, its
+// timers and the communications component's events, keeps the room and the
+// interaction state, and has the renderer draw them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "control/host_context.h"
+#include "control/sound_ambience.h"
+#include "include/zel/host_context.h"
 #include "link/indicator_wnd.h"
 #include "link/kx_comm.h"
 #include "link/room_lookup.h"
 #include "platform/comm/comm_component.h"
 #include "platform/gy/gy.h"
-#include "platform/gysound/gysound.h"
 #include "platform/win/win.h"
-#include "room/jackpot_meter.h"
-#include "room/room_records.h"
-#include "script/script.h"
+#include "render/interaction_state.h"
+#include "room/room.h"
 
 // What the control tells its host. A host attaches any number of sinks.
 class ZelEventSink {
@@ -36,42 +29,12 @@ class ZelEventSink {
   virtual void EndIndication() {}
 };
 
-// The host's own window messages.
-inline constexpr unsigned LobbyMsgSuspend = 3026;
-inline constexpr unsigned LobbyMsgSoundChanged = 3029;
-inline constexpr unsigned LobbyMsgCloseDialog = 3030;
-inline constexpr std::uintptr_t kCloseDialogParam = 108;
-
-// Timers of the control window and of the popup.
+// Timers of the control window.
 inline constexpr int kTimerFades = 1;
 inline constexpr int kTimerNavLock = 2;
 inline constexpr int kTimerTick = 3;
-inline constexpr int kTimerIndicator = 10;
+// The communications component's child window id.
 inline constexpr int kCommChildId = 10;
-
-// Message numbers of the lobby's texts.
-inline constexpr unsigned kMsgSwitching = 604;
-inline constexpr unsigned kMsgAmountCents = 614;
-inline constexpr unsigned kMsgAmountUnits = 615;
-inline constexpr unsigned kMsgTableNumber = 616;
-inline constexpr unsigned kMsgSecondAmount = 617;
-inline constexpr unsigned kMsgFirstAmount = 618;
-inline constexpr unsigned kMsgTableInfo = 619;
-inline constexpr unsigned kMsgKindMultiplayer = 624;
-inline constexpr unsigned kMsgKindMachine = 627;
-inline constexpr unsigned kMsgResting = 630;
-
-// Message number of the default name of each game number 0..69, or -1.
-extern const std::array<std::int32_t, 70> DefaultGameNameIds;
-
-// An amount in hundredths of the currency unit as text (messages 614, 615).
-std::string FormatAmount(std::int32_t amount);
-
-// A picture of `frameCount` frames in `columns` columns from files, with an
-// optional mask (applied, or used as alpha when `alphaMask`). Null without a
-// card or picture path.
-CGyMultiSprite* CreateMultiSprite(const char* picture, const char* mask, int frameCount, CGyCard* card, int columns,
-                                  bool alphaMask);
 
 class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
  public:
@@ -123,81 +86,62 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void OnTablesUpdatedKxComm(const char* tableList);
   void OnJackpotsUpdatedKxComm(const char* jackpotLines);
 
-  // --- operations used across subsystems ----------------------------------------
+  // --- operations -----------------------------------------------------------------
+  // Clears the room and loads the scene script at `path` in its place.
   void LoadRoom(const char* path);
-  void LoadDialogLayouts();
+  // Draws the room into the context's viewport, in a drawing unit of its own
+  // unless the host holds one open.
   void RenderFrame();
-  void DrawTableDialog(CGyViewport* viewport);
+  // Writes the launch command for the table and seat into the context, fires
+  // StartGame and closes the dialog.
   void LaunchGame(std::int32_t tableId, std::int32_t seat);
-  void ShowIndicator(const std::string& text);
-  void HideIndicator();
   void RequestHostRepaint();
-  // Installs a sprite as the viewport's background through the context.
-  void InstallBackground(CGySprite* sprite);
-  CGyMultiSprite* LoadSprite(const char* name);
-  CStaticSound* LoadSound(const char* name);
+
+  // --- what tools and tests may read --------------------------------------------
+  const Room& room() const { return m_room; }
+  const HostContext* host() const { return m_host; }
+  std::int16_t game() const { return m_game; }
+  bool lobbyActive() const { return m_lobbyActive; }
+  bool windowActive() const { return m_windowActive; }
+  bool standalone() const { return m_standalone; }
+  const std::string& commandText() const { return m_commandText; }
+  const zel::render::InteractionState& interaction() const { return m_interaction; }
+  const SoundAmbience& ambience() const { return m_ambience; }
+  const CGySprite* dimmedBackground() const { return m_dimmedBackground.get(); }
+  const GyUnit* frameUnit() const { return m_frameUnit; }
+  const CIndicatorWnd& indicator() const { return m_indicator; }
+  // The script of the last navigation arrow followed.
+  const std::string& roomScript() const { return m_roomScript; }
+
+ private:
+  void ShowBackground(CGySprite* sprite);
+  void BuildRestingPicture(HostContext& ctx);
+  void StartBackgroundSounds();
+  void TickAnimationsAndMeters();
+  bool FollowNavigator(int x, int y);
+  void PointerUpInDialog(int x, int y);
+  void ShowTableIndication(const RoomTable& table);
   void FireStartGame(std::int16_t gameNo);
   void FireBeginIndication(const char* a, bool B);
   void FireEndIndication();
 
-  // --- shell members -----------------------------------------------------------
   HostContext* m_host = nullptr;
   std::int16_t m_game = 0;
-  int m_lobbyActive = 0;
-  int m_windowActive = 1;
+  bool m_lobbyActive = false;
+  bool m_windowActive = true;
   std::string m_commandText;
-  int m_standalone = 0;
-  std::unique_ptr<CStaticSound> m_musicSound;
-  std::unique_ptr<CMixerSound> m_ambientSound;
-  double m_musicVolume = 0.0;
-  double m_ambientVolume = 0.0;
-  double m_musicFade = 0.0;
-  double m_ambientFade = 0.0;
-  int m_stopWhenSilent = 0;
+  bool m_standalone = false;
+  SoundAmbience m_ambience;
   std::unique_ptr<CGySprite> m_dimmedBackground;
   GyUnit* m_frameUnit = nullptr;
   CKxComm m_comm;
   CIndicatorWnd m_indicator;
 
-  // --- room model ----------------------------------------------------------------
-  CScript m_script;
-  std::unique_ptr<CGyMultiSprite> m_background;
-  std::int32_t m_alpha = 180;
-  std::unique_ptr<CGyMultiSprite> m_idleDealer;
-  std::unique_ptr<CGyMultiSprite> m_idleDealerInDialog;
-  std::unique_ptr<CGyMultiSprite> m_playingDealer;
-  std::unique_ptr<CGyMultiSprite> m_playingDealerInDialog;
-  std::array<RoomGame, kGameSlotCount> m_games;
-  std::vector<RoomTable> m_tables;
-  std::vector<RoomSeat> m_seats;
-  std::vector<RoomCharacter> m_characters;
-  std::array<CGyMultiSprite*, kMaxCharacters> m_dialogCharacters{};  // not owned
-  std::vector<RoomNavigator> m_navigators;
-  std::vector<RoomAnimation> m_animations;
-  std::string m_backgroundMusic;
-  double m_minVolume = -20.0;
-  double m_maxVolume = -5.0;
-  std::vector<RoomJackpot> m_jackpots;
-  std::array<TableDialogLayout, kMaxDialogLayouts> m_dialogTables;
-  std::int32_t m_dialogTableCount = 0;
-  std::unique_ptr<CGyMultiSprite> m_tabSeatSelection;
-  std::unique_ptr<CGyMultiSprite> m_tabBackground;
-  std::array<std::unique_ptr<CGyMultiSprite>, 3> m_dialogButtons;
-
-  // --- interaction ---------------------------------------------------------------
-  std::int32_t m_dialogState = 0;
-  std::int32_t m_dialogTable = 0;
-  std::int32_t m_hoverIndex = -1;
-  std::int32_t m_buttonState = 0;
-  std::int32_t m_navLock = 0;
-  std::string m_roomScript;
+  Room m_room;
   // Table and seat indexes by id for the update handlers; every room load invalidates them.
   RoomLookup m_roomLookup;
-
- private:
-  void CreateBackgroundSounds();
-  void ReleaseRoomPictures();
-  void BuildRestingPicture(HostContext& ctx);
+  zel::render::InteractionState m_interaction;
+  std::string m_roomScript;
 
   std::unique_ptr<zel::win::Window> m_window;
   std::vector<ZelEventSink*> m_sinks;

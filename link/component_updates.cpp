@@ -1,16 +1,14 @@
+#include "link/component_updates.h"
+
 #include <cstdint>
 #include <string>
-#include <string_view>
 
-#include "control/zel_ctrl.h"
 #include "link/jackpot_line.h"
 #include "link/line_scan.h"
 #include "link/users_line.h"
 
+namespace zel::link {
 namespace {
-
-// The server link's trace lines go to a sink that keeps nothing.
-void Trace(std::string_view, std::string_view = {}) {}
 
 bool IsLineBreakOrTab(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
@@ -22,58 +20,45 @@ std::size_t SkipBreaks(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-void CZELCtrl::OnTablesUpdatedKxComm(const char* tableList) {
-  const char* const list = tableList != nullptr ? tableList : "";
-  const std::string_view tables(list);
-  Trace("OnTablesUpdatedKxComm, Table List:%s\n", tables);
-
-  // Clearing pass: every id named loses its users, even one the users text
-  // does not mention again. A trailing tab reads one more id, 0.
+void ClearNamedTables(Room& room, RoomLookup& lookup, std::string_view tables) {
   std::size_t pos = 0;
   while (pos < tables.size()) {
     while (pos < tables.size() && tables[pos] == '\t') ++pos;
-    const std::int32_t id = zel::link::LeadingInt(tables.substr(pos));
-    for (std::size_t seat : m_roomLookup.SeatsOf(m_tables, m_seats, id)) {
-      m_seats[seat].value = -1;
-      m_seats[seat].status = 'N';
-      m_seats[seat].userName.clear();
+    const std::int32_t id = LeadingInt(tables.substr(pos));
+    for (std::size_t seat : lookup.SeatsOf(room.tables, room.seats, id)) {
+      room.seats[seat].value = -1;
+      room.seats[seat].status = 'N';
+      room.seats[seat].userName.clear();
     }
     const std::size_t tab = tables.find('\t', pos);
     pos = tab == std::string_view::npos ? tables.size() : tab;
   }
+}
 
-  const std::string users = m_comm.GetUsers(list);
-  Trace("Users list:%s\n", users);
-  Trace("SysFreeString\n");
-
-  const std::string_view text(users);
-  pos = SkipBreaks(text, 0);
+void ApplyUsersText(Room& room, RoomLookup& lookup, std::string_view text) {
+  std::size_t pos = SkipBreaks(text, 0);
   while (pos < text.size()) {
-    const zel::link::UsersLine line = zel::link::ScanUsersLine(text.substr(pos));
-    if (m_roomLookup.FirstTable(m_tables, m_seats, line.tableId) != RoomLookup::kNone) {
-      const std::size_t seat = m_roomLookup.FirstSeat(m_tables, m_seats, line.tableId, line.seatNo);
+    const UsersLine line = ScanUsersLine(text.substr(pos));
+    if (lookup.FirstTable(room.tables, room.seats, line.tableId) != RoomLookup::kNone) {
+      const std::size_t seat = lookup.FirstSeat(room.tables, room.seats, line.tableId, line.seatNo);
       if (seat != RoomLookup::kNone) {
-        m_seats[seat].status = line.status;
-        m_seats[seat].value = line.value;
-        m_seats[seat].userName = line.userName;
+        room.seats[seat].status = line.status;
+        room.seats[seat].value = line.value;
+        room.seats[seat].userName = line.userName;
       }
     }
     const std::size_t lineFeed = text.find('\n', pos);
     if (lineFeed == std::string_view::npos) break;
     pos = SkipBreaks(text, lineFeed);
   }
-
-  RequestHostRepaint();
 }
 
-void CZELCtrl::OnJackpotsUpdatedKxComm(const char* jackpotLines) {
-  if (jackpotLines == nullptr || *jackpotLines == '\0') return;
-  const std::string_view text(jackpotLines);
+void ApplyJackpotLines(Room& room, std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     pos = SkipBreaks(text, pos);
-    if (const auto line = zel::link::ScanJackpotLine(text.substr(pos))) {
-      for (RoomJackpot& jackpot : m_jackpots) {
+    if (const auto line = ScanJackpotLine(text.substr(pos))) {
+      for (RoomJackpot& jackpot : room.jackpots) {
         CJackpotMeter* meter = jackpot.meter.get();
         if (jackpot.id != line->id || meter == nullptr) continue;
         const std::int32_t old = meter->target;
@@ -92,3 +77,5 @@ void CZELCtrl::OnJackpotsUpdatedKxComm(const char* jackpotLines) {
     pos = lineFeed;
   }
 }
+
+}  // namespace zel::link

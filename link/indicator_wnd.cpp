@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "control/zel_ctrl.h"
 #include "platform/gy/gy.h"
+#include "room/lobby_size.h"
 
 CIndicatorWnd::CIndicatorWnd() = default;
 CIndicatorWnd::~CIndicatorWnd() = default;
@@ -11,21 +11,21 @@ CIndicatorWnd::~CIndicatorWnd() = default;
 bool CIndicatorWnd::Create() {
   zel::win::WindowServices* services = zel::win::Services();
   if (services == nullptr) return false;
-  window_ = services->CreatePopup(this);
-  return window_ != nullptr;
+  m_window = services->CreatePopup(this);
+  return m_window != nullptr;
 }
 
 void CIndicatorWnd::OnTimer(int timerId) {
-  if (!window_) return;
-  window_->KillTimer(timerId);
-  window_->ShowNoActivate();
+  if (!m_window) return;
+  m_window->KillTimer(timerId);
+  m_window->ShowNoActivate();
 }
 
 void CIndicatorWnd::OnPaint(GyDC& dc, int width, int height) {
   GyFont* previous = dc.SelectFont(GyFont::AnsiVarFont());
   dc.FillRect(GyRect{0, 0, width, height}, 0xE1FFFF);
 
-  const std::string text = window_ ? window_->GetText() : std::string();
+  const std::string text = m_window ? m_window->GetText() : std::string();
   const std::size_t lineFeed = text.find('\n');
   const std::string_view title = std::string_view(text).substr(0, lineFeed);
   const std::string_view body =
@@ -47,9 +47,38 @@ void CIndicatorWnd::OnPaint(GyDC& dc, int width, int height) {
   dc.SelectFont(previous);
 }
 
-void CZELCtrl::HideIndicator() {
-  zel::win::Window* popup = m_indicator.Window();
-  if (m_indicator.card != nullptr && popup != nullptr) m_indicator.card->DeleteWindow(popup);
+void CIndicatorWnd::ShowIndicator(const std::string& text, const zel::win::Window* owner) {
+  zel::win::Window* popup = m_window.get();
+  if (popup == nullptr) return;
+  if (m_card != nullptr) m_card->AddWindow(popup);
+  popup->KillTimer(kTimerIndicator);
+  popup->SetText(text);
+
+  // Measured in the popup's own font, all lines.
+  GyBitmap scratch(1, 1);
+  GyDC dc(&scratch);
+  dc.SelectFont(GyFont::AnsiVarFont());
+  GyRect extent{0, 0, 0, 0};
+  dc.DrawText(text, extent, DT_LEFT | DT_TOP | DT_CALCRECT);
+  const int w = extent.Width();
+  const int h = extent.Height();
+
+  zel::win::Point pointer;
+  if (zel::win::WindowServices* services = zel::win::Services()) pointer = services->PointerScreenPosition();
+  const zel::win::Point corner = owner != nullptr ? owner->ScreenPosition() : zel::win::Point{};
+  // Next to the pointer, but never past the control's right or bottom edge.
+  int x = pointer.x;
+  if (pointer.x - corner.x + w + 10 >= kLobbyWidth) x = corner.x + kLobbyWidth - 10 - w;
+  int y = pointer.y;
+  if (pointer.y - corner.y + h + 30 >= kLobbyHeight) y = corner.y + kLobbyHeight - 30 - h;
+  popup->MoveSize(x, y + 20, w + 10, h + 10);
+  popup->Invalidate();
+  popup->SetTimer(kTimerIndicator, 250);
+}
+
+void CIndicatorWnd::HideIndicator() {
+  zel::win::Window* popup = m_window.get();
+  if (m_card != nullptr && popup != nullptr) m_card->DeleteWindow(popup);
   if (popup == nullptr) return;
   popup->SetText("");
   popup->Hide();

@@ -9,18 +9,29 @@
 
 class CGyCard;
 
+// The popup's own timer: the show delay.
+inline constexpr int kTimerIndicator = 10;
+
 class CIndicatorWnd : public zel::win::WindowHandler {
  public:
   CIndicatorWnd();
   ~CIndicatorWnd() override;
+  CIndicatorWnd(const CIndicatorWnd&) = delete;
+  CIndicatorWnd& operator=(const CIndicatorWnd&) = delete;
 
   // Creates the hidden popup window; false when the window system has none.
   bool Create();
-  bool Exists() const { return window_ != nullptr; }
-  zel::win::Window* Window() const { return window_.get(); }
+  bool Exists() const { return m_window != nullptr; }
+  zel::win::Window* Window() const { return m_window.get(); }
 
-  // Graphics card of the adopted context; the popup registers with it while shown.
-  CGyCard* card = nullptr;
+  // The graphics card of the adopted context; the popup registers with it while shown.
+  void SetCard(CGyCard* card) { m_card = card; }
+
+  // Fills the popup with `text`, places it next to the pointer but inside the
+  // control window `owner`, and shows it after the delay.
+  void ShowIndicator(const std::string& text, const zel::win::Window* owner);
+  // Empties and hides the popup and cancels a pending show.
+  void HideIndicator();
 
   // Timer 10 fired: show without activation.
   void OnTimer(int timerId) override;
@@ -28,5 +39,6 @@ class CIndicatorWnd : public zel::win::WindowHandler {
   void OnPaint(GyDC& dc, int width, int height) override;
 
  private:
-  std::unique_ptr<zel::win::Window> window_;
+  std::unique_ptr<zel::win::Window> m_window;
+  CGyCard* m_card = nullptr;
 };

@@ -1,17 +1,13 @@
-// Drawing and counting of a jackpot meter: the glyph windows are cut into the
-// alpha of a work texture that holds the scrolled pattern, and face and work
-// texture are drawn as two textured quads on the meter's panel.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "render/jackpot_compose.h"
-#include "render/jackpot_text.h"
-#include "room/jackpot_meter.h"
+#include "render/jackpot_meter_draw.h"
+#include "room/jackpot_text.h"
 
 namespace {
 
-using zel::render::JackpotTemplate;
+using zel::room::JackpotTemplate;
 
 std::int32_t WidthAt(const std::vector<std::int32_t>& widths, std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= widths.size()) return 0;
@@ -39,18 +35,9 @@ Vec3 Cross(const Vec3& a, const Vec3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-std::int32_t Saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
-std::string CJackpotMeter::DisplayText() const {
-  return zel::render::LayJackpotAmount(zel::render::ParseJackpotTemplate(templateText).chars, shown);
-}
-
-bool zel::render::ComposeJackpotWindows(CJackpotMeter& meter) {
+bool zel::render::ComposeJackpotWindows(const CJackpotMeter& meter) {
   if (meter.ready == 0 || !meter.faceTexture || !meter.workTexture || !meter.patternTexture || !meter.glyphMask) {
     return false;
   }
@@ -59,8 +46,8 @@ bool zel::render::ComposeJackpotWindows(CJackpotMeter& meter) {
   const int H = work.GetHeight();
   if (W <= 0 || H <= 0) return false;
 
-  const JackpotTemplate layout = zel::render::ParseJackpotTemplate(meter.templateText);
-  std::string display = zel::render::LayJackpotAmount(layout.chars, meter.shown);
+  const JackpotTemplate layout = zel::room::ParseJackpotTemplate(meter.templateText);
+  std::string display = zel::room::LayJackpotAmount(layout.chars, meter.shown);
 
   // The pattern from `scroll` on, wrapped around to its start, then no alpha.
   const int patternWidth = meter.patternTexture->GetWidth();
@@ -111,11 +98,11 @@ bool zel::render::ComposeJackpotWindows(CJackpotMeter& meter) {
   return true;
 }
 
-void CJackpotMeter::Draw(CGyViewport* viewport, const std::vector<Vec3>& corners) {
-  if (ready == 0 || viewport == nullptr || corners.size() < 4) return;
-  if (!zel::render::ComposeJackpotWindows(*this)) return;
-  const std::int32_t gh = GlyphHeight();
-  const int H = workTexture->GetHeight();
+void zel::render::DrawJackpotMeter(CGyViewport* viewport, const CJackpotMeter& meter, const std::vector<Vec3>& corners) {
+  if (meter.ready == 0 || viewport == nullptr || corners.size() < 4) return;
+  if (!ComposeJackpotWindows(meter)) return;
+  const std::int32_t gh = meter.GlyphHeight();
+  const int H = meter.workTexture->GetHeight();
 
   // The panel: face first, then the top gh rows of the work texture over it.
   const Vec3& p0 = corners[0];
@@ -129,45 +116,11 @@ void CJackpotMeter::Draw(CGyViewport* viewport, const std::vector<Vec3>& corners
       {p2.x, p2.y, p2.z, normal.x, normal.y, normal.z, 1.0f, 1.0f},
       {p3.x, p3.y, p3.z, normal.x, normal.y, normal.z, 0.0f, 1.0f},
   };
-  viewport->SetTexture(faceTexture.get(), 0);
+  viewport->SetTexture(meter.faceTexture.get(), 0);
   viewport->DrawPrimitive(D3DPT_TRIANGLEFAN, quad, 4);
   const float windowRows = static_cast<float>(gh) / static_cast<float>(H);
   quad[2].tv = windowRows;
   quad[3].tv = windowRows;
-  viewport->SetTexture(workTexture.get(), 0);
+  viewport->SetTexture(meter.workTexture.get(), 0);
   viewport->DrawPrimitive(D3DPT_TRIANGLEFAN, quad, 4);
-}
-
-void CJackpotMeter::Tick() {
-  if (ready == 0) return;
-  if (target <= shown) {
-    shown = target;
-    roll = 0;
-  } else {
-    // Without glyph cells there is nothing to roll through: the count waits.
-    const std::int32_t gh = GlyphHeight();
-    if (gh > 0) {
-      const std::int64_t d = static_cast<std::int64_t>(target) - shown;
-      std::int64_t step;
-      if (d >= 600) {
-        step = gh;
-      } else if (d >= 400) {
-        step = gh / 2;
-      } else if (d >= 200) {
-        step = gh / 4;
-      } else {
-        step = static_cast<std::int64_t>(gh / 4) * d / 200;
-      }
-      step = std::max<std::int64_t>(step, 1);
-      const std::int64_t acc = static_cast<std::int64_t>(roll) + step;
-      shown = Saturate(static_cast<std::int64_t>(shown) + acc / gh);
-      roll = static_cast<std::int32_t>(acc % gh);
-    }
-  }
-  // A pattern without width has no period to scroll through.
-  const std::int32_t period = patternSprite ? patternSprite->GetWidth() : 0;
-  if (period > 0) {
-    const std::int64_t next = (static_cast<std::int64_t>(scroll) + scrollStep) % period;
-    scroll = static_cast<std::int32_t>(next < 0 ? next + period : next);
-  }
 }

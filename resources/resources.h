@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "control/module/zel_component.h"
+#include "include/zel/component.h"
 #include "platform/com/com.h"
 
 namespace zel::res {

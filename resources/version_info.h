@@ -1,7 +1,7 @@
 // The version record of the lobby library, 5.0.0.1.
 #pragma once
 
-#include "control/module/zel_component.h"
+#include "include/zel/component.h"
 
 namespace zel::res {
 

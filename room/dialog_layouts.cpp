@@ -1,9 +1,9 @@
-// Step 16 of the room load: the table dialog's geometry, its layouts by
-// table range and its pictures.
+// The table dialog's geometry, its layouts by table range and its pictures,
+// and the seat areas a layout offers to the pointer.
 #include <algorithm>
 #include <cstdint>
 
-#include "control/zel_ctrl.h"
+#include "room/room.h"
 #include "room/room_reading.h"
 
 namespace {
@@ -33,63 +33,83 @@ DialogPoint PointOf(const CScript& script, const std::string& name) {
 
 }  // namespace
 
-void CZELCtrl::LoadDialogLayouts() {
-  for (TableDialogLayout& layout : m_dialogTables) layout = TableDialogLayout{};
-  m_dialogTableCount = 0;
+namespace zel::room {
 
-  DialogGeometry& geometry = g_dialogGeometry;
-  const Vect2 dialog = m_script.Find("vect2", "DialogPosition").GetVect2();
+void LoadDialogLayouts(const CScript& script, CGyCard* card, Room& room) {
+  room.dialogLayouts.clear();
+
+  DialogGeometry& geometry = room.dialogGeometry;
+  const Vect2 dialog = script.Find("vect2", "DialogPosition").GetVect2();
   geometry.dialogX = dialog.x;
   geometry.dialogY = dialog.y;
-  geometry.tableWidth = m_script.Find("const", "TableWidth").GetInt(0);
-  const Vect2 button = m_script.Find("vect2", "ButtonPosition").GetVect2();
+  geometry.tableWidth = script.Find("const", "TableWidth").GetInt(0);
+  const Vect2 button = script.Find("vect2", "ButtonPosition").GetVect2();
   geometry.buttonX = button.x;
   geometry.buttonY = button.y;
-  geometry.buttonSpace = m_script.Find("const", "ButtonSpace").GetInt(0);
-  const Vect2 table = m_script.Find("vect2", "TablePosition").GetVect2();
+  geometry.buttonSpace = script.Find("const", "ButtonSpace").GetInt(0);
+  const Vect2 table = script.Find("vect2", "TablePosition").GetVect2();
   geometry.tableX = table.x;
   geometry.tableY = table.y;
 
-  std::vector<std::string> names = ConstItems(m_script, "DialogTable");
+  std::vector<std::string> names = ConstItems(script, "DialogTable");
   if (names.size() > static_cast<std::size_t>(kMaxDialogLayouts)) {
-    zel::room::WarnCapacity("table dialog layouts", kMaxDialogLayouts);
+    WarnCapacity("table dialog layouts", kMaxDialogLayouts);
     names.resize(kMaxDialogLayouts);
   }
+  room.dialogLayouts.resize(names.size());
   bool tooManySeats = false;
-  for (const std::string& name : names) {
-    const std::vector<std::string> items = ConstItems(m_script, name);
-    TableDialogLayout& layout = m_dialogTables[static_cast<std::size_t>(m_dialogTableCount++)];
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::vector<std::string> items = ConstItems(script, names[i]);
+    TableDialogLayout& layout = room.dialogLayouts[i];
     layout.firstTableId = ParseDecimal(Item(items, 0));
     layout.lastTableId = ParseDecimal(Item(items, 1));
-    layout.tableSprite.reset(LoadSprite(Item(items, 2).c_str()));
-    layout.idleDealer = m_idleDealerInDialog.get();
-    layout.playingDealer = m_playingDealerInDialog.get();
-    layout.characters = m_dialogCharacters.data();
+    layout.tableSprite = LoadSprite(script, Item(items, 2).c_str(), card);
     layout.dealerFrame = ParseDecimal(Item(items, 3));
-    const std::vector<std::string> frames = ConstItems(m_script, Item(items, 4));
+    const std::vector<std::string> frames = ConstItems(script, Item(items, 4));
     layout.seatCount = static_cast<std::int32_t>(std::min<std::size_t>(frames.size(), kMaxDialogSeats));
     tooManySeats |= FillNumbers(frames, layout.seatFrames);
-    tooManySeats |= FillPoints(m_script, Item(items, 5), layout.characterPos);
-    layout.dealerPos = PointOf(m_script, Item(items, 6));
-    tooManySeats |= FillPoints(m_script, Item(items, 7), layout.seatHitPos);
-    layout.seatHitSize = PointOf(m_script, Item(items, 8));
-    tooManySeats |= FillPoints(m_script, Item(items, 9), layout.namePos);
-    tooManySeats |= FillNumbers(ConstItems(m_script, Item(items, 10)), layout.nameAlign);
-    layout.tableNoTextPos = PointOf(m_script, Item(items, 11));
-    layout.text2Pos = PointOf(m_script, Item(items, 12));
-    layout.text3Pos = PointOf(m_script, Item(items, 13));
+    tooManySeats |= FillPoints(script, Item(items, 5), layout.characterPos);
+    layout.dealerPos = PointOf(script, Item(items, 6));
+    tooManySeats |= FillPoints(script, Item(items, 7), layout.seatHitPos);
+    layout.seatHitSize = PointOf(script, Item(items, 8));
+    tooManySeats |= FillPoints(script, Item(items, 9), layout.namePos);
+    tooManySeats |= FillNumbers(ConstItems(script, Item(items, 10)), layout.nameAlign);
+    layout.tableNoTextPos = PointOf(script, Item(items, 11));
+    layout.text2Pos = PointOf(script, Item(items, 12));
+    layout.text3Pos = PointOf(script, Item(items, 13));
   }
-  if (tooManySeats) zel::room::WarnCapacity("seats in a table dialog layout", kMaxDialogSeats);
+  if (tooManySeats) WarnCapacity("seats in a table dialog layout", kMaxDialogSeats);
 
-  if (m_dialogTableCount > 0) {
-    m_tabSeatSelection.reset(LoadSprite("TabSeatSelection"));
-    m_tabBackground.reset(LoadSprite("TabBackground"));
+  if (!room.dialogLayouts.empty()) {
+    room.tabSeatSelection = LoadSprite(script, "TabSeatSelection", card);
+    room.tabBackground = LoadSprite(script, "TabBackground", card);
     // Summed wide: a script's extreme position must not overflow.
     const std::int64_t bottom =
-        std::int64_t{geometry.dialogY} + (m_tabSeatSelection ? m_tabSeatSelection->GetHeight() : 0);
+        std::int64_t{geometry.dialogY} + (room.tabSeatSelection ? room.tabSeatSelection->GetHeight() : 0);
     geometry.tabBottom = static_cast<std::int32_t>(std::clamp<std::int64_t>(bottom, INT32_MIN, INT32_MAX));
-    m_dialogButtons[0].reset(LoadSprite("ButtonPlayAlone"));
-    m_dialogButtons[1].reset(LoadSprite("ButtonWatch"));
-    m_dialogButtons[2].reset(LoadSprite("ButtonCasinoFloor"));
+    room.dialogButtons[0] = LoadSprite(script, "ButtonPlayAlone", card);
+    room.dialogButtons[1] = LoadSprite(script, "ButtonWatch", card);
+    room.dialogButtons[2] = LoadSprite(script, "ButtonCasinoFloor", card);
   }
+}
+
+}  // namespace zel::room
+
+namespace {
+
+// Edges are compared in 64 bits, so positions and sizes near the 32-bit range cannot overflow.
+bool InHalfOpen(std::int64_t value, std::int64_t low, std::int64_t extent) { return low <= value && value < low + extent; }
+
+}  // namespace
+
+std::int32_t TableDialogLayout::HitSeat(const DialogGeometry& geometry, std::int32_t x, std::int32_t y) const {
+  const std::int32_t count = std::clamp<std::int32_t>(seatCount, 0, kMaxDialogSeats);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const DialogPoint& at = seatHitPos[static_cast<std::size_t>(i)];
+    if (InHalfOpen(x, std::int64_t{geometry.dialogX} + at.x, seatHitSize.x) &&
+        InHalfOpen(y, std::int64_t{geometry.dialogY} + at.y, seatHitSize.y)) {
+      return i + 1;
+    }
+  }
+  return -1;
 }

@@ -1,6 +1,12 @@
-// Building a jackpot meter from its pictures. Drawing and counting live with
-// the renderer.
+// A jackpot meter's building from its pictures and its counting; the drawing
+// lives with the renderer.
 #include "room/jackpot_meter.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "room/jackpot_text.h"
+#include "room/room_records.h"
 
 #include <cstdint>
 
@@ -77,3 +83,55 @@ std::int32_t CJackpotMeter::GlyphHeight() const {
   if (!glyphMask || glyphs.empty()) return 0;
   return glyphMask->GetHeight() / static_cast<std::int32_t>(glyphs.size());
 }
+
+std::string CJackpotMeter::DisplayText() const {
+  return zel::room::LayJackpotAmount(zel::room::ParseJackpotTemplate(templateText).chars, shown);
+}
+
+namespace {
+
+std::int32_t Saturate(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void CJackpotMeter::Tick() {
+  if (ready == 0) return;
+  if (target <= shown) {
+    shown = target;
+    roll = 0;
+  } else {
+    // Without glyph cells there is nothing to roll through: the count waits.
+    const std::int32_t gh = GlyphHeight();
+    if (gh > 0) {
+      const std::int64_t d = static_cast<std::int64_t>(target) - shown;
+      std::int64_t step;
+      if (d >= 600) {
+        step = gh;
+      } else if (d >= 400) {
+        step = gh / 2;
+      } else if (d >= 200) {
+        step = gh / 4;
+      } else {
+        step = static_cast<std::int64_t>(gh / 4) * d / 200;
+      }
+      step = std::max<std::int64_t>(step, 1);
+      const std::int64_t acc = static_cast<std::int64_t>(roll) + step;
+      shown = Saturate(static_cast<std::int64_t>(shown) + acc / gh);
+      roll = static_cast<std::int32_t>(acc % gh);
+    }
+  }
+  // A pattern without width has no period to scroll through.
+  const std::int32_t period = patternSprite ? patternSprite->GetWidth() : 0;
+  if (period > 0) {
+    const std::int64_t next = (static_cast<std::int64_t>(scroll) + scrollStep) % period;
+    scroll = static_cast<std::int32_t>(next < 0 ? next + period : next);
+  }
+}
+
+RoomJackpot::RoomJackpot() = default;
+RoomJackpot::~RoomJackpot() = default;
+RoomJackpot::RoomJackpot(RoomJackpot&&) noexcept = default;
+RoomJackpot& RoomJackpot::operator=(RoomJackpot&&) noexcept = default;

@@ -1,6 +1,7 @@
 // A jackpot meter: a rolling counter drawn as a panel in the room's 3D space,
 // its digits windows through which a scrolling pattern shows. Built from a
-// jackpot definition; counted and scrolled on every tick; drawn every frame.
+// jackpot definition; counted and scrolled on every tick; drawn every frame by
+// the renderer (render/jackpot_meter_draw.h).
 #pragma once
 
 #include <cstdint>
@@ -24,9 +25,6 @@ class CJackpotMeter {
   CJackpotMeter(const CJackpotMeter&) = delete;
   CJackpotMeter& operator=(const CJackpotMeter&) = delete;
 
-  // Composes the glyph windows over the scrolled pattern and draws face and
-  // windows through the camera onto the panel given by the first four corners.
-  void Draw(CGyViewport* viewport, const std::vector<Vec3>& corners);
   // One 50 ms step: counting towards `target` and scrolling the pattern.
   void Tick();
 

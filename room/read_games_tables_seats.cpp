@@ -1,5 +1,4 @@
-// Steps 6 to 8 of the room load: game slots, tables and seats, and the
-// registration text of step 17 that reads them.
+// Game slots, tables and seats, and the registration text that reads them.
 #include <algorithm>
 #include <string>
 
@@ -86,10 +85,10 @@ void ReadSeats(const CScript& script, std::vector<RoomSeat>& seats) {
   std::inplace_merge(seats.begin(), middle, seats.end(), byY);
 }
 
-std::string RegistrationText(const std::vector<RoomTable>& tables, const std::array<RoomGame, kGameSlotCount>& games) {
+std::string RegistrationText(const Room& room) {
   std::string text;
-  for (const RoomTable& table : tables) {
-    if (KindOfTable(games, table.id) != GameKindMultiplayer) continue;
+  for (const RoomTable& table : room.tables) {
+    if (KindOfTable(room.games, table.id) != GameKindMultiplayer) continue;
     if (!text.empty()) text += '\t';
     text += std::to_string(table.id);
   }

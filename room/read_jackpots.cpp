@@ -1,5 +1,4 @@
-// Step 15 of the room load: the jackpot meters, with the value layout of a
-// `jackpot` definition.
+// The jackpot meters, with the value layout of a `jackpot` definition.
 #include "room/jackpot_meter.h"
 #include "room/room_reading.h"
 

@@ -1,10 +1,11 @@
-// The room loader: one scene script (with its includes) becomes the room
-// model. Every load starts from nothing, and its steps run in a fixed order
-// because later ones read what earlier ones built.
+// The room loader: one scene script (with its includes) becomes a Room. Every
+// load starts from nothing, and the readers run in a fixed order because later
+// ones read what earlier ones built (tables read the game kinds, the dialog
+// layouts the dealers and characters).
 #include <cmath>
 
-#include "control/zel_ctrl.h"
-#include "platform/files/files.h"
+#include "room/lobby_size.h"
+#include "room/room.h"
 #include "room/room_reading.h"
 
 namespace zel::room {
@@ -18,71 +19,72 @@ void ReadVolumeRange(const CScript& script, double& minVolume, double& maxVolume
 }
 
 void ApplyCamera(const CScript& script, CGyViewport* viewport) {
+  if (viewport == nullptr) return;
   float fov = 0.0f;
-  float second = 0.0f;
+  float unused = 0.0f;
   CMatrix view;
-  script.Find("camera", "Camera").GetCamera(fov, second, view);
-  // 0.575 = 460 / 800, the drawing area's height over its width.
-  const long double vertical = 2.0L * std::atan(0.575L * std::tan(static_cast<long double>(fov) / 2.0L));
+  script.Find("camera", "Camera").GetCamera(fov, unused, view);
+  // The vertical field of view follows from the drawing area's height over its width.
+  constexpr long double kAspect = static_cast<long double>(kDrawingHeight) / kLobbyWidth;
+  const long double vertical = 2.0L * std::atan(kAspect * std::tan(static_cast<long double>(fov) / 2.0L));
   CMatrix projection;
   projection.Perspective(fov, static_cast<float>(vertical), 0.0f, 10000.0f);
-  if (viewport == nullptr) return;
   viewport->SetView(view);
   viewport->SetProjection(projection);
   viewport->Set3dViewport(nullptr, 0.0f, 1.0f);
 }
 
+Room LoadRoom(const char* path, const RoomDevices& devices) {
+  Room room;
+  CScript& script = room.script;
+  script.Load(path != nullptr ? path : "");
+
+  room.background = LoadSprite(script, "Background", devices.card);
+  // Shown at once: the viewport must not keep the previous room's picture.
+  if (devices.viewport != nullptr && devices.showBackground) devices.showBackground(room.background.get());
+  room.alpha = script.Find("const", "Alpha").GetInt(0);
+
+  room.idleDealer = LoadSprite(script, "IdleDealer", devices.card);
+  room.idleDealerInDialog = LoadSprite(script, "IdleDealerInDialog", devices.card);
+  room.playingDealer = LoadSprite(script, "PlayingDealer", devices.card);
+  room.playingDealerInDialog = LoadSprite(script, "PlayingDealerInDialog", devices.card);
+
+  ReadGames(script, room.games);
+  ReadTables(script, room.games, room.tables);
+  ReadSeats(script, room.seats);
+  LoadCharacters(script, devices.card, room.characters);
+  ReadNavigators(script, devices.card, room.navigators);
+  ReadAnimations(script, devices.card, devices.soundCard, room.animations);
+
+  room.backgroundMusic = std::string(script.GetConstString("BackgroundMusic").text());
+  ReadVolumeRange(script, room.minVolume, room.maxVolume);
+  // Only the meters use the camera; it goes straight to the viewport.
+  ApplyCamera(script, devices.viewport);
+  ReadJackpots(script, devices.card, devices.viewport, room.jackpots);
+  LoadDialogLayouts(script, devices.card, room);
+  return room;
+}
+
 }  // namespace zel::room
 
-void CZELCtrl::LoadRoom(const char* path) {
-  using namespace zel::room;
-  CGyCard* card = m_host ? m_host->card : nullptr;
-  CGyViewport* viewport = m_host ? m_host->viewport : nullptr;
-
-  // 1. The previous room goes first.
-  ExitGame(0);
-  // The id indexes of the update handlers describe the old room.
-  m_roomLookup.Invalidate();
-  // 2.
-  m_script.Load(path ? path : "");
-  // 3. Background: once the host shares its background sprite through the
-  // context, the new one replaces it there; otherwise it is set directly.
-  m_background.reset(LoadSprite("Background"));
-  if (viewport != nullptr) {
-    if (m_host->viewportBackground != nullptr) {
-      viewport->UpdateBackground(m_host->viewportBackground, m_background.get());
-      m_host->viewportBackground = m_background.get();
-    } else {
-      viewport->SetBackground(GyPoint{0, 0}, m_background.get(), nullptr, false);
-    }
+void Room::Clear() {
+  playingDealer.reset();
+  idleDealer.reset();
+  playingDealerInDialog.reset();
+  idleDealerInDialog.reset();
+  background.reset();
+  tables.clear();
+  seats.clear();
+  characters.clear();
+  animations.clear();
+  navigators.clear();
+  jackpots.clear();
+  tabSeatSelection.reset();
+  tabBackground.reset();
+  for (auto& button : dialogButtons) button.reset();
+  for (TableDialogLayout& layout : dialogLayouts) layout.tableSprite.reset();
+  for (RoomGame& slot : games) {
+    slot.kind = GameKindNone;
+    slot.numbers.clear();
   }
-  // 4.
-  m_alpha = m_script.Find("const", "Alpha").GetInt(0);
-  // 5.
-  m_idleDealer.reset(LoadSprite("IdleDealer"));
-  m_idleDealerInDialog.reset(LoadSprite("IdleDealerInDialog"));
-  m_playingDealer.reset(LoadSprite("PlayingDealer"));
-  m_playingDealerInDialog.reset(LoadSprite("PlayingDealerInDialog"));
-  // 6 to 8: tables read the game kinds.
-  ReadGames(m_script, m_games);
-  ReadTables(m_script, m_games, m_tables);
-  ReadSeats(m_script, m_seats);
-  // 9.
-  LoadCharacters(m_script, card, m_characters, m_dialogCharacters, g_characterCount);
-  // 10, 11.
-  ReadNavigators(*this);
-  ReadAnimations(*this);
-  // 12.
-  m_backgroundMusic = std::string(m_script.GetConstString("BackgroundMusic").text());
-  // 13.
-  ReadVolumeRange(m_script, m_minVolume, m_maxVolume);
-  // 14. The camera goes straight to the viewport; only the meters use it.
-  ApplyCamera(m_script, viewport);
-  // 15.
-  ReadJackpots(m_script, card, viewport, m_jackpots);
-  // 16. Needs the dialog dealers of step 5 and the dialog characters of step 9.
-  LoadDialogLayouts();
-  // 17.
-  const std::string registration = RegistrationText(m_tables, m_games);
-  if (!registration.empty()) m_comm.RegisterTables(registration.c_str());
 }

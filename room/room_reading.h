@@ -1,6 +1,6 @@
-// The room loader's reading steps and the text helpers they share. Internal
-// to room/ (and its tests and tools): the rest of the lobby sees only the
-// records the steps fill.
+// The room loader's readers and the text helpers they share. Internal to
+// room/ (and its tests and tools): the rest of the lobby sees only the Room
+// they fill.
 #pragma once
 
 #include <array>
@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
+#include "room/room.h"
 #include "room/room_records.h"
 #include "script/script.h"
-
-class CZELCtrl;
 
 namespace zel::room {
 
@@ -42,8 +43,9 @@ Vect2 Vect2Of(const CScript& script, const std::string& name);
 std::string FormatCharacterPattern(std::string_view pattern, std::int32_t number);
 bool HasNumberConversion(std::string_view pattern);
 
-// The fields of a sprite definition read with the sprite layout: picture,
-// optional mask after ":", then two optional numbers (1 when absent).
+// The fields of a sprite definition, read by position: an optional leading
+// number (skipped with the token after it), the picture, an optional mask
+// after ":", then two optional numbers (1 when absent).
 struct SpriteFields {
   std::string picture;
   std::string mask;
@@ -53,31 +55,33 @@ struct SpriteFields {
 };
 SpriteFields ReadSpriteFields(const CScriptEntry& entry);
 
+// A picture of `frameCount` frames in `columns` columns from files, with an
+// optional mask (applied, or used as alpha when `alphaMask`). Null without a
+// card or picture path.
+std::unique_ptr<CGyMultiSprite> CreateMultiSprite(const char* picture, const char* mask, int frameCount,
+                                                  CGyCard* card, int columns, bool alphaMask);
+
 // --- capacities ----------------------------------------------------------------
-// One line on stderr: the room holds more `what` than fit; the rest is ignored.
+// A warning through the log: the room holds more `what` than fit; the rest is ignored.
 void WarnCapacity(const char* what, int capacity);
 
-// --- reading steps -------------------------------------------------------------
-// Step 6: `const Games` into the slots (which the caller has reset).
+// --- readers ---------------------------------------------------------------------
+// `const Games` into the slots (which the caller has reset).
 void ReadGames(const CScript& script, std::array<RoomGame, kGameSlotCount>& games);
-// Step 7: `const Tables`, appended in script order.
+// `const Tables`, appended in script order; reads the game kinds.
 void ReadTables(const CScript& script, const std::array<RoomGame, kGameSlotCount>& games,
                 std::vector<RoomTable>& tables);
-// Step 8: `const Seats`, each inserted after the last seat whose y is not
-// greater than its own (binary search: ties keep definition order).
+// `const Seats`, each inserted after the last seat whose y is not greater
+// than its own (ties keep definition order).
 void ReadSeats(const CScript& script, std::vector<RoomSeat>& seats);
-// Step 9: numbered characters for as long as both picture files exist.
-void LoadCharacters(const CScript& script, CGyCard* card, std::vector<RoomCharacter>& characters,
-                    std::array<CGyMultiSprite*, kMaxCharacters>& dialogCharacters, std::int32_t& count);
-// Steps 10 and 11 create pictures and sounds through the control's readers.
-void ReadNavigators(CZELCtrl& ctrl);
+// Numbered characters for as long as both picture files exist.
+void LoadCharacters(const CScript& script, CGyCard* card, std::vector<RoomCharacter>& characters);
+void ReadNavigators(const CScript& script, CGyCard* card, std::vector<RoomNavigator>& navigators);
 // The first pause of each animation is drawn from the tick count.
-void ReadAnimations(CZELCtrl& ctrl);
-// Step 13.
+void ReadAnimations(const CScript& script, CGyCard* card, CSoundCard* soundCard,
+                    std::vector<RoomAnimation>& animations);
 void ReadVolumeRange(const CScript& script, double& minVolume, double& maxVolume);
-// Step 14: view and projection of the `camera Camera` definition onto the viewport.
-void ApplyCamera(const CScript& script, CGyViewport* viewport);
-// Step 15.
+// The jackpot meters, with the value layout of a `jackpot` definition.
 struct JackpotDefinition {
   std::string pictures[4];
   std::string glyphs;
@@ -88,7 +92,7 @@ struct JackpotDefinition {
 };
 JackpotDefinition ReadJackpotDefinition(const CScriptEntry& entry);
 void ReadJackpots(const CScript& script, CGyCard* card, CGyViewport* viewport, std::vector<RoomJackpot>& jackpots);
-// Step 17: the ids of the Multiplayer tables, tab-separated, in array order.
-std::string RegistrationText(const std::vector<RoomTable>& tables, const std::array<RoomGame, kGameSlotCount>& games);
+// The table dialog: its geometry, its layouts by table range and its pictures.
+void LoadDialogLayouts(const CScript& script, CGyCard* card, Room& room);
 
 }  // namespace zel::room

@@ -1,6 +1,6 @@
 // The records of a room: game slots, tables, seats, characters, navigators,
 // animations, jackpots and the table dialog layouts. Plain records kept by
-// value in the control's arrays; each record owns the pictures and sounds it
+// value in the room's vectors; each record owns the pictures and sounds it
 // holds and releases them with itself.
 #pragma once
 
@@ -61,11 +61,14 @@ struct RoomCharacter {
   std::unique_ptr<CGyMultiSprite> dialogSprite;
 };
 
+// What the pointer does to a navigation arrow; the value is the arrow's frame.
+enum class NavigatorHover : std::int32_t { None = 0, Pointed = 1, Pressed = 2 };
+
 struct RoomNavigator {
   std::unique_ptr<CGyMultiSprite> sprite;
   std::int32_t x = 0, y = 0;
   std::string target;
-  std::int32_t hover = 0;
+  NavigatorHover hover = NavigatorHover::None;
 };
 
 struct AnimationStep {
@@ -82,7 +85,7 @@ struct RoomAnimation {
   std::int32_t step = 0;
   std::int32_t elapsed = 0;
   std::int32_t minDelay = 0, maxDelay = 0;
-  std::int32_t running = 0;
+  bool running = false;
 };
 
 struct RoomJackpot {
@@ -96,8 +99,7 @@ struct RoomJackpot {
   std::int32_t id = 0;
 };
 
-// Table dialog positions, held once per process: the last room loaded by any
-// control sets them.
+// Table dialog positions, read with the room's layouts.
 struct DialogGeometry {
   std::int32_t dialogX = 0, dialogY = 0;
   std::int32_t tabBottom = 0;
@@ -106,11 +108,6 @@ struct DialogGeometry {
   std::int32_t buttonSpace = 0;
   std::int32_t tableX = 0, tableY = 0;
 };
-extern DialogGeometry g_dialogGeometry;
-
-// Number of loaded characters, held once per process.
-extern std::int32_t g_characterCount;
-
 struct DialogPoint {
   std::int32_t x = 0, y = 0;
 };
@@ -129,18 +126,9 @@ struct TableDialogLayout {
   DialogPoint tableNoTextPos;
   DialogPoint text2Pos;
   DialogPoint text3Pos;
-  std::uint32_t textColour = 0;
   std::unique_ptr<CGyMultiSprite> tableSprite;
-  CGyMultiSprite* idleDealer = nullptr;     // not owned
-  CGyMultiSprite* playingDealer = nullptr;  // not owned
-  CGyMultiSprite* const* characters = nullptr;  // the control's dialog characters, not owned
 
   bool Covers(std::int32_t tableId) const { return firstTableId <= tableId && tableId <= lastTableId; }
-
-  // Draws tables, dealer, characters and texts of the open dialog. occupancy
-  // and names hold one entry per seat number 1..kMaxDialogSeats.
-  void DrawContents(CGyViewport* viewport, const std::int32_t* occupancy, std::int32_t tableNumber,
-                    std::int32_t firstAmount, std::int32_t secondAmount, const std::string* names);
   // Seat number 1..seatCount whose area contains the point, or -1.
-  std::int32_t HitSeat(std::int32_t x, std::int32_t y) const;
+  std::int32_t HitSeat(const DialogGeometry& geometry, std::int32_t x, std::int32_t y) const;
 };

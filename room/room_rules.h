@@ -1,7 +1,8 @@
-// Small rules of the room model that other subsystems apply too: which game
-// slot a table id falls into, and the random pause between animation runs.
+// Small rules of the room model that other layers apply too: which game slot
+// a table id falls into, and the random pause between animation runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "room/room_records.h"
@@ -20,6 +21,12 @@ template <class Games>
 GameKind KindOfTable(const Games& games, std::int32_t tableId) {
   const int slot = GameSlotOf(tableId);
   return slot < 0 ? GameKindNone : games[static_cast<std::size_t>(slot)].kind;
+}
+
+// The game slot of a table, or null when its game number has none.
+inline const RoomGame* GameOfTable(const std::array<RoomGame, kGameSlotCount>& games, std::int32_t tableId) {
+  const int slot = GameSlotOf(tableId);
+  return slot < 0 ? nullptr : &games[static_cast<std::size_t>(slot)];
 }
 
 // The pause before an animation's next run: 0 when both bounds are equal,

@@ -116,31 +116,6 @@ std::string FormatCharacterPattern(std::string_view pattern, std::int32_t number
 
 bool HasNumberConversion(std::string_view pattern) { return pattern.find("%d") != std::string_view::npos; }
 
-SpriteFields ReadSpriteFields(const CScriptEntry& entry) {
-  SpriteFields fields;
-  const CountedStringArray& v = entry.values;
-  const std::size_t count = v.size();
-  auto at = [&](std::size_t i) -> std::string_view { return i < count ? v[i].text() : std::string_view(); };
-  std::size_t k = (count > 1 && IsNumber(at(1))) ? 3 : 1;
-  if (k >= count) return fields;  // no picture token
-  fields.picture = std::string(at(k));
-  if (at(k + 1) == ":" && k + 2 < count) {
-    fields.mask = std::string(at(k + 2));
-    k += 2;
-  }
-  k += 2;
-  if (k < count && IsNumber(at(k))) {
-    fields.first = ParseInt(at(k));
-    if (k + 2 < count) fields.second = ParseInt(at(k + 2));
-  }
-  const std::size_t n = fields.mask.size();
-  if (n >= 3) {
-    const std::string_view tail = std::string_view(fields.mask).substr(n - 3);
-    fields.alphaMask = CompareNoCase(tail, "ms8") == 0;
-  }
-  return fields;
-}
-
 void WarnCapacity(const char* what, int capacity) {
   std::fprintf(stderr, "room: more %s than the %d that fit; the rest are ignored\n", what, capacity);
 }

@@ -185,3 +185,23 @@ void CScript::GetRect3(const char* name, std::vector<Vec3>& out) const {
     i = FindGroup(v, i + 24);
   }
 }
+
+void CScriptEntry::GetSound(CountedString& file, bool& loop, std::int32_t& volume, std::int32_t& pan) const {
+  const std::size_t count = values.size();
+  loop = false;
+  volume = 0;
+  pan = 0;
+  const std::size_t fileAt = (count > 1 && IsNumber(values[1].text())) ? 3 : 1;
+  file = fileAt < count ? values[fileAt] : CountedString();
+
+  // From values[3] on, whichever token held the file.
+  std::size_t i = 3;
+  for (; i < count; ++i) {
+    if (values[i].text() == "loop") loop = true;
+    if (IsNumber(values[i].text())) break;
+  }
+  if (i < count) {
+    volume = ParseInt(values[i].text());
+    if (i + 2 < count) pan = ParseInt(values[i + 2].text());
+  }
+}

@@ -1,4 +1,4 @@
-#include "control/zel_lobby_client.h"
+#include "include/zel/lobby_client.h"
 
 #include <dlfcn.h>
 
@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/com/registry.h"
+#include "platform/win/win.h"
 
 namespace zel {
 namespace {
@@ -210,6 +211,18 @@ void LobbyClient::OnBeginIndication(std::function<void(std::string_view, bool)> 
 
 void LobbyClient::OnEndIndication(std::function<void()> callback) {
   if (state_) state_->sink->endIndication = std::move(callback);
+}
+
+void LobbyClient::Suspend(bool suspend) {
+  if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgSuspend, suspend ? 1 : 0, 0);
+}
+
+void LobbyClient::SoundSwitchChanged() {
+  if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgSoundChanged, 0, 0);
+}
+
+void LobbyClient::CloseTableDialog() {
+  if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgCloseDialog, kCloseDialogParam, 0);
 }
 
 zel::win::Window* LobbyClient::Window() const {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/module/zel_component.h"
+#include "include/zel/component.h"
 #include "control/module/zel_object.h"
 #include "platform/com/registry.h"
 #include "platform/text/messages.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "control/module/zel_component.h"
+#include "include/zel/component.h"
 #include "control/zel_ctrl.h"
 #include "platform/com/com.h"
 

@@ -18,8 +18,8 @@
 
 #include <dlfcn.h>
 
-#include "control/host_context.h"
-#include "control/zel_lobby_client.h"
+#include "include/zel/host_context.h"
+#include "include/zel/lobby_client.h"
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
 #include "host/zel-lobby/lobby_window.h"
@@ -38,9 +38,6 @@
 #endif
 
 namespace {
-
-// The host's message telling the lobby that the sound switch changed.
-constexpr unsigned kLobbyMsgSoundChanged = 3029;
 
 struct Options {
   std::string root = ZEL_DEMO_DIR;
@@ -193,7 +190,7 @@ int main(int argc, char** argv) {
             if (key == SDLK_ESCAPE) running = false;
             if (key == SDLK_m) {
               context.soundEnabled = context.soundEnabled ? 0 : 1;
-              lobby.Handler()->OnHostMessage(kLobbyMsgSoundChanged, 0, 0);
+              lobby.SoundSwitchChanged();
             }
             if (key == SDLK_s) {
               const std::string name = "zel-lobby-" + std::to_string(++snapshots) + ".png";

@@ -2,9 +2,8 @@
 //
 //   zel-room dump [--root DIR] [SCRIPT]
 //       loads SCRIPT (default scripts\room.dsc, relative to DIR or the current
-//       directory) through a lobby control on the headless window system, a
-//       card, a memory sound card and a component with fixed answers, and
-//       prints the room as one JSON object.
+//       directory) with the room loader onto a card, a viewport and a memory
+//       sound card, and prints the room as one JSON object.
 //
 // A script file that cannot be read is noticed on stderr ("Cannot read file:
 // PATH") and the room stays as far as it got; the exit status is still 0.
@@ -21,11 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "control/zel_ctrl.h"
 #include "host/common/json_text.h"
 #include "host/common/tool_args.h"
-#include "platform/comm/fixed_component.h"
-#include "platform/win/headless.h"
+#include "room/lobby_size.h"
+#include "room/room.h"
 
 namespace {
 
@@ -202,8 +200,8 @@ void DumpJackpots(Json& j, const std::vector<RoomJackpot>& jackpots) {
   j.Close(']');
 }
 
-void DumpDialog(Json& j, const CZELCtrl& c) {
-  const DialogGeometry& g = g_dialogGeometry;
+void DumpDialog(Json& j, const Room& c) {
+  const DialogGeometry& g = c.dialogGeometry;
   j.Key("dialog").Open('{');
   j.Key("dialogX").Int(g.dialogX);
   j.Key("dialogY").Int(g.dialogY);
@@ -214,15 +212,13 @@ void DumpDialog(Json& j, const CZELCtrl& c) {
   j.Key("buttonSpace").Int(g.buttonSpace);
   j.Key("tableX").Int(g.tableX);
   j.Key("tableY").Int(g.tableY);
-  j.Key("tabSeatSelection").Sprite(c.m_tabSeatSelection.get());
-  j.Key("tabBackground").Sprite(c.m_tabBackground.get());
+  j.Key("tabSeatSelection").Sprite(c.tabSeatSelection.get());
+  j.Key("tabBackground").Sprite(c.tabBackground.get());
   j.Key("buttons").Open('[');
-  for (const auto& button : c.m_dialogButtons) j.Sprite(button.get());
+  for (const auto& button : c.dialogButtons) j.Sprite(button.get());
   j.Close(']');
   j.Key("layouts").Open('[');
-  const int count = std::clamp<std::int32_t>(c.m_dialogTableCount, 0, kMaxDialogLayouts);
-  for (int i = 0; i < count; ++i) {
-    const TableDialogLayout& l = c.m_dialogTables[static_cast<std::size_t>(i)];
+  for (const TableDialogLayout& l : c.dialogLayouts) {
     const std::size_t seats = static_cast<std::size_t>(std::clamp<std::int32_t>(l.seatCount, 0, kMaxDialogSeats));
     j.Open('{');
     j.Key("firstTableId").Int(l.firstTableId);
@@ -239,35 +235,31 @@ void DumpDialog(Json& j, const CZELCtrl& c) {
     j.Key("tableNoTextPos").Point(l.tableNoTextPos.x, l.tableNoTextPos.y);
     j.Key("text2Pos").Point(l.text2Pos.x, l.text2Pos.y);
     j.Key("text3Pos").Point(l.text3Pos.x, l.text3Pos.y);
-    j.Key("textColour").Int(l.textColour);
     j.Key("tableSprite").Sprite(l.tableSprite.get());
-    j.Key("idleDealer").Sprite(l.idleDealer);
-    j.Key("playingDealer").Sprite(l.playingDealer);
-    j.Key("characters").Bool(l.characters != nullptr);
     j.Close('}');
   }
   j.Close(']');
   j.Close('}');
 }
 
-std::string DumpRoom(const CZELCtrl& c, const zel::comm::FixedCommState& comm) {
+std::string DumpRoom(const Room& c) {
   Json j;
   j.Open('{');
-  j.Key("alpha").Int(c.m_alpha);
-  j.Key("backgroundMusic").String(c.m_backgroundMusic);
-  j.Key("minVolume").Double(c.m_minVolume);
-  j.Key("maxVolume").Double(c.m_maxVolume);
-  j.Key("background").Sprite(c.m_background.get());
+  j.Key("alpha").Int(c.alpha);
+  j.Key("backgroundMusic").String(c.backgroundMusic);
+  j.Key("minVolume").Double(c.minVolume);
+  j.Key("maxVolume").Double(c.maxVolume);
+  j.Key("background").Sprite(c.background.get());
   j.Key("dealers").Open('{');
-  j.Key("idle").Sprite(c.m_idleDealer.get());
-  j.Key("idleInDialog").Sprite(c.m_idleDealerInDialog.get());
-  j.Key("playing").Sprite(c.m_playingDealer.get());
-  j.Key("playingInDialog").Sprite(c.m_playingDealerInDialog.get());
+  j.Key("idle").Sprite(c.idleDealer.get());
+  j.Key("idleInDialog").Sprite(c.idleDealerInDialog.get());
+  j.Key("playing").Sprite(c.playingDealer.get());
+  j.Key("playingInDialog").Sprite(c.playingDealerInDialog.get());
   j.Close('}');
 
   j.Key("games").Open('[');
-  for (std::size_t slot = 0; slot < c.m_games.size(); ++slot) {
-    const RoomGame& game = c.m_games[slot];
+  for (std::size_t slot = 0; slot < c.games.size(); ++slot) {
+    const RoomGame& game = c.games[slot];
     if (game.kind == GameKindNone && game.numbers.empty()) continue;
     j.Open('{');
     j.Key("slot").Int(static_cast<long long>(slot));
@@ -277,31 +269,31 @@ std::string DumpRoom(const CZELCtrl& c, const zel::comm::FixedCommState& comm) {
   }
   j.Close(']');
 
-  DumpTables(j, c.m_tables);
-  DumpSeats(j, c.m_seats);
-  j.Key("characters").Int(g_characterCount);
+  DumpTables(j, c.tables);
+  DumpSeats(j, c.seats);
+  j.Key("characters").Int(static_cast<long long>(c.characters.size()));
 
   j.Key("navigators").Open('[');
-  for (const RoomNavigator& n : c.m_navigators) {
+  for (const RoomNavigator& n : c.navigators) {
     j.Open('{');
     j.Key("x").Int(n.x);
     j.Key("y").Int(n.y);
     j.Key("target").String(n.target);
-    j.Key("hover").Int(n.hover);
+    j.Key("hover").Int(static_cast<long long>(n.hover));
     j.Key("sprite").Sprite(n.sprite.get());
     j.Close('}');
   }
   j.Close(']');
 
-  DumpAnimations(j, c.m_animations);
-  DumpJackpots(j, c.m_jackpots);
+  DumpAnimations(j, c.animations);
+  DumpJackpots(j, c.jackpots);
   DumpDialog(j, c);
 
   // What the load handed to the viewport, read again from the same definition.
   float fov = 0.0f;
   float second = 0.0f;
   CMatrix view;
-  c.m_script.Find("camera", "Camera").GetCamera(fov, second, view);
+  c.script.Find("camera", "Camera").GetCamera(fov, second, view);
   j.Key("camera").Open('{');
   j.Key("fov").Float(fov);
   j.Key("view").Open('[');
@@ -311,12 +303,13 @@ std::string DumpRoom(const CZELCtrl& c, const zel::comm::FixedCommState& comm) {
   j.Close(']');
   j.Close('}');
 
-  const std::vector<zel::comm::FixedCall> registered = comm.CallsOf("RegisterTables");
+  // What a lobby would register with its component; nothing when empty.
+  const std::string registered = zel::room::RegistrationText(c);
   j.Key("registered");
-  if (registered.empty() || registered.back().args.empty()) {
+  if (registered.empty()) {
     j.Null();
   } else {
-    j.String(registered.back().args.front());
+    j.String(registered);
   }
   j.Close('}');
   j.out.push_back('\n');
@@ -338,37 +331,19 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  zel::win::HeadlessServices win;
-  zel::win::SetServices(&win);
   CGyEngine::Init(0);
   auto card = std::make_unique<CGyCard>();
   auto viewport = std::make_unique<CGyViewport>(card.get());
-  viewport->Create(800, 465, 0);
+  viewport->Create(kLobbyWidth, kLobbyHeight, 0);
   auto soundCard = std::make_unique<CMemorySoundCard>();
-  auto comm = std::make_shared<zel::comm::FixedCommState>();
-  zel::comm::RegisterFixedComponent(comm);
 
-  HostContext ctx;
-  std::memset(&ctx, 0, sizeof ctx);
-  ctx.card = card.get();
-  ctx.soundCard = soundCard.get();
-  ctx.viewport = viewport.get();
-  ctx.soundEnabled = 1;
-
-  std::string out;
-  {
-    CZELCtrl ctrl;
-    ctrl.CreateControlWindow();
-    // The script reader's own report: the notice on stderr.
-    SetNoticeHook(nullptr, nullptr);
-    // The context is lent directly: one load of the script asked for, nothing of
-    // the entry operations around it.
-    ctrl.m_host = &ctx;
-    ctrl.LoadRoom(script);
-    out = DumpRoom(ctrl, *comm);
-  }
-  zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
-  zel::win::SetServices(nullptr);
+  // The script reader's own report: the notice on stderr.
+  SetNoticeHook(nullptr, nullptr);
+  zel::room::RoomDevices devices;
+  devices.card = card.get();
+  devices.soundCard = soundCard.get();
+  devices.viewport = viewport.get();
+  const std::string out = DumpRoom(zel::room::LoadRoom(script, devices));
 
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

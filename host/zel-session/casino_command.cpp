@@ -108,14 +108,14 @@ std::optional<double> ParseRate(const std::string& text) {
 // The casino's clock starts when the lobby has loaded its room and registered
 // its tables, so that it seats players at them from the start.
 void CatchUp(Session& s) {
-  if (!State().casino || State().session != &s || !s.ctrl || s.ctrl->m_host == nullptr) return;
+  if (!State().casino || State().session != &s || !s.ctrl || s.ctrl->host() == nullptr) return;
   State().casino->Advance(static_cast<std::uint32_t>(s.Now()));
 }
 
 bool Casino(Session& s, const SessionLine& line) {
   if (line.fields.size() < 2 || line.fields.size() > 3) return false;
   // Only while the control has not adopted a context: its room and component are still unused.
-  if (State().casino || (s.ctrl && s.ctrl->m_host != nullptr)) return false;
+  if (State().casino || (s.ctrl && s.ctrl->host() != nullptr)) return false;
   const std::optional<std::uint64_t> seed = ParseUnsigned(line.fields[0], UINT32_MAX);
   const std::optional<double> rate = ParseRate(line.fields[1]);
   if (!seed || !rate) return false;

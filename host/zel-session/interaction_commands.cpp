@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "include/zel/component.h"
 #include "host/zel-session/session.h"
 
 namespace zel::session {
@@ -69,10 +70,9 @@ bool Message(Session& s, const SessionLine& line) {
 // holds), then tells the control.
 bool Sound(Session& s, const SessionLine& line) {
   if (line.fields.size() != 1 || (line.fields[0] != "on" && line.fields[0] != "off")) return false;
-  HostContext* held = s.ctrl ? s.ctrl->m_host : nullptr;
-  HostContext& ctx = held != nullptr ? *held : s.CurrentContext();
+  HostContext& ctx = s.HeldContext();
   ctx.soundEnabled = line.fields[0] == "on" ? 1 : 0;
-  if (zel::win::Window* window = ControlWindow(s)) s.win.DeliverHostMessage(*window, LobbyMsgSoundChanged, 0, 0);
+  if (zel::win::Window* window = ControlWindow(s)) s.win.DeliverHostMessage(*window, zel::LobbyMsgSoundChanged, 0, 0);
   return true;
 }
 
@@ -97,7 +97,7 @@ struct Observed {
 Observed Observe(Session& s) {
   Observed o;
   if (!s.ctrl) return o;
-  if (const zel::win::Window* popup = s.ctrl->m_indicator.Window()) {
+  if (const zel::win::Window* popup = s.ctrl->indicator().Window()) {
     o.popupDue = s.win.TimerDue(*popup, kTimerIndicator);
     o.popupPending = o.popupDue.has_value();
     o.popupVisible = popup->IsVisible();
@@ -107,9 +107,10 @@ Observed Observe(Session& s) {
     o.w = popup->Width();
     o.h = popup->Height();
   }
-  o.dialogState = s.ctrl->m_dialogState;
-  o.dialogTable = s.ctrl->m_dialogTable;
-  o.navLock = s.ctrl->m_navLock;
+  const zel::render::InteractionState& state = s.ctrl->interaction();
+  o.dialogState = state.DialogOpen() ? 1 : 0;
+  o.dialogTable = state.dialogTable;
+  o.navLock = state.navLock ? 1 : 0;
   return o;
 }
 
@@ -149,7 +150,7 @@ void TraceChanges(Session& s) {
   }
   // A navigation arrow's click loads its room and sets the input lock.
   if (now.navLock != 0 && before.navLock == 0) {
-    s.trace.Write(TraceFields().Str("room", "load").Str("script", s.ctrl->m_roomScript));
+    s.trace.Write(TraceFields().Str("room", "load").Str("script", s.ctrl->roomScript()));
   }
 }
 

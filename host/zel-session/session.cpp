@@ -181,8 +181,16 @@ HostContext& Session::CurrentContext() {
   return contexts.back();
 }
 
+HostContext& Session::HeldContext() {
+  const HostContext* held = ctrl ? ctrl->host() : nullptr;
+  for (HostContext& ctx : contexts) {
+    if (&ctx == held) return ctx;
+  }
+  return CurrentContext();
+}
+
 CGyViewport* Session::ShownViewport() const {
-  if (ctrl && ctrl->m_host != nullptr && ctrl->m_host->viewport != nullptr) return ctrl->m_host->viewport;
+  if (ctrl && ctrl->host() != nullptr && ctrl->host()->viewport != nullptr) return ctrl->host()->viewport;
   return viewport.get();
 }
 
@@ -196,13 +204,13 @@ void Session::OnSoundCall(const CSound& sound, const char* op, double value) {
   const std::string_view what = op != nullptr ? op : "";
   if (what != "play" && what != "stop" && what != "rewind" && what != "volume") return;
   std::string which = sound.GetFile();
-  if (ctrl && &sound == ctrl->m_musicSound.get()) which = "music";
-  if (ctrl && &sound == ctrl->m_ambientSound.get()) which = "ambient";
+  if (ctrl && &sound == ctrl->ambience().musicSound()) which = "music";
+  if (ctrl && &sound == ctrl->ambience().ambientSound()) which = "ambient";
   trace.Write(TraceFields().Str("sound", what).Str("which", which).Num("value", value));
 }
 
 void Session::StartGame(std::int16_t gameNo) {
-  const HostContext* held = ctrl ? ctrl->m_host : nullptr;
+  const HostContext* held = ctrl ? ctrl->host() : nullptr;
   const std::string_view command =
       held != nullptr ? std::string_view(held->commandText, strnlen(held->commandText, sizeof held->commandText))
                       : std::string_view();

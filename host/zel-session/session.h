@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/host_context.h"
+#include "include/zel/host_context.h"
 #include "control/zel_ctrl.h"
 #include "host/zel-session/session_line.h"
 #include "platform/comm/fixed_component.h"
@@ -90,6 +90,8 @@ class Session : public SoundObserver, public ZelEventSink {
   HostContext& NewContext(const ContextSpec& spec);
   // The context of the last `context` line, or a default one made on first use.
   HostContext& CurrentContext();
+  // The context the control holds when the session lent it, else the current one.
+  HostContext& HeldContext();
   // The viewport the control draws into: its held context's, else the host's.
   CGyViewport* ShownViewport() const;
   // `path` if absolute, else relative to the output base.

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "control/host_context.h"
-#include "control/module/zel_component.h"
-#include "control/zel_lobby_client.h"
+#include "include/zel/host_context.h"
+#include "include/zel/component.h"
+#include "include/zel/lobby_client.h"
 #include "platform/comm/fixed_component.h"
 #include "platform/com/com.h"
 #include "platform/com/registry.h"

@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "control/module/zel_component.h"
+#include "include/zel/component.h"
 #include "platform/com/com.h"
 #include "platform/text/messages.h"
 

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "control/host_context.h"
+#include "include/zel/host_context.h"
 #include "control/zel_ctrl.h"
 #include "platform/comm/fixed_component.h"
 #include "platform/gy/gy.h"

@@ -79,6 +79,16 @@ inline constexpr com::DispId DISPID_D = 4;
 inline constexpr com::DispId DISPID_BeginIndication = 5;
 inline constexpr com::DispId DISPID_EndIndication = 6;
 
+// The host's own window messages, delivered through
+// IZelWindow::Handler()->OnHostMessage (or the typed calls of LobbyClient).
+// 3026 suspends the lobby (low byte of the first parameter nonzero) or resumes
+// it (zero); 3029 says the context's sound switch changed; 3030 with first
+// parameter 108 closes the table dialog.
+inline constexpr unsigned LobbyMsgSuspend = 3026;
+inline constexpr unsigned LobbyMsgSoundChanged = 3029;
+inline constexpr unsigned LobbyMsgCloseDialog = 3030;
+inline constexpr std::uintptr_t kCloseDialogParam = 108;
+
 // The control's window: the entry points of its window events, for hosts that
 // run their own window system. Both pointers are the control's and stay valid
 // while the object lives (Window() is null if the window could not be made).

@@ -1,6 +1,6 @@
-#include "render/jackpot_text.h"
+#include "room/jackpot_text.h"
 
-namespace zel::render {
+namespace zel::room {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string LayJackpotAmount(std::string_view chars, std::int32_t amount) {
   return text;
 }
 
-}  // namespace zel::render
+}  // namespace zel::room

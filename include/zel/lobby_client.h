@@ -11,6 +11,7 @@
 //   lobby.OnEndIndication([] { ... });
 //   lobby.InitGame(1, &ctx);                 // ctx: the host's HostContext
 //   ... deliver window events through lobby.Window() / lobby.Handler() ...
+//   ctx.soundEnabled = 0;  lobby.SoundSwitchChanged();
 //   lobby.InitGame(0, &ctx);  lobby.ExitGame(0);  lobby.Quit();
 //
 // Threads: all calls, and the event callbacks, on the thread that created the
@@ -35,8 +36,8 @@
 #include <string>
 #include <string_view>
 
-#include "control/host_context.h"
-#include "control/module/zel_component.h"
+#include "include/zel/host_context.h"
+#include "include/zel/component.h"
 #include "platform/com/com.h"
 
 namespace zel {
@@ -71,13 +72,21 @@ class LobbyClient {
   std::int16_t Quit();
   void Init();
 
+  // The host's own messages (3026, 3029, 3030 of include/zel/component.h) as
+  // calls. Suspend(true) freezes animations and hides the popup until
+  // Suspend(false); SoundSwitchChanged follows a change of ctx.soundEnabled;
+  // CloseTableDialog closes an open table dialog. Nothing on an invalid client.
+  void Suspend(bool suspend);
+  void SoundSwitchChanged();
+  void CloseTableDialog();
+
   // Event callbacks; setting one replaces the previous, an empty one removes it.
   void OnStartGame(std::function<void(short gameNo)> callback);
   void OnBeginIndication(std::function<void(std::string_view text, bool b)> callback);
   void OnEndIndication(std::function<void()> callback);
 
   // The control's window and the entry points of its window events (see
-  // IZelWindow in control/module/zel_component.h); null on an invalid client.
+  // IZelWindow in include/zel/component.h); null on an invalid client.
   zel::win::Window* Window() const;
   zel::win::WindowHandler* Handler() const;
 

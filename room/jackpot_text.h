@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zel::render {
+namespace zel::room {
 
 // A template split into its glyph characters and the spacing around them.
 struct JackpotTemplate {
@@ -28,4 +28,4 @@ JackpotTemplate ParseJackpotTemplate(std::string_view templateText);
 // as 0.
 std::string LayJackpotAmount(std::string_view chars, std::int32_t amount);
 
-}  // namespace zel::render
+}  // namespace zel::room

@@ -1,0 +1,32 @@
+// The communications component's events: changed tables (whose users are
+// then asked for) and jackpot amounts.
+#include <string>
+#include <string_view>
+
+#include "control/zel_ctrl.h"
+#include "link/component_updates.h"
+
+namespace {
+
+// The server link's trace lines go to a sink that keeps nothing.
+void Trace(std::string_view, std::string_view = {}) {}
+
+}  // namespace
+
+void CZELCtrl::OnTablesUpdatedKxComm(const char* tableList) {
+  const char* const list = tableList != nullptr ? tableList : "";
+  Trace("OnTablesUpdatedKxComm, Table List:%s\n", list);
+  zel::link::ClearNamedTables(m_room, m_roomLookup, list);
+
+  const std::string users = m_comm.GetUsers(list);
+  Trace("Users list:%s\n", users);
+  Trace("SysFreeString\n");
+  zel::link::ApplyUsersText(m_room, m_roomLookup, users);
+
+  RequestHostRepaint();
+}
+
+void CZELCtrl::OnJackpotsUpdatedKxComm(const char* jackpotLines) {
+  if (jackpotLines == nullptr || *jackpotLines == '\0') return;
+  zel::link::ApplyJackpotLines(m_room, jackpotLines);
+}

@@ -1,0 +1,49 @@
+// The lobby's background sounds: looping music and an ambient sound, faded up
+// while the lobby is active and down while it rests or the host's sound is
+// switched off. Volumes are decibels; a fade is the step per 100 ms tick.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gysound/gysound.h"
+
+class SoundAmbience {
+ public:
+  // Music first, then the ambient sound; each is created only when its file
+  // is named and can be opened, starts at `minVolume`, and plays (fading in)
+  // only while the host's sound is on.
+  void Start(CSoundCard* card, const std::string& musicFile, const std::string& ambientFile, double minVolume,
+             bool soundOn);
+  // The lobby turns active (fade in) or rests (fade out, keep playing).
+  // Nothing happens while the host's sound is off.
+  void FollowMode(bool active, bool soundOn);
+  // The host's sound switch changed: on plays again (fading in when active),
+  // off fades out and stops at silence.
+  void FollowSoundSwitch(bool soundOn, bool active);
+  // One 100 ms step of both fades: the ambient sound between the room's
+  // bounds, the music between silence and the upper bound.
+  void StepFades(double minVolume, double maxVolume);
+  // Deletes both sounds, the ambient sound first.
+  void Release() {
+    m_ambientSound.reset();
+    m_musicSound.reset();
+  }
+
+  const CStaticSound* musicSound() const { return m_musicSound.get(); }
+  const CMixerSound* ambientSound() const { return m_ambientSound.get(); }
+  double musicVolume() const { return m_musicVolume; }
+  double ambientVolume() const { return m_ambientVolume; }
+  double musicFade() const { return m_musicFade; }
+  double ambientFade() const { return m_ambientFade; }
+  bool stopWhenSilent() const { return m_stopWhenSilent; }
+
+ private:
+  std::unique_ptr<CStaticSound> m_musicSound;
+  std::unique_ptr<CMixerSound> m_ambientSound;
+  double m_musicVolume = 0.0;
+  double m_ambientVolume = 0.0;
+  double m_musicFade = 0.0;
+  double m_ambientFade = 0.0;
+  bool m_stopWhenSilent = false;
+};

@@ -1,0 +1,29 @@
+// The renderer: one picture of the lobby from a room and the interaction
+// state, drawn into a viewport on top of its background. It only draws; the
+// caller opens and ends the viewport's drawing unit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/gy/gy.h"
+#include "render/interaction_state.h"
+#include "room/room.h"
+
+namespace zel::render {
+
+// The two amounts the table dialog shows, in hundredths of the currency unit.
+struct TableAmounts {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+};
+// Asked for the open table's amounts once for every dialog layout that covers
+// it, while the dialog is drawn.
+using TableAmountsSource = std::function<TableAmounts(std::int32_t tableId)>;
+
+// Dealers and seated characters interleaved by (depth, y), then animations,
+// navigators, jackpot meters and, when open, the table dialog.
+void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& state,
+              const TableAmountsSource& amounts);
+
+}  // namespace zel::render
