@@ -25,6 +25,7 @@
 #include "host/zel-lobby/lobby_window.h"
 #include "platform/comm/local_casino.h"
 #include "platform/gy/gy.h"
+#include "platform/log/log.h"
 #include "platform/win/win.h"
 
 #ifndef ZEL_DEMO_DIR
@@ -104,6 +105,8 @@ struct PendingGame {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The libraries' messages, as lines on stderr.
+  zel::log::SetSink(&zel::log::StderrSink, nullptr);
   Options options;
   // A private registry of the build unless the user names one.
   ::setenv("ZEL_REGISTRY", ZEL_PRIVATE_REGISTRY, 0);

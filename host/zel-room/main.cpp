@@ -22,6 +22,7 @@
 
 #include "host/common/json_text.h"
 #include "host/common/tool_args.h"
+#include "platform/log/log.h"
 #include "room/lobby_size.h"
 #include "room/room.h"
 
@@ -319,6 +320,8 @@ std::string DumpRoom(const Room& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The libraries' messages, as lines on stderr.
+  zel::log::SetSink(&zel::log::StderrSink, nullptr);
   if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return Usage();
   const std::optional<zel::tools::ToolArgs> args = zel::tools::ParseToolArgs(argc, argv, 2);
   if (!args) return Usage();

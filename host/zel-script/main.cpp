@@ -20,6 +20,7 @@
 
 #include "host/common/json_text.h"
 #include "host/common/tool_args.h"
+#include "platform/log/log.h"
 #include "script/script.h"
 
 namespace {
@@ -135,6 +136,8 @@ bool ReadForm(const CScript& script, const char* type, const char* name, std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The libraries' messages, as lines on stderr.
+  zel::log::SetSink(&zel::log::StderrSink, nullptr);
   if (argc < 2) return Usage();
   const std::string_view command = argv[1];
   const std::optional<zel::tools::ToolArgs> args = zel::tools::ParseToolArgs(argc, argv, 2);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/zel-session/session.h"
+#include "platform/log/log.h"
 #include "platform/text/messages.h"
 
 namespace {
@@ -27,6 +28,8 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The libraries' messages, as lines on stderr.
+  zel::log::SetSink(&zel::log::StderrSink, nullptr);
   std::string root;
   std::string sessionPath;
   for (int i = 1; i < argc; ++i) {
