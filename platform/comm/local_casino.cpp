@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/files/files.h"
+#include "platform/log/log.h"
 
 namespace zel::comm {
 namespace {
@@ -56,7 +57,7 @@ LocalCasino::LocalCasino(Options options) : options_(options), random_(options.s
 bool LocalCasino::LoadData(std::string_view path) {
   auto text = files::ReadWholeFile(path);
   if (!text) {
-    std::fprintf(stderr, "local casino: cannot read %.*s\n", static_cast<int>(path.size()), path.data());
+    zel::log::Write(zel::log::Level::Error, "local casino: cannot read " + std::string(path));
     return false;
   }
   return LoadDataText(*text);
@@ -92,7 +93,10 @@ bool LocalCasino::LoadDataText(std::string_view text) {
       jackpots_.push_back({a, b, c});
       ok = true;
     }
-    if (!ok) std::fprintf(stderr, "local casino: line %zu skipped: %.*s\n", lineNo, static_cast<int>(line.size()), line.data());
+    if (!ok) {
+      zel::log::Write(zel::log::Level::Warning,
+                      "local casino: line " + std::to_string(lineNo) + " skipped: " + std::string(line));
+    }
   }
   return true;
 }

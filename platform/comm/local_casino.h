@@ -40,8 +40,8 @@ class LocalCasino {
   //   table ID SEATS FIRST SECOND [SUBTYPE]   stakes in hundredths
   //   player NAME                             a name to seat
   //   jackpot ID BASE START                   amounts in the meters' unit
-  // False (state unchanged) when the file cannot be read; malformed lines are
-  // skipped with a warning on stderr.
+  // False (state unchanged) when the file cannot be read (an error through the
+  // log sink); malformed lines are skipped with a warning through the log sink.
   bool LoadData(std::string_view path);
   bool LoadDataText(std::string_view text);
 

@@ -7,12 +7,13 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "platform/gy/font_impl.h"
+#include "platform/log/log.h"
 
 namespace {
 
@@ -93,8 +94,9 @@ std::optional<FontFile> Resolve(std::string_view face, bool bold) {
   static bool warned = false;
   if (!warned) {
     warned = true;
-    std::fprintf(stderr, "gy: no font for \"%s\" (neither Liberation Sans nor DejaVu Sans is installed); text is not drawn\n",
-                 name.c_str());
+    zel::log::Write(zel::log::Level::Warning,
+                    "gy: no font for \"" + name +
+                        "\" (neither Liberation Sans nor DejaVu Sans is installed); text is not drawn");
   }
   return std::nullopt;
 }

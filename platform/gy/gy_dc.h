@@ -34,7 +34,7 @@ constexpr int FW_BOLD = 700;
 
 // A font: face ("Arial" resolves to Liberation Sans, then DejaVu Sans), size
 // in tenths of a point at 96 dpi, weight. Fonts that cannot be found draw no
-// text (one warning on stderr).
+// text (one warning through the log sink).
 class GyFont {
  public:
   static std::unique_ptr<GyFont> CreatePointFont(int tenthsOfPoint, std::string_view face, int weight = FW_NORMAL);

@@ -1,12 +1,16 @@
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "platform/comm/local_casino.h"
 
 namespace {
 
@@ -157,6 +161,38 @@ TEST_F(LogTest, SetSinkAgainstWritersOnOtherThreads) {
   stop = true;
   for (std::thread& writer : writers) writer.join();
   EXPECT_FALSE(counter.overlapped);
+}
+
+// A real library message: the local casino's reports come through the sink
+// with their levels, and nothing of them is printed on its own.
+TEST_F(LogTest, LocalCasinoReportsThroughTheSink) {
+  char pattern[] = "/tmp/zel-log-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string missing = std::string(pattern) + "/casino.txt";
+
+  Received received;
+  log::SetSink(&Record, &received);
+  testing::internal::CaptureStderr();
+  zel::comm::LocalCasino casino({1, 1.0});
+  EXPECT_FALSE(casino.LoadData(missing));
+  EXPECT_TRUE(casino.LoadDataText("# tables\ntable 2001 5 500 50000\ntable x\n\nplayer\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::filesystem::remove_all(pattern);
+
+  const std::vector<Message> expected = {
+      {Level::Error, "local casino: cannot read " + missing},
+      {Level::Warning, "local casino: line 3 skipped: table x"},
+      {Level::Warning, "local casino: line 5 skipped: player"},
+  };
+  EXPECT_EQ(received.messages, expected);
+}
+
+TEST_F(LogTest, LocalCasinoIsSilentWithoutASink) {
+  testing::internal::CaptureStderr();
+  zel::comm::LocalCasino casino({1, 1.0});
+  EXPECT_FALSE(casino.LoadData("/nonexistent/zel-log-test/casino.txt"));
+  EXPECT_TRUE(casino.LoadDataText("bogus line\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
