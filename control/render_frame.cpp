@@ -20,10 +20,10 @@ std::vector<const CZELCtrl*>& ControlsSettingUp() {
 
 class SetUpGuard {
  public:
-  explicit SetUpGuard(const CZELCtrl* ctrl) : m_ctrl(ctrl) { ControlsSettingUp().push_back(ctrl); }
+  explicit SetUpGuard(const CZELCtrl* ctrl) : ctrl_(ctrl) { ControlsSettingUp().push_back(ctrl); }
   ~SetUpGuard() {
     auto& controls = ControlsSettingUp();
-    controls.erase(std::find(controls.begin(), controls.end(), m_ctrl));
+    controls.erase(std::find(controls.begin(), controls.end(), ctrl_));
   }
   static bool Active(const CZELCtrl* ctrl) {
     const auto& controls = ControlsSettingUp();
@@ -33,7 +33,7 @@ class SetUpGuard {
   SetUpGuard& operator=(const SetUpGuard&) = delete;
 
  private:
-  const CZELCtrl* m_ctrl;
+  const CZELCtrl* ctrl_;
 };
 
 }  // namespace

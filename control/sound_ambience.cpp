@@ -40,55 +40,55 @@ void SoundAmbience::Start(CSoundCard* card, const std::string& musicFile, const 
                           double minVolume, bool soundOn) {
   if (card == nullptr) return;
   if (!musicFile.empty()) {
-    StartBackgroundSound(m_musicSound, card, musicFile, minVolume, soundOn, m_musicVolume, m_musicFade);
+    StartBackgroundSound(musicSound_, card, musicFile, minVolume, soundOn, musicVolume_, musicFade_);
   }
   if (!ambientFile.empty()) {
-    StartBackgroundSound(m_ambientSound, card, ambientFile, minVolume, soundOn, m_ambientVolume, m_ambientFade);
+    StartBackgroundSound(ambientSound_, card, ambientFile, minVolume, soundOn, ambientVolume_, ambientFade_);
   }
 }
 
 void SoundAmbience::FollowMode(bool active, bool soundOn) {
   if (!soundOn) return;
-  if (m_ambientSound) {
-    m_ambientSound->SetVolume(m_ambientVolume);
+  if (ambientSound_) {
+    ambientSound_->SetVolume(ambientVolume_);
     if (active) {
-      m_ambientFade = 1.0;
+      ambientFade_ = 1.0;
     } else {
-      m_stopWhenSilent = false;
-      m_ambientFade = -1.0;
+      stopWhenSilent_ = false;
+      ambientFade_ = -1.0;
     }
   }
-  if (m_musicSound) {
-    m_musicSound->SetVolume(m_musicVolume);
-    m_musicFade = active ? 1.0 : -1.0;
+  if (musicSound_) {
+    musicSound_->SetVolume(musicVolume_);
+    musicFade_ = active ? 1.0 : -1.0;
   }
 }
 
 void SoundAmbience::FollowSoundSwitch(bool soundOn, bool active) {
-  if (m_ambientSound) {
+  if (ambientSound_) {
     if (soundOn) {
-      m_ambientSound->Play();
-      m_ambientFade = active ? 1.0 : 0.0;
+      ambientSound_->Play();
+      ambientFade_ = active ? 1.0 : 0.0;
     } else {
-      m_ambientFade = -1.0;
-      m_stopWhenSilent = true;
+      ambientFade_ = -1.0;
+      stopWhenSilent_ = true;
     }
   }
-  if (m_musicSound) {
+  if (musicSound_) {
     if (soundOn) {
-      m_musicSound->Play();
-      m_musicFade = active ? 1.0 : 0.0;
+      musicSound_->Play();
+      musicFade_ = active ? 1.0 : 0.0;
     } else {
-      m_musicFade = -1.0;
+      musicFade_ = -1.0;
     }
   }
 }
 
 void SoundAmbience::StepFades(double minVolume, double maxVolume) {
-  if (m_ambientSound && m_ambientFade != 0.0) {
-    StepFade(*m_ambientSound, m_ambientVolume, m_ambientFade, minVolume, maxVolume, m_stopWhenSilent);
+  if (ambientSound_ && ambientFade_ != 0.0) {
+    StepFade(*ambientSound_, ambientVolume_, ambientFade_, minVolume, maxVolume, stopWhenSilent_);
   }
-  if (m_musicSound && m_musicFade != 0.0) {
-    StepFade(*m_musicSound, m_musicVolume, m_musicFade, kSilence, maxVolume, m_stopWhenSilent);
+  if (musicSound_ && musicFade_ != 0.0) {
+    StepFade(*musicSound_, musicVolume_, musicFade_, kSilence, maxVolume, stopWhenSilent_);
   }
 }

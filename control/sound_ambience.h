@@ -26,24 +26,24 @@ class SoundAmbience {
   void StepFades(double minVolume, double maxVolume);
   // Deletes both sounds, the ambient sound first.
   void Release() {
-    m_ambientSound.reset();
-    m_musicSound.reset();
+    ambientSound_.reset();
+    musicSound_.reset();
   }
 
-  const CStaticSound* musicSound() const { return m_musicSound.get(); }
-  const CMixerSound* ambientSound() const { return m_ambientSound.get(); }
-  double musicVolume() const { return m_musicVolume; }
-  double ambientVolume() const { return m_ambientVolume; }
-  double musicFade() const { return m_musicFade; }
-  double ambientFade() const { return m_ambientFade; }
-  bool stopWhenSilent() const { return m_stopWhenSilent; }
+  const CStaticSound* musicSound() const { return musicSound_.get(); }
+  const CMixerSound* ambientSound() const { return ambientSound_.get(); }
+  double musicVolume() const { return musicVolume_; }
+  double ambientVolume() const { return ambientVolume_; }
+  double musicFade() const { return musicFade_; }
+  double ambientFade() const { return ambientFade_; }
+  bool stopWhenSilent() const { return stopWhenSilent_; }
 
  private:
-  std::unique_ptr<CStaticSound> m_musicSound;
-  std::unique_ptr<CMixerSound> m_ambientSound;
-  double m_musicVolume = 0.0;
-  double m_ambientVolume = 0.0;
-  double m_musicFade = 0.0;
-  double m_ambientFade = 0.0;
-  bool m_stopWhenSilent = false;
+  std::unique_ptr<CStaticSound> musicSound_;
+  std::unique_ptr<CMixerSound> ambientSound_;
+  double musicVolume_ = 0.0;
+  double ambientVolume_ = 0.0;
+  double musicFade_ = 0.0;
+  double ambientFade_ = 0.0;
+  bool stopWhenSilent_ = false;
 };

@@ -2,9 +2,9 @@
 // room's loading and clearing, teardown, and the control window's creation.
 #include "control/zel_ctrl.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "platform/log/log.h"
 #include "platform/text/messages.h"
 #include "room/lobby_size.h"
 #include "room/lobby_texts.h"
@@ -17,12 +17,13 @@ constexpr int kLobbyStateResting = 100;
 constexpr const char* kRoomScript = "scripts\\room.dsc";
 
 // The script reader's one notice goes to the window system's modal box; with no
-// window system installed it keeps the reader's plain report on stderr.
+// window system installed it goes to the log, as the reader's own report does.
 void ShowScriptNotice(void*, const char* caption, const char* path) {
   if (zel::win::WindowServices* services = zel::win::Services()) {
     services->ShowNotice(caption != nullptr ? caption : "", path != nullptr ? path : "");
   } else {
-    std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "", path != nullptr ? path : "");
+    zel::log::Write(zel::log::Level::Error,
+                    std::string(caption != nullptr ? caption : "") + ": " + (path != nullptr ? path : ""));
   }
 }
 

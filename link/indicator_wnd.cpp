@@ -11,21 +11,21 @@ CIndicatorWnd::~CIndicatorWnd() = default;
 bool CIndicatorWnd::Create() {
   zel::win::WindowServices* services = zel::win::Services();
   if (services == nullptr) return false;
-  m_window = services->CreatePopup(this);
-  return m_window != nullptr;
+  window_ = services->CreatePopup(this);
+  return window_ != nullptr;
 }
 
 void CIndicatorWnd::OnTimer(int timerId) {
-  if (!m_window) return;
-  m_window->KillTimer(timerId);
-  m_window->ShowNoActivate();
+  if (!window_) return;
+  window_->KillTimer(timerId);
+  window_->ShowNoActivate();
 }
 
 void CIndicatorWnd::OnPaint(GyDC& dc, int width, int height) {
   GyFont* previous = dc.SelectFont(GyFont::AnsiVarFont());
   dc.FillRect(GyRect{0, 0, width, height}, 0xE1FFFF);
 
-  const std::string text = m_window ? m_window->GetText() : std::string();
+  const std::string text = window_ ? window_->GetText() : std::string();
   const std::size_t lineFeed = text.find('\n');
   const std::string_view title = std::string_view(text).substr(0, lineFeed);
   const std::string_view body =
@@ -48,9 +48,9 @@ void CIndicatorWnd::OnPaint(GyDC& dc, int width, int height) {
 }
 
 void CIndicatorWnd::ShowIndicator(const std::string& text, const zel::win::Window* owner) {
-  zel::win::Window* popup = m_window.get();
+  zel::win::Window* popup = window_.get();
   if (popup == nullptr) return;
-  if (m_card != nullptr) m_card->AddWindow(popup);
+  if (card_ != nullptr) card_->AddWindow(popup);
   popup->KillTimer(kTimerIndicator);
   popup->SetText(text);
 
@@ -77,8 +77,8 @@ void CIndicatorWnd::ShowIndicator(const std::string& text, const zel::win::Windo
 }
 
 void CIndicatorWnd::HideIndicator() {
-  zel::win::Window* popup = m_window.get();
-  if (m_card != nullptr && popup != nullptr) m_card->DeleteWindow(popup);
+  zel::win::Window* popup = window_.get();
+  if (card_ != nullptr && popup != nullptr) card_->DeleteWindow(popup);
   if (popup == nullptr) return;
   popup->SetText("");
   popup->Hide();

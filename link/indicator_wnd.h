@@ -21,11 +21,11 @@ class CIndicatorWnd : public zel::win::WindowHandler {
 
   // Creates the hidden popup window; false when the window system has none.
   bool Create();
-  bool Exists() const { return m_window != nullptr; }
-  zel::win::Window* Window() const { return m_window.get(); }
+  bool Exists() const { return window_ != nullptr; }
+  zel::win::Window* Window() const { return window_.get(); }
 
   // The graphics card of the adopted context; the popup registers with it while shown.
-  void SetCard(CGyCard* card) { m_card = card; }
+  void SetCard(CGyCard* card) { card_ = card; }
 
   // Fills the popup with `text`, places it next to the pointer but inside the
   // control window `owner`, and shows it after the delay.
@@ -39,6 +39,6 @@ class CIndicatorWnd : public zel::win::WindowHandler {
   void OnPaint(GyDC& dc, int width, int height) override;
 
  private:
-  std::unique_ptr<zel::win::Window> m_window;
-  CGyCard* m_card = nullptr;
+  std::unique_ptr<zel::win::Window> window_;
+  CGyCard* card_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/log/log.h"
 #include "room/room_reading.h"
 
 namespace zel::room {
@@ -117,7 +118,8 @@ std::string FormatCharacterPattern(std::string_view pattern, std::int32_t number
 bool HasNumberConversion(std::string_view pattern) { return pattern.find("%d") != std::string_view::npos; }
 
 void WarnCapacity(const char* what, int capacity) {
-  std::fprintf(stderr, "room: more %s than the %d that fit; the rest are ignored\n", what, capacity);
+  zel::log::Write(zel::log::Level::Warning, std::string("room: more ") + what + " than the " +
+                                                std::to_string(capacity) + " that fit; the rest are ignored");
 }
 
 }  // namespace zel::room

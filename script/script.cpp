@@ -1,4 +1,5 @@
 // The script reader, the statement parser and the definition table.
+#include "platform/log/log.h"
 #include "script/script.h"
 
 #include <algorithm>
@@ -22,7 +23,8 @@ void ShowCannotRead(const char* path) {
   if (g_noticeHook != nullptr) {
     g_noticeHook(g_noticeContext, kNoticeCaption, path);
   } else {
-    std::fprintf(stderr, "%s: %s\n", kNoticeCaption, path);
+    // Without a hook the notice still reaches whoever reads the log.
+    zel::log::Write(zel::log::Level::Error, std::string(kNoticeCaption) + ": " + (path != nullptr ? path : ""));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "include/zel/component.h"
 #include "control/module/zel_object.h"
 #include "platform/com/registry.h"
+#include "platform/log/log.h"
 #include "platform/text/messages.h"
 #include "resources/resources.h"
 #include "resources/version_info.h"
@@ -117,8 +118,8 @@ std::string Hex(std::uint32_t v) {
   return text;
 }
 
-// Registration reports why it failed on stderr: the entry points return only codes.
-void Report(const std::string& what) { std::fprintf(stderr, "zel: %s\n", what.c_str()); }
+// Registration reports why it failed through the log: the entry points return only codes.
+void Report(const std::string& what) { zel::log::Write(zel::log::Level::Error, "zel: " + what); }
 
 com::HRESULT RegisterTypeLibrary(com::Registry& reg, const std::string& path) {
   if (!reg.Ok()) {

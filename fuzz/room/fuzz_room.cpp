@@ -14,7 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "control/zel_ctrl.h"
+#include "render/frame.h"
+#include "room/lobby_size.h"
+#include "room/room.h"
 
 namespace {
 
@@ -82,8 +84,8 @@ struct Lobby {
   std::unique_ptr<CGyCard> card;
   std::unique_ptr<CGyViewport> viewport;
   std::unique_ptr<CMemorySoundCard> soundCard;
-  HostContext ctx{};
-  std::unique_ptr<CZELCtrl> ctrl;
+  zel::room::RoomDevices devices;
+  Room room;
 };
 
 Lobby& Setup() {
@@ -105,16 +107,16 @@ Lobby& Setup() {
   CGyEngine::Init(0);
   lobby.card = std::make_unique<CGyCard>();
   lobby.viewport = std::make_unique<CGyViewport>(lobby.card.get());
-  lobby.viewport->Create(800, 465, 0);
+  lobby.viewport->Create(kLobbyWidth, kLobbyHeight, 0);
   lobby.soundCard = std::make_unique<CMemorySoundCard>();
-  std::memset(&lobby.ctx, 0, sizeof lobby.ctx);
-  lobby.ctx.card = lobby.card.get();
-  lobby.ctx.soundCard = lobby.soundCard.get();
-  lobby.ctx.viewport = lobby.viewport.get();
-  lobby.ctx.soundEnabled = 1;
-  lobby.ctrl = std::make_unique<CZELCtrl>();
+  lobby.devices.card = lobby.card.get();
+  lobby.devices.soundCard = lobby.soundCard.get();
+  lobby.devices.viewport = lobby.viewport.get();
+  CGyViewport* viewport = lobby.viewport.get();
+  lobby.devices.showBackground = [viewport](CGySprite* sprite) {
+    viewport->SetBackground(GyPoint{0, 0}, sprite, nullptr, false);
+  };
   SetNoticeHook(&IgnoreNotice, nullptr);
-  lobby.ctrl->m_host = &lobby.ctx;
   return lobby;
 }
 
@@ -123,7 +125,20 @@ Lobby& Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Lobby& lobby = Setup();
   WriteFile("scripts/room.dsc", std::string_view(reinterpret_cast<const char*>(data), size));
-  // One control for all inputs: every load must also clear the previous room.
-  lobby.ctrl->LoadRoom("scripts\\room.dsc");
+  // Each room replaces the previous one, whose background the viewport still shows until then.
+  lobby.room = zel::room::LoadRoom("scripts\\room.dsc", lobby.devices);
+  // Whatever was read is drawn, with the dialog of the first table open.
+  zel::render::InteractionState state;
+  if (!lobby.room.tables.empty()) {
+    state.dialog = zel::render::DialogState::Open;
+    state.dialogTable = lobby.room.tables.front().id;
+  }
+  GyUnit* unit = lobby.viewport->CreateUnit(GyRect{0, 0, kLobbyWidth, kDrawingHeight});
+  lobby.viewport->BeginUnit(unit, 3, true);
+  zel::render::DrawRoom(lobby.viewport.get(), lobby.room, state, [](std::int32_t) {
+    return zel::render::TableAmounts{12345, 99};
+  });
+  lobby.viewport->EndUnit();
+  lobby.viewport->DeleteUnit(unit);
   return 0;
 }

@@ -10,7 +10,7 @@
 //     WriteFile("scripts/room.dsc", "sprite Background : bg.bmp;");
 //     WriteBmp24("bg.bmp", SolidPicture(800, 465, 0x336699));
 //     h.InitGame(1);                                    // ctrl->InitGame(1, &ctx)
-//     EXPECT_NE(h.ctrl->m_background, nullptr);
+//     EXPECT_NE(h.ctrl->room().background, nullptr);
 //   }
 //
 // What the harness holds (public, use freely):

@@ -113,7 +113,7 @@ void WriteSmallRoom(const std::string& extra) {
 }
 
 const RoomSeat& SeatOf(const CZELCtrl& ctrl, std::int32_t tableId, std::int32_t seatNo) {
-  for (const RoomSeat& seat : ctrl.m_seats) {
+  for (const RoomSeat& seat : ctrl.room().seats) {
     if (seat.tableId == tableId && seat.seatNo == seatNo) return seat;
   }
   static const RoomSeat none;
