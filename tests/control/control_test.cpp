@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "control/zel_ctrl.h"
+#include "include/zel/component.h"
 #include "platform/text/messages.h"
+#include "room/lobby_texts.h"
 #include "tests/common/lobby_harness.h"
 #include "tests/common/message_texts.h"
 
@@ -21,11 +23,11 @@ using zel::comm::FixedCall;
 constexpr std::uint32_t kRoomColour = 0x8040C0;
 
 // A room with a background picture of one colour, an alpha and the two
-// background sounds.
-void WriteRoom(int alpha = 128, bool sounds = true) {
+// background sounds, and whatever else `extra` defines.
+void WriteRoom(int alpha = 128, bool sounds = true, const std::string& extra = {}) {
   std::string script = "sprite Background : bg.bmp;\nconst Alpha : " + std::to_string(alpha) + ";\n";
   if (sounds) script += "const BackgroundMusic : music.wav;\nconst BackgroundSound : ambient.wav;\nconst MinMaxVolume : -30 , -5;\n";
-  WriteFile("scripts/room.dsc", script);
+  WriteFile("scripts/room.dsc", script + extra);
   WriteBmp24("bg.bmp", SolidPicture(800, 465, kRoomColour));
   WriteWav16("music.wav", Tone(22050, 1, 0.2, 440));
   WriteWav16("ambient.wav", Tone(22050, 2, 0.2, 220));
@@ -65,12 +67,12 @@ TEST(InitGame, FirstAdoptionRestingThenActiveThenRestingTwice) {
   WriteRoom();
 
   EXPECT_EQ(h.InitGame(0), 0);
-  EXPECT_EQ(h.ctrl->m_host, &h.ctx);
-  EXPECT_EQ(h.ctrl->m_commandText, "/USER:7");
-  EXPECT_EQ(h.ctrl->m_lobbyActive, 0);
-  EXPECT_EQ(h.ctrl->m_game, 0);
-  EXPECT_NE(h.ctrl->m_background, nullptr);
-  EXPECT_EQ(h.ctrl->m_alpha, 128);
+  EXPECT_EQ(h.ctrl->host(), &h.ctx);
+  EXPECT_EQ(h.ctrl->commandText(), "/USER:7");
+  EXPECT_FALSE(h.ctrl->lobbyActive());
+  EXPECT_EQ(h.ctrl->game(), 0);
+  EXPECT_NE(h.ctrl->room().background, nullptr);
+  EXPECT_EQ(h.ctrl->room().alpha, 128);
   EXPECT_EQ(h.Window()->GetText(), "ZEL");
   EXPECT_TRUE(h.win.TimerRunning(*h.Window(), kTimerFades));
   EXPECT_TRUE(h.win.TimerRunning(*h.Window(), kTimerTick));
@@ -79,13 +81,13 @@ TEST(InitGame, FirstAdoptionRestingThenActiveThenRestingTwice) {
   ASSERT_GE(h.comm->calls.size(), 2u);
   EXPECT_EQ(h.comm->calls[0], (FixedCall{"NotifyLobbyState", {"/USER:7", "100"}}));
   EXPECT_EQ(h.comm->calls[1], (FixedCall{"NotifyRoomCleared", {}}));
-  const std::string switching = zel::text::MessageText(kMsgSwitching);
+  const std::string switching = zel::text::MessageText(zel::room::kMsgSwitching);
   EXPECT_EQ(h.events.events, (std::vector<std::string>{"BeginIndication(" + switching + ",1)", "EndIndication"}));
 
   h.comm->calls.clear();
   EXPECT_EQ(h.InitGame(3), 0);
-  EXPECT_EQ(h.ctrl->m_game, 3);
-  EXPECT_EQ(h.ctrl->m_lobbyActive, 1);
+  EXPECT_EQ(h.ctrl->game(), 3);
+  EXPECT_TRUE(h.ctrl->lobbyActive());
   EXPECT_EQ(h.comm->calls, (std::vector<FixedCall>{{"NotifyLobbyState", {"/USER:7", "10"}}}));
   // Active: the room picture is the background again.
   EXPECT_EQ(h.PresentedRgb(5, 5), kRoomColour);
@@ -93,12 +95,11 @@ TEST(InitGame, FirstAdoptionRestingThenActiveThenRestingTwice) {
   h.comm->calls.clear();
   EXPECT_EQ(h.InitGame(0), 0);
   ExpectNear(h.PresentedRgb(5, 5), Dimmed(kRoomColour, 128));
-  const CGySprite* first = h.ctrl->m_dimmedBackground.get();
-  ASSERT_NE(first, nullptr);
+  ASSERT_NE(h.ctrl->dimmedBackground(), nullptr);
   // The second rest dims what the first one shows.
   EXPECT_EQ(h.InitGame(0), 0);
   ExpectNear(h.PresentedRgb(5, 5), Dimmed(Dimmed(kRoomColour, 128), 128));
-  EXPECT_EQ(h.ctrl->m_lobbyActive, 0);
+  EXPECT_FALSE(h.ctrl->lobbyActive());
   EXPECT_EQ(Methods(*h.comm), (std::vector<std::string>{"NotifyLobbyState", "NotifyLobbyState"}));
   EXPECT_EQ(h.comm->calls[1].args[1], "100");
 }
@@ -119,7 +120,7 @@ TEST(InitGame, StandaloneSwitchIsExactCaseAnywhereAndForGood) {
     h.InitGame(1);
     h.InitGame(0);
     h.ctrl->ExitGame(0);
-    EXPECT_EQ(h.ctrl->m_standalone, c.standalone ? 1 : 0);
+    EXPECT_EQ(h.ctrl->standalone(), c.standalone);
     const std::vector<std::string> methods = Methods(*h.comm);
     EXPECT_EQ(Count(methods, "NotifyLobbyState"), c.standalone ? 0u : 2u);
     // One clearing before the room load, one from ExitGame.
@@ -137,12 +138,12 @@ TEST(InitGame, KeepsTheFirstContextForGood) {
   other.soundEnabled = 0;
   h.comm->calls.clear();
   EXPECT_EQ(h.ctrl->InitGame(0, &other), 0);
-  EXPECT_EQ(h.ctrl->m_host, &h.ctx);
-  EXPECT_EQ(h.ctrl->m_commandText, "/FIRST");
-  EXPECT_EQ(h.ctrl->m_standalone, 0);
+  EXPECT_EQ(h.ctrl->host(), &h.ctx);
+  EXPECT_EQ(h.ctrl->commandText(), "/FIRST");
+  EXPECT_FALSE(h.ctrl->standalone());
   EXPECT_EQ(h.comm->calls, (std::vector<FixedCall>{{"NotifyLobbyState", {"/FIRST", "100"}}}));
   // The held context's sound switch decides the fades, not the one passed.
-  EXPECT_EQ(h.ctrl->m_musicFade, -1.0);
+  EXPECT_EQ(h.ctrl->ambience().musicFade(), -1.0);
 }
 
 TEST(InitGame, NullContextAfterAdoptionOnlySwitchesThePicture) {
@@ -152,15 +153,15 @@ TEST(InitGame, NullContextAfterAdoptionOnlySwitchesThePicture) {
   h.Advance(30);
   h.comm->calls.clear();
   h.events.events.clear();
-  const double fade = h.ctrl->m_musicFade;
+  const double fade = h.ctrl->ambience().musicFade();
   const std::size_t soundCalls = h.soundCalls.calls.size();
 
   EXPECT_EQ(h.ctrl->InitGame(0, nullptr), 0);
-  EXPECT_EQ(h.ctrl->m_game, 0);
-  EXPECT_EQ(h.ctrl->m_lobbyActive, 1);
+  EXPECT_EQ(h.ctrl->game(), 0);
+  EXPECT_TRUE(h.ctrl->lobbyActive());
   EXPECT_TRUE(h.comm->calls.empty());
-  EXPECT_EQ(h.ctrl->m_musicFade, fade);
-  EXPECT_NE(h.ctrl->m_dimmedBackground, nullptr);
+  EXPECT_EQ(h.ctrl->ambience().musicFade(), fade);
+  EXPECT_NE(h.ctrl->dimmedBackground(), nullptr);
   EXPECT_EQ(h.events.events.size(), 2u);
   // Timers restarted from now.
   EXPECT_EQ(h.win.TimerDue(*h.Window(), kTimerFades), h.win.Now() + 100);
@@ -174,9 +175,9 @@ TEST(InitGame, WithoutAnyContextFiresEventsAndRestartsTimersOnly) {
   WriteRoom();
   const std::size_t gyCalls = h.gyCalls.calls.size();
   EXPECT_EQ(h.ctrl->InitGame(4, nullptr), 0);
-  EXPECT_EQ(h.ctrl->m_game, 4);
-  EXPECT_EQ(h.ctrl->m_host, nullptr);
-  EXPECT_EQ(h.ctrl->m_background, nullptr);
+  EXPECT_EQ(h.ctrl->game(), 4);
+  EXPECT_EQ(h.ctrl->host(), nullptr);
+  EXPECT_EQ(h.ctrl->room().background, nullptr);
   EXPECT_TRUE(h.comm->calls.empty());
   EXPECT_EQ(h.gyCalls.calls.size(), gyCalls);
   EXPECT_EQ(h.events.events.size(), 2u);
@@ -185,7 +186,7 @@ TEST(InitGame, WithoutAnyContextFiresEventsAndRestartsTimersOnly) {
   EXPECT_FALSE(h.win.PostedPending());
   // A later context is still adopted.
   h.InitGame(1);
-  EXPECT_EQ(h.ctrl->m_host, &h.ctx);
+  EXPECT_EQ(h.ctrl->host(), &h.ctx);
 }
 
 TEST(InitGame, ActiveSwitchWithHeldContextAppliesTheCamera) {
@@ -205,7 +206,7 @@ TEST(InitGame, ActiveSwitchWithHeldContextAppliesTheCamera) {
 TEST(InitGame, RestingPictureIsDimmedAndLabelledInTheMiddle) {
   MessageTexts texts;
   ASSERT_TRUE(texts.Loaded()) << "message library not found";
-  ASSERT_FALSE(zel::text::MessageText(kMsgResting).empty());
+  ASSERT_FALSE(zel::text::MessageText(zel::room::kMsgResting).empty());
   LobbyHarness h;
   WriteRoom(100);
   h.InitGame(1);
@@ -251,14 +252,19 @@ TEST(InitGame, RestingPictureWithoutMessagesHasNoLabel) {
 
 TEST(InitGame, RestingStopsAnimationSounds) {
   LobbyHarness h;
-  WriteRoom();
+  // The second animation has no sound.
+  WriteRoom(128, true,
+            "const Animations : A1, A2;\n"
+            "const A1 : Pic, At, 0, 0, Steps, Snd;\n"
+            "const A2 : Pic, At, 0, 0, Steps;\n"
+            "const Steps : 0, 100;\n"
+            "sound Snd : music.wav;\n");
   h.InitGame(1);
-  RoomAnimation animation;
-  animation.sound = std::make_unique<CStaticSound>(h.soundCard.get());
-  animation.sound->Create("music.wav", 2, false);
-  const CSound* sound = animation.sound.get();
-  h.ctrl->m_animations.push_back(std::move(animation));
-  h.ctrl->m_animations.emplace_back();  // one without a sound
+  const std::vector<RoomAnimation>& animations = h.ctrl->room().animations;
+  ASSERT_EQ(animations.size(), 2u);
+  ASSERT_EQ(animations[1].sound, nullptr);
+  const CSound* sound = animations[0].sound.get();
+  ASSERT_NE(sound, nullptr);
   h.InitGame(0);
   const std::vector<SoundCall> calls = h.soundCalls.Of(sound);
   ASSERT_FALSE(calls.empty());
@@ -275,16 +281,16 @@ TEST(InitGame, SharedHostBackgroundIsReplacedThroughTheContext) {
   h.ctx.viewportBackground = hostSprite.get();
 
   h.InitGame(0);  // dims the host's picture, then loads the room over it
-  EXPECT_EQ(h.ctx.viewportBackground, h.ctrl->m_background.get());
+  EXPECT_EQ(h.ctx.viewportBackground, h.ctrl->room().background.get());
   h.InitGame(1);
-  EXPECT_EQ(h.ctx.viewportBackground, h.ctrl->m_background.get());
+  EXPECT_EQ(h.ctx.viewportBackground, h.ctrl->room().background.get());
   h.InitGame(0);
-  EXPECT_EQ(h.ctx.viewportBackground, h.ctrl->m_dimmedBackground.get());
+  EXPECT_EQ(h.ctx.viewportBackground, h.ctrl->dimmedBackground());
   // ExitGame releases the sprite the context still names; the next install
   // only compares it.
   h.ctrl->ExitGame(0);
   h.InitGame(0);
-  EXPECT_EQ(h.ctx.viewportBackground, h.ctrl->m_dimmedBackground.get());
+  EXPECT_EQ(h.ctx.viewportBackground, h.ctrl->dimmedBackground());
   ExpectNear(h.PresentedRgb(3, 3), Dimmed(Dimmed(kRoomColour, 128), 128));
 }
 
@@ -294,8 +300,8 @@ TEST(InitGame, ReleasedBackgroundsLeaveNothingDangling) {
   h.InitGame(0);
   h.InitGame(0);
   h.ctrl->ExitGame(0);
-  EXPECT_EQ(h.ctrl->m_dimmedBackground, nullptr);
-  EXPECT_EQ(h.ctrl->m_background, nullptr);
+  EXPECT_EQ(h.ctrl->dimmedBackground(), nullptr);
+  EXPECT_EQ(h.ctrl->room().background, nullptr);
   // The viewport still shows the last dimmed picture from its own reference.
   GyUnit* unit = h.viewport->CreateUnit(GyRect{0, 0, 800, 460});
   h.viewport->BeginUnit(unit, 3, true);
@@ -327,7 +333,7 @@ TEST(Init, BuildsItsOwnContextOnceAndDimsTheFilledViewport) {
   CGyEngine::GetFirstCard()->SetObserver(&watcher);
   h.ctrl->Init();
   CGyEngine::GetFirstCard()->SetObserver(nullptr);
-  HostContext* own = h.ctrl->m_host;
+  const HostContext* own = h.ctrl->host();
   ASSERT_NE(own, nullptr);
   EXPECT_NE(own, &h.ctx);
   EXPECT_EQ(own->card, CGyEngine::GetFirstCard());
@@ -336,79 +342,93 @@ TEST(Init, BuildsItsOwnContextOnceAndDimsTheFilledViewport) {
   EXPECT_EQ(own->soundEnabled, 0);
   ASSERT_NE(own->viewport, nullptr);
   // Dimmed at the control's starting alpha (180): the room is loaded afterwards.
-  EXPECT_EQ(h.ctrl->m_alpha, 200);
+  EXPECT_EQ(h.ctrl->room().alpha, 200);
   ASSERT_EQ(watcher.image.width, 800);
   ExpectNear(watcher.image.At(0, 0) & 0xFFFFFF, Dimmed(0xEABDAA, 180));
   // The room load released the dimmed picture with the previous room.
-  EXPECT_EQ(h.ctrl->m_dimmedBackground, nullptr);
+  EXPECT_EQ(h.ctrl->dimmedBackground(), nullptr);
   // The room's background was installed over it.
   ExpectNear(own->viewport->PresentedImage().At(0, 0) & 0xFFFFFF, kRoomColour);
-  EXPECT_EQ(h.ctrl->m_musicSound, nullptr);
-  EXPECT_EQ(h.ctrl->m_lobbyActive, 0);
+  EXPECT_EQ(h.ctrl->ambience().musicSound(), nullptr);
+  EXPECT_FALSE(h.ctrl->lobbyActive());
 
   // A hosted adoption first, then Init: Init drops it and takes its own again.
   LobbyHarness second;
   WriteRoom();
   second.InitGame(1);
   second.ctrl->Init();
-  EXPECT_EQ(second.ctrl->m_host, own);
+  EXPECT_EQ(second.ctrl->host(), own);
 }
 
 TEST(ExitGame, ClearsTheRoomAndTellsTheComponentEachTime) {
   LobbyHarness h;
-  WriteRoom();
+  WriteBmp24("small.bmp", SolidPicture(20, 20, 0x00FF00));
+  WriteRoom(128, true,
+            "const Games : G5; const G5 : 5, Dice, Multiplayer, 1, 2;\n"
+            "const Tables : T; const T : 5001;\n"
+            "const Seats : S; const S : 5001, 1;\n"
+            "const Navigators : N; const N : NavAt, Small, \"scripts\\room.dsc\";\n"
+            "const DialogTable : L1, L2; const L1 : 1000, 1999, Small; const L2 : 5000, 5999, Small;\n"
+            "sprite Small : small.bmp;\n"
+            "sprite IdleDealerInDialog : small.bmp;\n");
   h.InitGame(1);
+  h.Pump();  // the first frame makes the drawing unit
   h.InitGame(0);
-  h.ctrl->m_tables.emplace_back();
-  h.ctrl->m_seats.emplace_back();
-  h.ctrl->m_navigators.emplace_back();
-  h.ctrl->m_games[5].kind = GameKindMultiplayer;
-  h.ctrl->m_games[5].numbers = {1, 2};
-  h.ctrl->m_dialogTableCount = 2;
-  h.ctrl->m_dialogTables[0].tableSprite = std::make_unique<CGyMultiSprite>(h.card.get());
-  h.ctrl->m_dialogTables[1].idleDealer = h.ctrl->m_background.get();  // borrowed
+  const Room& room = h.ctrl->room();
+  ASSERT_NE(h.ctrl->frameUnit(), nullptr);
+  ASSERT_EQ(room.tables.size(), 1u);
+  ASSERT_EQ(room.seats.size(), 1u);
+  ASSERT_EQ(room.navigators.size(), 1u);
+  ASSERT_EQ(room.games[5].kind, GameKindMultiplayer);
+  ASSERT_EQ(room.dialogLayouts.size(), 2u);
+  ASSERT_NE(room.dialogLayouts[0].tableSprite, nullptr);
+  ASSERT_NE(room.idleDealerInDialog, nullptr);
   h.comm->calls.clear();
 
   EXPECT_EQ(h.ctrl->ExitGame(7), 0);
-  EXPECT_EQ(h.ctrl->m_background, nullptr);
-  EXPECT_EQ(h.ctrl->m_dimmedBackground, nullptr);
-  EXPECT_TRUE(h.ctrl->m_tables.empty());
-  EXPECT_TRUE(h.ctrl->m_seats.empty());
-  EXPECT_TRUE(h.ctrl->m_navigators.empty());
-  EXPECT_EQ(h.ctrl->m_games[5].kind, GameKindNone);
-  EXPECT_TRUE(h.ctrl->m_games[5].numbers.empty());
-  EXPECT_EQ(h.ctrl->m_dialogTables[0].tableSprite, nullptr);
-  EXPECT_EQ(h.ctrl->m_dialogTables[1].idleDealer, nullptr);
-  EXPECT_EQ(h.ctrl->m_dialogTableCount, 2);
-  EXPECT_EQ(h.ctrl->m_frameUnit, nullptr);
+  EXPECT_EQ(room.background, nullptr);
+  EXPECT_EQ(h.ctrl->dimmedBackground(), nullptr);
+  EXPECT_TRUE(room.tables.empty());
+  EXPECT_TRUE(room.seats.empty());
+  EXPECT_TRUE(room.navigators.empty());
+  EXPECT_EQ(room.games[5].kind, GameKindNone);
+  EXPECT_TRUE(room.games[5].numbers.empty());
+  EXPECT_EQ(room.dialogLayouts[0].tableSprite, nullptr);
+  EXPECT_EQ(room.dialogLayouts[1].tableSprite, nullptr);
+  EXPECT_EQ(room.idleDealerInDialog, nullptr);
+  // The layouts stay (without their pictures), so a dialog left open still answers.
+  EXPECT_EQ(room.dialogLayouts.size(), 2u);
+  EXPECT_EQ(room.dialogLayouts[1].firstTableId, 5000);
+  EXPECT_EQ(h.ctrl->frameUnit(), nullptr);
   // Survivors of the clearing.
-  EXPECT_EQ(h.ctrl->m_host, &h.ctx);
-  EXPECT_NE(h.ctrl->m_musicSound, nullptr);
-  EXPECT_NE(h.ctrl->m_ambientSound, nullptr);
+  EXPECT_EQ(h.ctrl->host(), &h.ctx);
+  EXPECT_NE(h.ctrl->ambience().musicSound(), nullptr);
+  EXPECT_NE(h.ctrl->ambience().ambientSound(), nullptr);
 
   EXPECT_EQ(h.ctrl->ExitGame(0), 0);
   EXPECT_EQ(Methods(*h.comm), (std::vector<std::string>{"NotifyRoomCleared", "NotifyRoomCleared"}));
   EXPECT_EQ(h.ctrl->Quit(), 0);
   // A later InitGame does not reload the room.
   h.InitGame(1);
-  EXPECT_EQ(h.ctrl->m_background, nullptr);
+  EXPECT_EQ(room.background, nullptr);
 }
 
 TEST(BackgroundSounds, CreatedAtTheLowerBoundAndFadedWithTheMode) {
   LobbyHarness h;
   WriteRoom();
   h.InitGame(0);
-  CStaticSound* music = h.ctrl->m_musicSound.get();
-  CMixerSound* ambient = h.ctrl->m_ambientSound.get();
+  const SoundAmbience& ambience = h.ctrl->ambience();
+  const CStaticSound* music = ambience.musicSound();
+  const CMixerSound* ambient = ambience.ambientSound();
   ASSERT_NE(music, nullptr);
   ASSERT_NE(ambient, nullptr);
-  EXPECT_EQ(h.ctrl->m_musicVolume, -30.0);
-  EXPECT_EQ(h.ctrl->m_ambientVolume, -30.0);
+  EXPECT_EQ(ambience.musicVolume(), -30.0);
+  EXPECT_EQ(ambience.ambientVolume(), -30.0);
   // Created playing and fading in, even on a resting first call.
   EXPECT_TRUE(music->IsPlaying());
   EXPECT_TRUE(ambient->IsPlaying());
-  EXPECT_EQ(h.ctrl->m_musicFade, 1.0);
-  EXPECT_EQ(h.ctrl->m_ambientFade, 1.0);
+  EXPECT_EQ(ambience.musicFade(), 1.0);
+  EXPECT_EQ(ambience.ambientFade(), 1.0);
   const std::vector<SoundCall> calls = h.soundCalls.Of(music);
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(calls[0].op, "create");
@@ -416,30 +436,37 @@ TEST(BackgroundSounds, CreatedAtTheLowerBoundAndFadedWithTheMode) {
   EXPECT_EQ(calls[1].value, -30.0);
   EXPECT_EQ(calls[2].op, "play");
 
-  h.ctrl->m_stopWhenSilent = 1;
-  h.ctrl->m_musicVolume = -12.0;
+  // Faded in to -12; then the sound switched off and on, which leaves the stop flag set.
+  for (int i = 0; i < 18; ++i) h.ctrl->OnTimerTick(kTimerFades);
+  ASSERT_EQ(ambience.musicVolume(), -12.0);
+  h.ctx.soundEnabled = 0;
+  h.win.DeliverHostMessage(*h.Window(), zel::LobbyMsgSoundChanged, 0, 0);
+  h.ctx.soundEnabled = 1;
+  h.win.DeliverHostMessage(*h.Window(), zel::LobbyMsgSoundChanged, 0, 0);
+  ASSERT_TRUE(ambience.stopWhenSilent());
   h.InitGame(0);
-  EXPECT_EQ(h.ctrl->m_musicFade, -1.0);
-  EXPECT_EQ(h.ctrl->m_ambientFade, -1.0);
-  EXPECT_EQ(h.ctrl->m_stopWhenSilent, 0);
+  EXPECT_EQ(ambience.musicFade(), -1.0);
+  EXPECT_EQ(ambience.ambientFade(), -1.0);
+  EXPECT_FALSE(ambience.stopWhenSilent());
   EXPECT_EQ(h.soundCalls.Of(music).back().op, "volume");
   EXPECT_EQ(h.soundCalls.Of(music).back().value, -12.0);
   h.InitGame(2);
-  EXPECT_EQ(h.ctrl->m_musicFade, 1.0);
-  EXPECT_EQ(h.ctrl->m_ambientFade, 1.0);
+  EXPECT_EQ(ambience.musicFade(), 1.0);
+  EXPECT_EQ(ambience.ambientFade(), 1.0);
 }
 
 TEST(BackgroundSounds, SoundOffLeavesThemUnplayedWithStepZero) {
   LobbyHarness h(LobbyOptions{.soundEnabled = 0});
   WriteRoom();
   h.InitGame(1);
-  ASSERT_NE(h.ctrl->m_musicSound, nullptr);
-  ASSERT_NE(h.ctrl->m_ambientSound, nullptr);
+  const SoundAmbience& ambience = h.ctrl->ambience();
+  ASSERT_NE(ambience.musicSound(), nullptr);
+  ASSERT_NE(ambience.ambientSound(), nullptr);
   h.InitGame(0);
   h.InitGame(3);
-  EXPECT_EQ(h.ctrl->m_musicFade, 0.0);
-  EXPECT_EQ(h.ctrl->m_ambientFade, 0.0);
-  EXPECT_FALSE(h.ctrl->m_musicSound->IsPlaying());
+  EXPECT_EQ(ambience.musicFade(), 0.0);
+  EXPECT_EQ(ambience.ambientFade(), 0.0);
+  EXPECT_FALSE(ambience.musicSound()->IsPlaying());
   for (const SoundCall& call : h.soundCalls.calls) EXPECT_NE(call.op, "play");
 }
 
@@ -448,22 +475,22 @@ TEST(BackgroundSounds, MissingFilesAndMissingCardGiveNoSound) {
     LobbyHarness h;
     WriteFile("scripts/room.dsc", "const BackgroundMusic : nothing.wav; const BackgroundSound : nothing2.wav;");
     h.InitGame(1);
-    EXPECT_EQ(h.ctrl->m_musicSound, nullptr);
-    EXPECT_EQ(h.ctrl->m_ambientSound, nullptr);
+    EXPECT_EQ(h.ctrl->ambience().musicSound(), nullptr);
+    EXPECT_EQ(h.ctrl->ambience().ambientSound(), nullptr);
   }
   {
     LobbyHarness h(LobbyOptions{.soundCard = false});
     WriteRoom();
     h.InitGame(1);
-    EXPECT_EQ(h.ctrl->m_musicSound, nullptr);
-    EXPECT_EQ(h.ctrl->m_ambientSound, nullptr);
+    EXPECT_EQ(h.ctrl->ambience().musicSound(), nullptr);
+    EXPECT_EQ(h.ctrl->ambience().ambientSound(), nullptr);
   }
   {
     LobbyHarness h;
     WriteFile("scripts/room.dsc", "sprite Background : bg.bmp;");
     h.InitGame(1);
-    EXPECT_EQ(h.ctrl->m_musicSound, nullptr);
-    EXPECT_EQ(h.ctrl->m_ambientSound, nullptr);
+    EXPECT_EQ(h.ctrl->ambience().musicSound(), nullptr);
+    EXPECT_EQ(h.ctrl->ambience().ambientSound(), nullptr);
     EXPECT_TRUE(h.soundCalls.calls.empty());
   }
 }
@@ -472,7 +499,7 @@ TEST(Control, WindowCreationMakesTheComponentAndThePopup) {
   LobbyHarness h;
   EXPECT_EQ(h.comm->created, 1);
   EXPECT_NE(h.comm->live, nullptr);
-  EXPECT_TRUE(h.ctrl->m_indicator.Exists());
+  EXPECT_TRUE(h.ctrl->indicator().Exists());
   EXPECT_NE(h.win.LastPopup(), nullptr);
   // Its events reach the control (whatever the handlers then do).
   EXPECT_TRUE(h.comm->FireJackpotsUpdated(""));

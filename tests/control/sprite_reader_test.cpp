@@ -1,10 +1,11 @@
-// Sprite and sound definitions turned into library objects.
+// Sprite and sound definitions of a script turned into library objects.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "control/zel_ctrl.h"
+#include "room/room.h"
+#include "room/room_reading.h"
 #include "tests/common/lobby_harness.h"
 
 namespace zel::test {
@@ -41,11 +42,13 @@ class SpriteReader : public ::testing::Test {
               "sprite EmptyPath : \"\";\n"
               "sprite Unreadable : nothing.bmp , 2 , 2;\n"
               "sprite Huge : pic.bmp , 2000000000 , 2000000000;\n");
-    h.ctrl->m_script.Load("defs.dsc");
-    h.ctrl->m_host = &h.ctx;
+    script.Load("defs.dsc");
   }
 
-  std::unique_ptr<CGyMultiSprite> Load(const char* name) { return std::unique_ptr<CGyMultiSprite>(h.ctrl->LoadSprite(name)); }
+  std::unique_ptr<CGyMultiSprite> Load(const char* name, CGyCard* card) {
+    return zel::room::LoadSprite(script, name, card);
+  }
+  std::unique_ptr<CGyMultiSprite> Load(const char* name) { return Load(name, h.card.get()); }
 
   // The frame's pixel at (x, y) rendered over green.
   std::uint32_t Rendered(CGyMultiSprite& sprite, int frame, int x, int y) {
@@ -58,6 +61,7 @@ class SpriteReader : public ::testing::Test {
   }
 
   LobbyHarness h;
+  CScript script;
 };
 
 TEST_F(SpriteReader, FramesColumnsAndRowsFollowTheDefinition) {
@@ -103,11 +107,10 @@ TEST_F(SpriteReader, NoPictureOrNoCardGivesNull) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Load(name), nullptr);
   }
-  h.ctrl->m_host = nullptr;
-  EXPECT_EQ(Load("Plain"), nullptr);
-  EXPECT_EQ(CreateMultiSprite("pic.bmp", "", 1, nullptr, 1, false), nullptr);
-  EXPECT_EQ(CreateMultiSprite(nullptr, "", 1, h.card.get(), 1, false), nullptr);
-  EXPECT_EQ(CreateMultiSprite("", "", 1, h.card.get(), 1, false), nullptr);
+  EXPECT_EQ(Load("Plain", nullptr), nullptr);
+  EXPECT_EQ(zel::room::CreateMultiSprite("pic.bmp", "", 1, nullptr, 1, false), nullptr);
+  EXPECT_EQ(zel::room::CreateMultiSprite(nullptr, "", 1, h.card.get(), 1, false), nullptr);
+  EXPECT_EQ(zel::room::CreateMultiSprite("", "", 1, h.card.get(), 1, false), nullptr);
 }
 
 TEST_F(SpriteReader, UnreadableOrAbsurdPicturesStillGiveASpriteObject) {
@@ -118,7 +121,7 @@ TEST_F(SpriteReader, UnreadableOrAbsurdPicturesStillGiveASpriteObject) {
   auto b = Load("Plain");
   EXPECT_NE(a.get(), b.get());
   // A null mask pointer counts as no mask; columns below 1 count as 1.
-  std::unique_ptr<CGyMultiSprite> direct(CreateMultiSprite("pic.bmp", nullptr, 2, h.card.get(), 0, true));
+  std::unique_ptr<CGyMultiSprite> direct = zel::room::CreateMultiSprite("pic.bmp", nullptr, 2, h.card.get(), 0, true);
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(direct->GetFrameCount(), 2);
 }
@@ -168,10 +171,11 @@ TEST(LoadSound, MakesAStaticSoundWithTheDefinitionsSettings) {
             "sound Looped : short.wav , loop , -6;\n"
             "sound Missing : nothing.wav;\n"
             "sound NoFile;\n");
-  h.ctrl->m_script.Load("defs.dsc");
-  h.ctrl->m_host = &h.ctx;
+  CScript script;
+  script.Load("defs.dsc");
+  CSoundCard* const card = h.soundCard.get();
 
-  std::unique_ptr<CStaticSound> once(h.ctrl->LoadSound("once"));
+  std::unique_ptr<CStaticSound> once = zel::room::LoadSound(script, "once", card);
   ASSERT_NE(once, nullptr);
   const std::vector<SoundCall> calls = h.soundCalls.Of(once.get());
   ASSERT_EQ(calls.size(), 3u);
@@ -183,7 +187,7 @@ TEST(LoadSound, MakesAStaticSoundWithTheDefinitionsSettings) {
   EXPECT_EQ(calls[2].value, 30.0);
   EXPECT_FALSE(once->IsPlaying());  // not started here
 
-  std::unique_ptr<CStaticSound> looped(h.ctrl->LoadSound("Looped"));
+  std::unique_ptr<CStaticSound> looped = zel::room::LoadSound(script, "Looped", card);
   ASSERT_NE(looped, nullptr);
   once->Play();
   looped->Play();
@@ -192,17 +196,14 @@ TEST(LoadSound, MakesAStaticSoundWithTheDefinitionsSettings) {
   EXPECT_TRUE(looped->IsPlaying());
 
   // A file that cannot be read still gives the object; no file token gives none.
-  std::unique_ptr<CStaticSound> missing(h.ctrl->LoadSound("Missing"));
+  std::unique_ptr<CStaticSound> missing = zel::room::LoadSound(script, "Missing", card);
   ASSERT_NE(missing, nullptr);
   EXPECT_EQ(h.soundCalls.Of(missing.get())[0].value, 0.0);
-  EXPECT_EQ(h.ctrl->LoadSound("NoFile"), nullptr);
-  EXPECT_EQ(h.ctrl->LoadSound("Undefined"), nullptr);
+  EXPECT_EQ(zel::room::LoadSound(script, "NoFile", card), nullptr);
+  EXPECT_EQ(zel::room::LoadSound(script, "Undefined", card), nullptr);
 
   // Without a sound card there are no sounds at all.
-  h.ctx.soundCard = nullptr;
-  EXPECT_EQ(h.ctrl->LoadSound("Once"), nullptr);
-  h.ctrl->m_host = nullptr;
-  EXPECT_EQ(h.ctrl->LoadSound("Once"), nullptr);
+  EXPECT_EQ(zel::room::LoadSound(script, "Once", nullptr), nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace {
 
 class PointerTest : public InteractionTest {
  protected:
-  void SetUp() override {
+  // The arrow leads back to this room, so the room is still there after it is followed.
+  void WriteRoom() override {
     WriteBmp24("arrow.bmp", SolidPicture(20, 20, 0x00FF00));
     WriteFile("scripts/room.dsc", R"(
 const Games : G1;
@@ -18,31 +19,26 @@ const T1 : 1001, At, Box, 0, "Roulette";
 vect2 At : at (100, 100);
 vect2 Box : at (50, 40);
 const Navigators : N1;
-const N1 : NavAt, Arrow, "scripts\other.dsc";
+const N1 : NavAt, Arrow, "scripts\room.dsc";
 vect2 NavAt : at (160, 100);
 sprite Arrow : arrow.bmp;
 )");
-    h.InitGame(1);
-    h.winEvents.clear();
-    h.comm->calls.clear();
   }
-  void Move(int x, int y) { h.win.DeliverPointerMove(*h.Window(), x, y); }
-  void Down(int x, int y) { h.win.DeliverPointerDown(*h.Window(), x, y); }
-  zel::win::Window& Popup() { return *Ctrl().m_indicator.Window(); }
+  zel::win::Window& Popup() { return *Ctrl().indicator().Window(); }
   bool Pending() { return h.win.TimerRunning(Popup(), kTimerIndicator); }
 };
 
 TEST_F(PointerTest, NavigatorHoverFollowsMovesAndPresses) {
-  ASSERT_EQ(Ctrl().m_navigators.size(), 1u);
-  const RoomNavigator& n = Ctrl().m_navigators[0];
+  ASSERT_EQ(TheRoom().navigators.size(), 1u);
+  const RoomNavigator& n = TheRoom().navigators[0];
   Move(165, 105);
-  EXPECT_EQ(n.hover, 1);
+  EXPECT_EQ(n.hover, NavigatorHover::Pointed);
   EXPECT_EQ(PostedPaints(), 1);
   Down(165, 105);
-  EXPECT_EQ(n.hover, 2);
+  EXPECT_EQ(n.hover, NavigatorHover::Pressed);
   h.winEvents.clear();
   Move(400, 400);  // off it: reset without a repaint
-  EXPECT_EQ(n.hover, 0);
+  EXPECT_EQ(n.hover, NavigatorHover::None);
   EXPECT_EQ(PostedPaints(), 0);
   Down(400, 400);  // a press on nothing requests nothing
   EXPECT_EQ(PostedPaints(), 0);
@@ -65,10 +61,10 @@ TEST_F(PointerTest, TableIndicationIsRegisteredAndSurvivesAMoveOntoAnArrow) {
 }
 
 TEST_F(PointerTest, IndicationNeedsAnActiveLobbyAndWindow) {
-  h.win.DeliverHostMessage(*h.Window(), LobbyMsgSuspend, 1, 0);
+  Send(zel::LobbyMsgSuspend, 1);
   Move(120, 120);
   EXPECT_FALSE(Pending());
-  h.win.DeliverHostMessage(*h.Window(), LobbyMsgSuspend, 0, 0);
+  Send(zel::LobbyMsgSuspend, 0);
   h.win.DeliverActivate(*h.Window(), 0);
   Move(120, 120);
   EXPECT_FALSE(Pending());
@@ -84,26 +80,27 @@ TEST_F(PointerTest, RestingLobbyAndLockIgnoreThePointer) {
     if (pass == 0) h.InitGame(0);
     if (pass == 1) {
       h.InitGame(1);
-      Ctrl().m_navLock = 1;
+      Up(170, 110);  // follows the arrow: locked for 300 ms
+      ASSERT_TRUE(Ctrl().interaction().navLock);
     }
     h.win.SetCursor(zel::win::Cursor::Wait);
     h.winEvents.clear();
     h.comm->calls.clear();
     Move(120, 120);
     Down(170, 110);
-    h.win.DeliverPointerUp(*h.Window(), 120, 120);
+    Up(120, 120);
     EXPECT_TRUE(h.comm->calls.empty());
     EXPECT_EQ(PostedPaints(), 0);
     EXPECT_EQ(h.win.CurrentCursor(), zel::win::Cursor::Wait);
-    EXPECT_EQ(Ctrl().m_dialogState, 0);
+    EXPECT_FALSE(Ctrl().interaction().DialogOpen());
     EXPECT_TRUE(h.events.events.empty() || h.events.events.back().rfind("StartGame", 0) != 0);
   }
 }
 
 TEST(HitSeat, IncludesLeftAndTopEdgesOnly) {
-  const DialogGeometry saved = g_dialogGeometry;
-  g_dialogGeometry.dialogX = 100;
-  g_dialogGeometry.dialogY = 50;
+  DialogGeometry geometry;
+  geometry.dialogX = 100;
+  geometry.dialogY = 50;
   TableDialogLayout layout;
   layout.seatCount = 2;
   layout.seatHitPos[0] = {10, 10};
@@ -116,13 +113,12 @@ TEST(HitSeat, IncludesLeftAndTopEdgesOnly) {
                         {140, 60, -1}, {110, 70, -1}, {109, 60, -1}, {110, 59, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-    EXPECT_EQ(layout.HitSeat(c.x, c.y), c.seat);
+    EXPECT_EQ(layout.HitSeat(geometry, c.x, c.y), c.seat);
   }
   layout.seatCount = 99;  // more than the layout holds: only its seven areas are tested
-  EXPECT_EQ(layout.HitSeat(110, 60), 1);
+  EXPECT_EQ(layout.HitSeat(geometry, 110, 60), 1);
   layout.seatCount = -3;
-  EXPECT_EQ(layout.HitSeat(110, 60), -1);
-  g_dialogGeometry = saved;
+  EXPECT_EQ(layout.HitSeat(geometry, 110, 60), -1);
 }
 
 }  // namespace

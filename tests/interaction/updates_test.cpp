@@ -1,8 +1,12 @@
 // The component's reports: TablesUpdated clears the named tables' seats and
 // writes the users answer into them; JackpotsUpdated moves the meters.
+#include <climits>
 #include <string>
 #include <vector>
 
+#include "link/component_updates.h"
+#include "link/room_lookup.h"
+#include "room/jackpot_meter.h"
 #include "tests/interaction/lobby_fixture.h"
 
 namespace zel::test {
@@ -24,33 +28,39 @@ RoomSeat Seat(std::int32_t tableId, std::int32_t seatNo) {
   return s;
 }
 
-class TablesUpdatedTest : public InteractionTest {
+// The seat rules on a room value: the named tables cleared, then the users
+// text written, as the control does on TablesUpdated.
+class SeatUpdates : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InteractionTest::SetUp();
-    Ctrl().m_tables = {Table(1001), Table(1002), Table(2001)};
+  SeatUpdates() {
+    room.tables = {Table(1001), Table(1002), Table(2001)};
     // Seat 1 of table 1002 appears twice: only the first record is written.
-    Ctrl().m_seats = {Seat(1001, 1), Seat(1001, 2), Seat(1002, 1), Seat(1002, 1), Seat(2001, 1), Seat(0, 1)};
+    room.seats = {Seat(1001, 1), Seat(1001, 2), Seat(1002, 1), Seat(1002, 1), Seat(2001, 1), Seat(0, 1)};
   }
 
-  const RoomSeat& S(std::size_t i) { return Ctrl().m_seats[i]; }
+  void Update(std::string_view tableList, std::string_view users) {
+    zel::link::ClearNamedTables(room, lookup, tableList);
+    zel::link::ApplyUsersText(room, lookup, users);
+  }
 
   void ExpectSeat(std::size_t i, char status, std::int32_t value, const std::string& name) {
     SCOPED_TRACE("seat index " + std::to_string(i));
-    EXPECT_EQ(S(i).status, status);
-    EXPECT_EQ(S(i).value, value);
-    EXPECT_EQ(S(i).userName, name);
+    EXPECT_EQ(room.seats[i].status, status);
+    EXPECT_EQ(room.seats[i].value, value);
+    EXPECT_EQ(room.seats[i].userName, name);
   }
+
+  Room room;
+  RoomLookup lookup;
 };
 
-TEST_F(TablesUpdatedTest, ClearsNamedTablesAndWritesTheUsersAnswer) {
-  h.comm->users["1001"] =
-      "1001\t1\tP\tann\t3\n"
-      "1001\t9\tP\tghost\t4\n"      // no such seat
-      "7777\t1\tP\tnobody\t5\n"     // no such table
-      "\r\t1002\t1\tQ\tbob\t2\r\n"  // breaks at the line start are skipped
-      "1002\t1\tR\tcarl\t6\n";      // the later line for a seat wins
-  h.comm->FireTablesUpdated("1001");
+TEST_F(SeatUpdates, ClearsNamedTablesAndWritesTheUsersAnswer) {
+  Update("1001",
+         "1001\t1\tP\tann\t3\n"
+         "1001\t9\tP\tghost\t4\n"      // no such seat
+         "7777\t1\tP\tnobody\t5\n"     // no such table
+         "\r\t1002\t1\tQ\tbob\t2\r\n"  // breaks at the line start are skipped
+         "1002\t1\tR\tcarl\t6\n");     // the later line for a seat wins
 
   ExpectSeat(0, 'P', 3, "ann");
   ExpectSeat(1, 'N', -1, "");  // named, not in the answer
@@ -58,44 +68,74 @@ TEST_F(TablesUpdatedTest, ClearsNamedTablesAndWritesTheUsersAnswer) {
   ExpectSeat(3, 'P', 9, "old");  // the second record of that seat number is never found
   ExpectSeat(4, 'P', 9, "old");  // not named, not answered
   ExpectSeat(5, 'P', 9, "old");
-  ASSERT_EQ(h.comm->CallsOf("GetUsers").size(), 1u);
-  EXPECT_EQ(h.comm->CallsOf("GetUsers")[0].args[0], "1001");
-  EXPECT_EQ(PostedPaints(), 1);
 }
 
-TEST_F(TablesUpdatedTest, ShortLinesAndListEdges) {
+TEST_F(SeatUpdates, ShortLinesAndListEdges) {
   // Only table and seat: the seat is set to the defaults.
-  h.comm->users["2001"] = "2001\t1";
-  h.comm->FireTablesUpdated("2001");
+  Update("2001", "2001\t1");
   ExpectSeat(4, 'N', -1, "");
   ExpectSeat(0, 'P', 9, "old");
 
-  // A trailing tab reads one more id, 0; the list goes to GetUsers unchanged.
-  h.comm->FireTablesUpdated("1002\t");
+  // A trailing tab reads one more id, 0, whose seat is cleared although no table has that id.
+  Update("1002\t", "");
   ExpectSeat(2, 'N', -1, "");
   ExpectSeat(5, 'N', -1, "");
-  EXPECT_EQ(h.comm->CallsOf("GetUsers").back().args[0], "1002\t");
 
-  // An empty list still asks and still repaints; tables without seats clear nothing.
-  h.winEvents.clear();
-  h.comm->FireTablesUpdated("");
-  h.comm->FireTablesUpdated("5555\t\t6666");
-  EXPECT_EQ(h.comm->CallsOf("GetUsers")[2].args[0], "");
-  EXPECT_EQ(PostedPaints(), 2);
+  // Empty lists and tables without seats clear nothing.
+  Update("", "");
+  Update("5555\t\t6666", "");
   ExpectSeat(0, 'P', 9, "old");
 }
 
-TEST_F(TablesUpdatedTest, LongNamesAreCutAndOddBytesKept) {
-  h.comm->defaultUsers = "1001\t1\t\xE9\t" + std::string(400, 'z') + "\t2\n1001\t2\tP\t\x80\xFF\t-1";
-  h.comm->FireTablesUpdated("1001");
+TEST_F(SeatUpdates, LongNamesAreCutAndOddBytesKept) {
+  Update("1001", "1001\t1\t\xE9\t" + std::string(400, 'z') + "\t2\n1001\t2\tP\t\x80\xFF\t-1");
   ExpectSeat(0, '\xE9', 2, std::string(299, 'z'));
   ExpectSeat(1, 'P', -1, "\x80\xFF");
+}
+
+// The same on a lobby: three tables with two seats each.
+class TablesUpdatedTest : public InteractionTest {
+ protected:
+  void WriteRoom() override {
+    WriteFile("scripts/room.dsc",
+              "const Tables : T1, T2, T3; const T1 : 1001; const T2 : 1002; const T3 : 2001;\n"
+              "const Seats : S1, S2, S3, S4, S5, S6;\n"
+              "const S1 : 1001, 1; const S2 : 1001, 2; const S3 : 1002, 1; const S4 : 1002, 2;\n"
+              "const S5 : 2001, 1; const S6 : 2001, 2;\n");
+  }
+  // The seats that have a user, as "table/seat name".
+  std::vector<std::string> Seated() const {
+    std::vector<std::string> seated;
+    for (const RoomSeat& seat : TheRoom().seats) {
+      if (!seat.userName.empty()) {
+        seated.push_back(std::to_string(seat.tableId) + "/" + std::to_string(seat.seatNo) + " " + seat.userName);
+      }
+    }
+    return seated;
+  }
+};
+
+TEST_F(TablesUpdatedTest, AsksForTheListsUsersAndRepaintsEveryTime) {
+  h.comm->users["1001"] = "1001\t1\tP\tann\t3\n1002\t2\tP\tbob\t4";
+  h.comm->FireTablesUpdated("1001");
+  EXPECT_EQ(Seated(), (std::vector<std::string>{"1001/1 ann", "1002/2 bob"}));
+  ASSERT_EQ(h.comm->CallsOf("GetUsers").size(), 1u);
+  EXPECT_EQ(h.comm->CallsOf("GetUsers")[0].args[0], "1001");
+  EXPECT_EQ(PostedPaints(), 1);
+
+  // The list goes to GetUsers unchanged; an empty list still asks and still repaints.
+  h.comm->FireTablesUpdated("1002\t");
+  h.comm->FireTablesUpdated("");
+  EXPECT_EQ(h.comm->CallsOf("GetUsers")[1].args[0], "1002\t");
+  EXPECT_EQ(h.comm->CallsOf("GetUsers")[2].args[0], "");
+  EXPECT_EQ(PostedPaints(), 3);
+  EXPECT_EQ(Seated(), (std::vector<std::string>{"1001/1 ann"}));
 }
 
 TEST_F(TablesUpdatedTest, ANewRoomIsLookedUpAfresh) {
   h.comm->defaultUsers = "1001\t1\tA\tann\t1";
   h.comm->FireTablesUpdated("1001");
-  ExpectSeat(0, 'A', 1, "ann");
+  EXPECT_EQ(Seated(), (std::vector<std::string>{"1001/1 ann"}));
 
   // Another room of the same size whose ids differ: a room load invalidates
   // the indexes, even when the arrays keep their storage.
@@ -105,21 +145,14 @@ TEST_F(TablesUpdatedTest, ANewRoomIsLookedUpAfresh) {
             "const S1 : 3001, 1; const S2 : 3001, 2; const S3 : 3002, 1; const S4 : 3002, 2;\n"
             "const S5 : 3003, 1; const S6 : 3003, 2;\n");
   Ctrl().LoadRoom("scripts\\other.dsc");
-  ASSERT_EQ(Ctrl().m_seats.size(), 6u);
+  ASSERT_EQ(TheRoom().seats.size(), 6u);
   h.comm->defaultUsers = "3002\t2\tB\tbob\t4\n1001\t1\tA\tann\t1";
   h.comm->FireTablesUpdated("3002");
-  int written = 0;
-  for (const RoomSeat& seat : Ctrl().m_seats) {
-    if (seat.userName.empty()) continue;
-    ++written;
-    EXPECT_EQ(seat.tableId, 3002);
-    EXPECT_EQ(seat.seatNo, 2);
-    EXPECT_EQ(seat.userName, "bob");
-  }
-  EXPECT_EQ(written, 1);
+  EXPECT_EQ(Seated(), (std::vector<std::string>{"3002/2 bob"}));
 }
 
-class JackpotsUpdatedTest : public InteractionTest {
+// The jackpot rules on a room value with meters made without pictures.
+class JackpotUpdates : public ::testing::Test {
  protected:
   void AddJackpot(std::int32_t id, bool withMeter = true) {
     RoomJackpot jackpot;
@@ -128,38 +161,20 @@ class JackpotsUpdatedTest : public InteractionTest {
       jackpot.meter = std::make_unique<CJackpotMeter>("", "", "", "", "", std::vector<std::int32_t>{}, 0, 0, "", 0,
                                                       nullptr, nullptr);
     }
-    Ctrl().m_jackpots.push_back(std::move(jackpot));
+    room.jackpots.push_back(std::move(jackpot));
   }
-  CJackpotMeter& Meter(std::size_t i) { return *Ctrl().m_jackpots[i].meter; }
+  CJackpotMeter& Meter(std::size_t i) { return *room.jackpots[i].meter; }
+
+  Room room;
 };
 
-TEST_F(JackpotsUpdatedTest, FirstAmountStartsCloseAndFallsAreImmediate) {
-  AddJackpot(7);
-  struct Step {
-    const char* lines;
-    std::int32_t shown, target;
-  };
-  const Step steps[] = {
-      {"7\t500", 400, 500},  // a fresh meter starts 100 below
-      {"7\t300", 300, 300},  // a fall is shown at once
-      {"7\t450", 300, 450},  // a rise is counted up by the tick
-  };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.lines);
-    h.comm->FireJackpotsUpdated(s.lines);
-    EXPECT_EQ(Meter(0).shown, s.shown);
-    EXPECT_EQ(Meter(0).target, s.target);
-  }
-  EXPECT_EQ(PostedPaints(), 0);
-}
-
-TEST_F(JackpotsUpdatedTest, LinesReachEveryMeterOfTheirId) {
+TEST_F(JackpotUpdates, LinesReachEveryMeterOfTheirId) {
   AddJackpot(7);
   AddJackpot(8);
   AddJackpot(7);
   AddJackpot(7, false);
   Meter(1).shown = 1000;
-  h.comm->FireJackpotsUpdated("\r\n7\t50\r\n\t8\t20\n9\t999\n8\n\n");
+  zel::link::ApplyJackpotLines(room, "\r\n7\t50\r\n\t8\t20\n9\t999\n8\n\n");
   EXPECT_EQ(Meter(0).target, 50);
   EXPECT_EQ(Meter(0).shown, 0);  // 50 - 100 is below what it shows
   EXPECT_EQ(Meter(2).target, 50);
@@ -169,10 +184,38 @@ TEST_F(JackpotsUpdatedTest, LinesReachEveryMeterOfTheirId) {
   // Amounts near the 32-bit ends: no overflow in the start rule.
   Meter(0).target = 0;
   Meter(0).shown = 0;
-  h.comm->FireJackpotsUpdated("7\t-2147483648");
+  zel::link::ApplyJackpotLines(room, "7\t-2147483648");
   EXPECT_EQ(Meter(0).shown, INT32_MIN);
-  h.comm->FireJackpotsUpdated("");
   EXPECT_EQ(Meter(0).target, INT32_MIN);
+}
+
+// A room with one meter, id 7 (without pictures: it never counts by itself).
+class JackpotsUpdatedTest : public InteractionTest {
+ protected:
+  void WriteRoom() override { WriteFile("scripts/room.dsc", "const Jackpots : J1;\nconst J1 : 7, Meter, Corners;\n"); }
+  const CJackpotMeter& Meter() const { return *TheRoom().jackpots.at(0).meter; }
+};
+
+TEST_F(JackpotsUpdatedTest, FirstAmountStartsCloseAndFallsAreImmediate) {
+  ASSERT_EQ(TheRoom().jackpots.size(), 1u);
+  ASSERT_NE(TheRoom().jackpots[0].meter, nullptr);
+  struct Step {
+    const char* lines;
+    std::int32_t shown, target;
+  };
+  const Step steps[] = {
+      {"7\t500", 400, 500},  // a fresh meter starts 100 below
+      {"7\t300", 300, 300},  // a fall is shown at once
+      {"7\t450", 300, 450},  // a rise is counted up by the tick
+      {"", 300, 450},        // an empty report changes nothing
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.lines);
+    h.comm->FireJackpotsUpdated(s.lines);
+    EXPECT_EQ(Meter().shown, s.shown);
+    EXPECT_EQ(Meter().target, s.target);
+  }
+  EXPECT_EQ(PostedPaints(), 0);
 }
 
 }  // namespace

@@ -5,50 +5,69 @@
 namespace zel::test {
 namespace {
 
+// A machine table (1001) that shows an indication when pointed at, and a
+// table (2005) whose dialog opens when clicked.
 class WindowMessagesTest : public InteractionTest {
  protected:
-  void Send(unsigned message, std::uintptr_t wParam) { h.win.DeliverHostMessage(*h.Window(), message, wParam, 0); }
-  // Fills the popup and lets its delay run out, as a hover would.
+  void WriteRoom() override {
+    WriteFile("scripts/room.dsc", R"(
+const Games : G1, G2;
+const G1 : 1, Slots, Machine;
+const G2 : 2, Poker, Multiplayer;
+const Tables : T1, T2;
+const T1 : 1001, At1, Box, 0, "Table";
+const T2 : 2005, At2, Box;
+vect2 At1 : at (100, 100);
+vect2 At2 : at (300, 100);
+vect2 Box : at (50, 40);
+const DialogTable : L1;
+const L1 : 2000, 2999;
+)");
+  }
+  // Points at the machine table and lets the popup's delay run out.
   zel::win::Window& ShownPopup() {
-    Ctrl().ShowIndicator("Table\nbody");
+    Move(120, 120);
     h.Advance(250);
-    EXPECT_TRUE(Ctrl().m_indicator.Window()->IsVisible());
-    return *Ctrl().m_indicator.Window();
+    EXPECT_TRUE(Ctrl().indicator().Window()->IsVisible());
+    return *Ctrl().indicator().Window();
   }
 };
 
 TEST_F(WindowMessagesTest, SuspendLooksAtTheLowEightBits) {
   zel::win::Window& popup = ShownPopup();
-  Send(LobbyMsgSuspend, 256);
-  EXPECT_EQ(Ctrl().m_lobbyActive, 1);
+  Send(zel::LobbyMsgSuspend, 256);
+  EXPECT_TRUE(Ctrl().lobbyActive());
   EXPECT_TRUE(popup.IsVisible());
-  Send(LobbyMsgSuspend, 1);
-  EXPECT_EQ(Ctrl().m_lobbyActive, 0);
+  Send(zel::LobbyMsgSuspend, 1);
+  EXPECT_FALSE(Ctrl().lobbyActive());
   EXPECT_FALSE(popup.IsVisible());
   EXPECT_EQ(popup.GetText(), "");
-  Send(LobbyMsgSuspend, 0x300);
-  EXPECT_EQ(Ctrl().m_lobbyActive, 1);
+  Send(zel::LobbyMsgSuspend, 0x300);
+  EXPECT_TRUE(Ctrl().lobbyActive());
 }
 
 TEST_F(WindowMessagesTest, CloseDialogOnlyWith108AndAnOpenDialog) {
-  Send(LobbyMsgCloseDialog, 108);  // closed already
-  Ctrl().m_dialogState = 1;
-  Send(LobbyMsgCloseDialog, 107);
-  EXPECT_EQ(Ctrl().m_dialogState, 1);
+  Send(zel::LobbyMsgCloseDialog, 108);  // closed already
   EXPECT_EQ(PostedPaints(), 0);
-  Send(LobbyMsgCloseDialog, 108);
-  EXPECT_EQ(Ctrl().m_dialogState, 0);
+  Up(320, 120);
+  ASSERT_TRUE(Ctrl().interaction().DialogOpen());
+  h.winEvents.clear();
+  Send(zel::LobbyMsgCloseDialog, 107);
+  EXPECT_TRUE(Ctrl().interaction().DialogOpen());
+  EXPECT_EQ(PostedPaints(), 0);
+  Send(zel::LobbyMsgCloseDialog, 108);
+  EXPECT_FALSE(Ctrl().interaction().DialogOpen());
   EXPECT_EQ(PostedPaints(), 1);
 }
 
 TEST_F(WindowMessagesTest, ActivationHidesThePopupAndIsFollowed) {
   zel::win::Window& popup = ShownPopup();
   h.win.DeliverActivate(*h.Window(), 0);
-  EXPECT_EQ(Ctrl().m_windowActive, 0);
+  EXPECT_FALSE(Ctrl().windowActive());
   EXPECT_FALSE(popup.IsVisible());
   EXPECT_FALSE(h.win.TimerRunning(popup, kTimerIndicator));
   h.win.DeliverActivate(*h.Window(), 2);
-  EXPECT_EQ(Ctrl().m_windowActive, 1);
+  EXPECT_TRUE(Ctrl().windowActive());
   h.Advance(500);
   EXPECT_FALSE(popup.IsVisible());  // reactivation does not show it again
 }
@@ -64,21 +83,29 @@ TEST_F(WindowMessagesTest, ColoursCursorAndUnknownMessages) {
   EXPECT_EQ(h.win.CurrentCursor(), zel::win::Cursor::Wait);
 
   const CZELCtrl& c = Ctrl();
-  const int active = c.m_lobbyActive;
+  const bool active = c.lobbyActive();
   Send(3027, 1);
   Send(0xFFFFFFFFu, ~std::uintptr_t{0});
-  EXPECT_EQ(c.m_lobbyActive, active);
+  EXPECT_EQ(c.lobbyActive(), active);
   EXPECT_EQ(PostedPaints(), 0);
 }
 
 TEST(WindowMessagesWithoutContext, SoundChangedBeforeAdoptionDoesNothing) {
   LobbyHarness h;
-  h.ctrl->m_musicSound = std::make_unique<CStaticSound>(h.soundCard.get());
-  h.ctrl->m_musicFade = 0.0;
-  h.soundCalls.calls.clear();
-  h.win.DeliverHostMessage(*h.Window(), LobbyMsgSoundChanged, 0, 0);
-  EXPECT_EQ(h.ctrl->m_musicFade, 0.0);
+  WriteWav16("music.wav", Tone(22050, 1, 0.2, 440));
+  WriteFile("scripts/room.dsc", "const BackgroundMusic : music.wav;\n");
+  h.ctx.soundEnabled = 0;
+  h.win.DeliverHostMessage(*h.Window(), zel::LobbyMsgSoundChanged, 0, 0);
+  EXPECT_EQ(h.ctrl->ambience().musicFade(), 0.0);
+  EXPECT_EQ(h.ctrl->ambience().musicSound(), nullptr);
   EXPECT_TRUE(h.soundCalls.calls.empty());
+  // The message left nothing behind: the adoption starts the music as usual.
+  h.ctx.soundEnabled = 1;
+  h.InitGame(1);
+  ASSERT_NE(h.ctrl->ambience().musicSound(), nullptr);
+  EXPECT_TRUE(h.ctrl->ambience().musicSound()->IsPlaying());
+  EXPECT_EQ(h.ctrl->ambience().musicFade(), 1.0);
+  EXPECT_FALSE(h.ctrl->ambience().stopWhenSilent());
 }
 
 }  // namespace

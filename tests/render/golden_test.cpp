@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "render/jackpot_meter_draw.h"
 #include "room/jackpot_meter.h"
 #include "tests/render/golden.h"
 #include "tests/render/render_fixture.h"
@@ -67,7 +68,7 @@ void SetCamera(CGyViewport& vp) {
 }
 
 TEST(Golden, JackpotMeterAtTwoAmounts) {
-  RenderRoom room;
+  RenderRoom r;
   WriteBmp24("face.bmp", PatternPicture(160, 40, [](int x, int y) {
                const bool border = x < 3 || y < 3 || x >= 157 || y >= 37;
                return border ? 0xC0A040u : 0x202838u;
@@ -81,11 +82,11 @@ TEST(Golden, JackpotMeterAtTwoAmounts) {
   WriteBmp24("strip.bmp", GlyphStrip(16, 32, 0xFFFFFF));
   WriteBmp24("strip2.bmp", GlyphStrip(16, 32, 0x909090));
   CJackpotMeter meter("face.bmp", "pattern.bmp", "strip.bmp", "strip2.bmp", "0123456789 ,.$", {16, 8, 8, 16}, 1, 3,
-                      "\\012$000,000", 0, room.h.card.get(), room.h.viewport.get());
+                      "\\012$000,000", 0, r.h.card.get(), r.h.viewport.get());
   ASSERT_EQ(meter.ready, 1);
   ASSERT_EQ(meter.GlyphHeight(), 32);
   const std::vector<Vec3> panel = {{-2.0f, 0.5f, 4.0f}, {2.0f, 0.7f, 5.0f}, {2.0f, -0.7f, 5.0f}, {-2.0f, -0.5f, 4.0f}};
-  CGyViewport& vp = *room.h.viewport;
+  CGyViewport& vp = *r.h.viewport;
   SetCamera(vp);
 
   struct Shot {
@@ -97,17 +98,17 @@ TEST(Golden, JackpotMeterAtTwoAmounts) {
     meter.roll = s.roll;
     meter.scroll = s.scroll;
     vp.FillRectangle(0x101010);
-    meter.Draw(&vp, panel);
+    zel::render::DrawJackpotMeter(&vp, meter, panel);
     EXPECT_TRUE(MatchesGolden(Crop(*vp.Bitmap(), {20, 120, 710, 345}), s.file)) << s.file;
   }
 }
 
 TEST(Golden, OpenTableDialog) {
-  RenderRoom room;
+  RenderRoom r;
   MessageTexts texts;
   ASSERT_TRUE(texts.Loaded());
-  CZELCtrl& c = room.ctrl();
-  CGyCard* card = room.h.card.get();
+  Room& room = r.room;
+  CGyCard* card = r.h.card.get();
   auto sprite = [&](const std::string& name, const Picture& picture, int frames) {
     const std::unique_ptr<CDib> dib = MakeDib(name + ".bmp", picture);
     auto s = std::make_unique<CGyMultiSprite>(card);
@@ -115,26 +116,27 @@ TEST(Golden, OpenTableDialog) {
     s->SetLabel(name);
     return s;
   };
-  c.m_tabSeatSelection = sprite("tab", PatternPicture(360, 28, [](int x, int) { return x < 120 ? 0x7A4A20u : 0x4A2A10u; }), 1);
-  c.m_tabBackground = sprite("panel", PatternPicture(360, 240, [](int x, int y) {
-                                 return (x < 4 || y >= 236 || x >= 356) ? 0xA07030u : 0x2A3A5Au;
-                               }), 1);
-  c.m_idleDealerInDialog = sprite("didle", GridPicture(24, 48, 2, 1, {0x806040, 0x908050}), 2);
-  c.m_playingDealerInDialog = sprite("dplay", GridPicture(24, 48, 2, 1, {0xD04040, 0xE06060}), 2);
+  room.tabSeatSelection =
+      sprite("tab", PatternPicture(360, 28, [](int x, int) { return x < 120 ? 0x7A4A20u : 0x4A2A10u; }), 1);
+  room.tabBackground = sprite("panel", PatternPicture(360, 240, [](int x, int y) {
+                                return (x < 4 || y >= 236 || x >= 356) ? 0xA07030u : 0x2A3A5Au;
+                              }), 1);
+  room.idleDealerInDialog = sprite("didle", GridPicture(24, 48, 2, 1, {0x806040, 0x908050}), 2);
+  room.playingDealerInDialog = sprite("dplay", GridPicture(24, 48, 2, 1, {0xD04040, 0xE06060}), 2);
   for (int i = 0; i < 3; ++i) {
-    c.m_dialogButtons[i] = sprite("button" + std::to_string(i), GridPicture(90, 26, 3, 1, {0x305030, 0x50A050, 0x70F070}), 3);
+    room.dialogButtons[i] =
+        sprite("button" + std::to_string(i), GridPicture(90, 26, 3, 1, {0x305030, 0x50A050, 0x70F070}), 3);
   }
   for (int i = 1; i <= 2; ++i) {
     RoomCharacter ch;
     ch.dialogSprite = sprite("dchar" + std::to_string(i),
                              GridPicture(20, 36, 2, 1, {i == 1 ? 0x3060E0u : 0xE0A030u, 0xF0F0F0u}), 2);
-    c.m_dialogCharacters[i - 1] = ch.dialogSprite.get();
-    c.m_characters.push_back(std::move(ch));
+    room.characters.push_back(std::move(ch));
   }
-  g_characterCount = 2;
-  g_dialogGeometry = DialogGeometry{220, 60, 88, 0, 15, 240, 115, 40, 20};
+  room.dialogGeometry = DialogGeometry{220, 60, 88, 0, 15, 240, 115, 40, 20};
 
-  TableDialogLayout& l = c.m_dialogTables[0];
+  room.dialogLayouts.resize(1);
+  TableDialogLayout& l = room.dialogLayouts[0];
   l.firstTableId = 3000;
   l.lastTableId = 3999;
   l.seatCount = 5;
@@ -153,15 +155,10 @@ TEST(Golden, OpenTableDialog) {
   l.text2Pos = {200, 40};
   l.text3Pos = {200, 56};
   l.tableSprite = sprite("dtable", GridPicture(280, 120, 2, 1, {0x206030, 0x30A048}), 2);
-  l.idleDealer = c.m_idleDealerInDialog.get();
-  l.playingDealer = c.m_playingDealerInDialog.get();
-  l.characters = c.m_dialogCharacters.data();
-  c.m_dialogTableCount = 1;
-  c.m_dialogTable = 3007;
-  c.m_dialogState = 1;
-  c.m_hoverIndex = 0;
-  c.m_buttonState = 1;
-  room.h.comm->tableInfo["3007"] = "3007\t250\t10000\t0\tx";
+  r.state.dialog = zel::render::DialogState::Open;
+  r.state.dialogTable = 3007;
+  r.state.hoverIndex = 0;
+  r.state.button = zel::render::ButtonState::Pressed;
   const char* users[5] = {"Alice", "", "Bob", "Carol", "Dmitri"};
   const std::int32_t values[5] = {1, -1, 2, 0, 2};
   for (int k = 0; k < 5; ++k) {
@@ -170,35 +167,39 @@ TEST(Golden, OpenTableDialog) {
     s.seatNo = k + 1;
     s.value = values[k];
     s.userName = users[k];
-    c.m_seats.push_back(s);
+    room.seats.push_back(s);
   }
 
-  // Through the frame renderer, over a room background.
+  // A whole frame in its drawing unit, over a room background.
   const std::unique_ptr<CDib> floor = MakeDib("floor.bmp", Floor(800, 465));
   CGySprite background(card);
   background.CreateFromDib(*floor, 3);
-  room.h.viewport->SetBackground(GyPoint{0, 0}, &background, nullptr, false);
-  c.RenderFrame();
-  EXPECT_TRUE(MatchesGolden(Crop(room.h.viewport->PresentedImage(), {210, 50, 590, 340}), "dialog_open.png"));
+  r.h.viewport->SetBackground(GyPoint{0, 0}, &background, nullptr, false);
+  r.DrawFrame([](std::int32_t tableId) {
+    return tableId == 3007 ? zel::render::TableAmounts{250, 10000} : zel::render::TableAmounts{};
+  });
+  EXPECT_TRUE(MatchesGolden(Crop(r.h.viewport->PresentedImage(), {210, 50, 590, 340}), "dialog_open.png"));
 }
 
 TEST(Golden, RestingPicture) {
   LobbyHarness h;
   MessageTexts texts;
   ASSERT_TRUE(texts.Loaded());
-  WriteFile("scripts/room.dsc", "sprite Background : floor.bmp;\nconst Alpha : 128;\n");
+  // Something drawn over the background, frozen with it: an idle dealer.
+  WriteFile("scripts/room.dsc",
+            "sprite Background : floor.bmp;\n"
+            "const Alpha : 128;\n"
+            "sprite IdleDealer : dealer.bmp;\n"
+            "const Tables : T;\n"
+            "const T : 1001, Hit, Size, 0, DealerAt;\n"
+            "vect2 DealerAt : at (370, 300);\n");
   WriteBmp24("floor.bmp", Floor(800, 465));
+  WriteBmp24("dealer.bmp", SolidPicture(60, 90, 0xE0C080));
   h.InitGame(1);
-  ASSERT_EQ(h.ctrl->m_alpha, 128);
-  // Something drawn over the background, frozen with it.
-  h.ctrl->m_idleDealer = MakeSprite(h.card.get(), "dealer", 60, 90, {0xE0C080});
-  RoomTable table;
-  table.id = 1001;
-  table.dealerFrame = 0;
-  table.dealerX = 370;
-  table.dealerY = 300;
-  h.ctrl->m_tables.push_back(table);
-  h.Pump();
+  ASSERT_EQ(h.ctrl->room().alpha, 128);
+  ASSERT_EQ(h.ctrl->room().tables.size(), 1u);
+  ASSERT_NE(h.ctrl->room().idleDealer, nullptr);
+  ASSERT_GE(h.Pump(), 1);
   h.InitGame(0);
   const GyBitmap& image = h.viewport->PresentedImage();
   EXPECT_TRUE(MatchesGolden(image, "resting.png"));

@@ -3,8 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "render/jackpot_text.h"
+#include "render/jackpot_meter_draw.h"
 #include "room/jackpot_meter.h"
+#include "room/jackpot_text.h"
 #include "tests/render/render_fixture.h"
 
 using namespace zel::test;
@@ -52,7 +53,7 @@ TEST(JackpotDisplayText, LaysTheAmountIntoTheTemplate) {
 }
 
 TEST(JackpotDisplayText, EscapesAddTheirSpacingWhereTheyStand) {
-  const zel::render::JackpotTemplate t = zel::render::ParseJackpotTemplate("\\003\\002$\\010\\-0400,\\ab1");
+  const zel::room::JackpotTemplate t = zel::room::ParseJackpotTemplate("\\003\\002$\\010\\-0400,\\ab1");
   EXPECT_EQ(t.lead, 5);
   EXPECT_EQ(t.chars, "$00,");
   EXPECT_THAT(t.after, ElementsAre(6, 0, 0, 0));  // "\ab1" reads as 0 pixels
@@ -68,9 +69,9 @@ struct MeterFixture {
     if (secondStrip) WriteBmp24("strip2.bmp", SolidPicture(8, 14 * cell, 0x808080));
     meter = std::make_unique<CJackpotMeter>("face.bmp", "pattern.bmp", "strip.bmp", secondStrip ? "strip2.bmp" : "",
                                             "0123456789 ,.$", std::vector<std::int32_t>{6, 3, 3, 7}, 1, 5, "$000",
-                                            0, room.h.card.get(), room.h.viewport.get());
+                                            0, r.h.card.get(), r.h.viewport.get());
   }
-  RenderRoom room;
+  RenderRoom r;
   std::unique_ptr<CJackpotMeter> meter;
 };
 
@@ -157,9 +158,9 @@ TEST(JackpotTick, NotReadyOrWithoutCellsNothingDivides) {
 }
 
 // Texture calls of one draw, as "label.Op(args)".
-std::vector<std::string> TextureCalls(const RenderRoom& room) {
+std::vector<std::string> TextureCalls(const RenderRoom& r) {
   std::vector<std::string> lines;
-  for (const GyCall& call : room.h.gyCalls.calls) {
+  for (const GyCall& call : r.h.gyCalls.calls) {
     if (call.kind != "texture" && call.op != "SetTexture" && call.op != "DrawPrimitive") continue;
     std::string line = call.op + "(";
     for (std::size_t i = 0; i < call.args.size(); ++i) line += (i ? "," : "") + std::to_string(call.args[i]);
@@ -177,9 +178,9 @@ TEST(JackpotDraw, ComposesPatternAndGlyphWindows) {
   m.shown = 1234;
   m.scroll = 30;  // 20 columns to the pattern's end, then 20 from its start
   m.roll = 7;
-  f.room.ClearCalls();
-  m.Draw(f.room.h.viewport.get(), kPanel);
-  const auto calls = TextureCalls(f.room);
+  f.r.ClearCalls();
+  zel::render::DrawJackpotMeter(f.r.h.viewport.get(), m, kPanel);
+  const auto calls = TextureCalls(f.r);
   // Display "$34,": '$' at 0 (width 7), '3' at 9 (escape +2), '4' at 15 rolling
   // from the second strip, ',' at 21 (width 3).
   ASSERT_GE(calls.size(), 9u);
@@ -200,10 +201,10 @@ TEST(JackpotDraw, UnknownCharactersAndMissingWidths) {
   m.shown = 7;
   m.widths = {6, 3};  // no width for '.' and '$'
   m.templateText = "x$0.0";  // 'x' is not a glyph: blank, digit width
-  f.room.ClearCalls();
-  m.Draw(f.room.h.viewport.get(), kPanel);
+  f.r.ClearCalls();
+  zel::render::DrawJackpotMeter(f.r.h.viewport.get(), m, kPanel);
   std::vector<std::string> windows;
-  for (const std::string& call : TextureCalls(f.room)) {
+  for (const std::string& call : TextureCalls(f.r)) {
     if (call.rfind("SetAlpha(", 0) == 0) windows.push_back(call);
   }
   // Clear; 'x' blank but 6 wide; '$' at 6, 0 wide: no window; '0' at 6; '.' 0 wide; '7' at 12.
@@ -213,12 +214,12 @@ TEST(JackpotDraw, UnknownCharactersAndMissingWidths) {
 
 TEST(JackpotDraw, NothingWithoutFourCornersOrWhenNotReady) {
   MeterFixture f;
-  f.room.ClearCalls();
-  f.meter->Draw(f.room.h.viewport.get(), {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}});
-  EXPECT_TRUE(f.room.h.gyCalls.calls.empty());
+  f.r.ClearCalls();
+  zel::render::DrawJackpotMeter(f.r.h.viewport.get(), *f.meter, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}});
+  EXPECT_TRUE(f.r.h.gyCalls.calls.empty());
   f.meter->ready = 0;
-  f.meter->Draw(f.room.h.viewport.get(), kPanel);
-  EXPECT_TRUE(f.room.h.gyCalls.calls.empty());
+  zel::render::DrawJackpotMeter(f.r.h.viewport.get(), *f.meter, kPanel);
+  EXPECT_TRUE(f.r.h.gyCalls.calls.empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/render/render_fixture.h"
 
+#include "room/lobby_size.h"
+
 namespace zel::test {
 
 std::unique_ptr<CDib> MakeDib(const std::string& file, const Picture& picture) {
@@ -18,16 +20,9 @@ std::unique_ptr<CGyMultiSprite> MakeSprite(CGyCard* card, const std::string& lab
   return sprite;
 }
 
-RenderRoom::RenderRoom() {
-  h.ctrl->m_host = &h.ctx;
-  h.ctrl->m_game = 1;
-  g_characterCount = 0;
-  g_dialogGeometry = DialogGeometry{};
-}
-
-std::vector<std::string> RenderRoom::Calls(const std::string& op, const std::string& kind) const {
+std::vector<std::string> CallsOf(const GyCallLog& log, const std::string& op, const std::string& kind) {
   std::vector<std::string> lines;
-  for (const GyCall& call : h.gyCalls.calls) {
+  for (const GyCall& call : log.calls) {
     if (call.op != op || (!kind.empty() && call.kind != kind)) continue;
     std::string line = call.label + "." + call.op + "(";
     for (std::size_t i = 0; i < call.args.size(); ++i) line += (i ? "," : "") + std::to_string(call.args[i]);
@@ -37,14 +32,22 @@ std::vector<std::string> RenderRoom::Calls(const std::string& op, const std::str
 }
 
 void RenderRoom::AddCharacters(int count) {
-  for (int i = 1; i <= count; ++i) {
+  const int first = static_cast<int>(room.characters.size()) + 1;
+  for (int i = first; i < first + count; ++i) {
     RoomCharacter character;
-    character.roomSprite = MakeSprite(h.card.get(), "char" + std::to_string(i), 8, 8, {0x10 * i, 0x808080}, 2);
-    character.dialogSprite = MakeSprite(h.card.get(), "dchar" + std::to_string(i), 8, 8, {0x20 * i, 0x404040}, 2);
-    h.ctrl->m_dialogCharacters[static_cast<std::size_t>(i - 1)] = character.dialogSprite.get();
-    h.ctrl->m_characters.push_back(std::move(character));
+    character.roomSprite = MakeSprite(h.card.get(), "char" + std::to_string(i), 8, 8, {0x10u * i, 0x808080}, 2);
+    character.dialogSprite = MakeSprite(h.card.get(), "dchar" + std::to_string(i), 8, 8, {0x20u * i, 0x404040}, 2);
+    room.characters.push_back(std::move(character));
   }
-  g_characterCount = static_cast<std::int32_t>(h.ctrl->m_characters.size());
+}
+
+void RenderRoom::DrawFrame(const zel::render::TableAmountsSource& amounts) {
+  CGyViewport* const vp = h.viewport.get();
+  GyUnit* const unit = vp->CreateUnit(GyRect{0, 0, kLobbyWidth, kDrawingHeight});
+  vp->BeginUnit(unit, 3, true);
+  zel::render::DrawRoom(vp, room, state, amounts);
+  vp->EndUnit();
+  vp->DeleteUnit(unit);
 }
 
 }  // namespace zel::test

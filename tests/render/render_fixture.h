@@ -1,6 +1,8 @@
-// A lobby on the headless window system with a room filled in by hand: the
-// tests build the records directly instead of loading a script, and read the
-// graphics engine's call log to see what was drawn in which order.
+// Drawing a room built by hand: the tests fill a Room value's records directly
+// and call the renderer's free functions on the harness's viewport, reading
+// the graphics engine's call log to see what was drawn in which order. The
+// lobby control takes no part; tests of the control's own part of the frame
+// use a LobbyHarness with a scene script.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "render/frame.h"
+#include "render/interaction_state.h"
+#include "room/room.h"
 #include "tests/common/lobby_harness.h"
 
 namespace zel::test {
@@ -20,24 +25,32 @@ std::unique_ptr<CGyMultiSprite> MakeSprite(CGyCard* card, const std::string& lab
 // working directory).
 std::unique_ptr<CDib> MakeDib(const std::string& file, const Picture& picture);
 
+// "label.Op(args)" of the calls in `log` with op `op` on objects whose kind is
+// `kind` (any kind when empty), in call order.
+std::vector<std::string> CallsOf(const GyCallLog& log, const std::string& op, const std::string& kind = {});
+
 class RenderRoom {
  public:
-  RenderRoom();
-  // The control, attached to the harness's context and active (game 1),
-  // without loading a room.
-  CZELCtrl& ctrl() { return *h.ctrl; }
-  // "label.Op(args)" of the calls with op `op` on objects whose kind is
-  // `kind` (any kind when empty), in call order.
-  std::vector<std::string> Calls(const std::string& op, const std::string& kind = {}) const;
+  std::vector<std::string> Calls(const std::string& op, const std::string& kind = {}) const {
+    return CallsOf(h.gyCalls, op, kind);
+  }
   // Every call as "kind[label].Op(args)", in order.
   std::vector<std::string> AllCalls() const { return h.gyCalls.Lines(); }
   void ClearCalls() { h.gyCalls.calls.clear(); }
 
-  // Adds `count` characters whose room sprites are labelled char1.., dialog
-  // sprites dchar1.., and sets g_characterCount.
+  // Adds `count` characters whose room sprites are labelled char1.. and
+  // dialog sprites dchar1...
   void AddCharacters(int count);
 
-  LobbyHarness h;
+  // Draws `room` with `state` in a drawing unit over the lobby's drawing area,
+  // the way the control frames it: CreateUnit, BeginUnit, DrawRoom, EndUnit
+  // (which presents the picture).
+  void DrawFrame(const zel::render::TableAmountsSource& amounts = {});
+
+  LobbyHarness h{LobbyOptions{.createControl = false}};
+  // Declared after the harness: the room's pictures go before the card.
+  Room room;
+  zel::render::InteractionState state;
 };
 
 }  // namespace zel::test

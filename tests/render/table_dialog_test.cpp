@@ -1,34 +1,38 @@
 // The table dialog: pictures by occupancy, the watch button on an empty
-// table, the table's texts and the seat names by alignment.
+// table, the table's texts and the seat names by alignment; and the
+// control's part: the amounts it asks the component for while it draws.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "render/table_dialog_draw.h"
+#include "room/lobby_texts.h"
 #include "tests/render/render_fixture.h"
 
 using namespace zel::test;
 using ::testing::ElementsAre;
+using zel::render::ButtonState;
+using zel::render::TableAmounts;
 
 namespace {
-
-constexpr std::uint32_t kTextRgb = 0xFFF9C1;  // the dialog's text colour 0xC1F9FF as RGB
 
 class TableDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CZELCtrl& c = room.ctrl();
-    CGyCard* card = room.h.card.get();
-    room.AddCharacters(2);
-    c.m_tabSeatSelection = MakeSprite(card, "tabsel", 8, 8, {0x123456});
-    c.m_tabBackground = MakeSprite(card, "tabback", 8, 8, {0x654321});
+    Room& room = r.room;
+    CGyCard* card = r.h.card.get();
+    r.AddCharacters(2);
+    room.tabSeatSelection = MakeSprite(card, "tabsel", 8, 8, {0x123456});
+    room.tabBackground = MakeSprite(card, "tabback", 8, 8, {0x654321});
     const char* buttons[] = {"alone", "watch", "floor"};
-    for (int i = 0; i < 3; ++i) c.m_dialogButtons[i] = MakeSprite(card, buttons[i], 8, 8, {0x1, 0x2, 0x3}, 3);
-    c.m_idleDealerInDialog = MakeSprite(card, "didle", 8, 8, {0x11, 0x12}, 2);
-    c.m_playingDealerInDialog = MakeSprite(card, "dplaying", 8, 8, {0x21, 0x22}, 2);
-    g_dialogGeometry = DialogGeometry{100, 50, 80, 0, 10, 300, 60, 5, 6};
+    for (int i = 0; i < 3; ++i) room.dialogButtons[i] = MakeSprite(card, buttons[i], 8, 8, {0x1, 0x2, 0x3}, 3);
+    room.idleDealerInDialog = MakeSprite(card, "didle", 8, 8, {0x11, 0x12}, 2);
+    room.playingDealerInDialog = MakeSprite(card, "dplaying", 8, 8, {0x21, 0x22}, 2);
+    room.dialogGeometry = DialogGeometry{100, 50, 80, 0, 10, 300, 60, 5, 6};
 
-    TableDialogLayout& l = c.m_dialogTables[0];
+    room.dialogLayouts.resize(1);
+    TableDialogLayout& l = room.dialogLayouts[0];
     l.firstTableId = 1000;
     l.lastTableId = 1999;
     l.seatCount = 7;
@@ -40,12 +44,8 @@ class TableDialogTest : public ::testing::Test {
     }
     l.dealerPos = {40, 41};
     l.tableSprite = MakeSprite(card, "table", 8, 8, {0x31, 0x32}, 2);
-    l.idleDealer = c.m_idleDealerInDialog.get();
-    l.playingDealer = c.m_playingDealerInDialog.get();
-    l.characters = c.m_dialogCharacters.data();
-    c.m_dialogTableCount = 1;
-    c.m_dialogTable = 1005;
-    c.m_dialogState = 1;
+    r.state.dialogTable = 1005;
+    r.state.dialog = zel::render::DialogState::Open;
   }
 
   void AddSeat(std::int32_t tableId, std::int32_t seatNo, std::int32_t value, const std::string& name = "") {
@@ -54,16 +54,21 @@ class TableDialogTest : public ::testing::Test {
     s.seatNo = seatNo;
     s.value = value;
     s.userName = name;
-    room.ctrl().m_seats.push_back(s);
+    r.room.seats.push_back(s);
   }
 
-  // "label:frame@x,y" of every sprite drawn, in order.
+  // The dialog as the control's frame shows it: the buttons settled, then
+  // drawn. "label:frame@x,y" of every sprite drawn, in order.
   std::vector<std::string> Drawn() {
-    room.ClearCalls();
-    room.ctrl().DrawTableDialog(room.h.viewport.get());
+    r.ClearCalls();
+    zel::render::SettleDialogButtons(r.state, r.room);
+    zel::render::DrawTableDialog(r.h.viewport.get(), r.room, r.state, [this](std::int32_t tableId) {
+      asked.push_back(tableId);
+      return TableAmounts{};
+    });
     std::vector<std::string> drawn;
     std::string frame = "-";
-    for (const GyCall& call : room.h.gyCalls.calls) {
+    for (const GyCall& call : r.h.gyCalls.calls) {
       if (call.op == "SetState" && !call.args.empty()) frame = std::to_string(call.args[0]);
       if (call.op == "Render" && call.kind != "viewport" && call.args.size() >= 2) {
         drawn.push_back(call.label + ":" + frame + "@" + std::to_string(call.args[0]) + "," +
@@ -74,78 +79,71 @@ class TableDialogTest : public ::testing::Test {
     return drawn;
   }
 
-  RenderRoom room;
+  RenderRoom r;
+  // The tables the amounts were asked for, in order.
+  std::vector<std::int32_t> asked;
 };
 
 TEST_F(TableDialogTest, EmptyTableShowsIdleDealerAndResetsTheWatchButton) {
-  CZELCtrl& c = room.ctrl();
   AddSeat(1005, 1, -1);
   AddSeat(1006, 2, 1);  // another table
-  c.m_hoverIndex = 1;
-  c.m_buttonState = 2;
+  r.state.hoverIndex = 1;
+  r.state.button = ButtonState::Hovered;
   EXPECT_THAT(Drawn(), ElementsAre("tabback:-@100,80", "tabsel:-@100,50", "table:0@105,86", "didle:1@140,91",
                                    "alone:0@110,350", "watch:0@170,350", "floor:0@230,350"));
-  EXPECT_EQ(c.m_hoverIndex, -1);
-  EXPECT_EQ(c.m_buttonState, 0);
+  EXPECT_EQ(r.state.hoverIndex, -1);
+  EXPECT_EQ(r.state.button, ButtonState::Normal);
 }
 
 TEST_F(TableDialogTest, OccupiedSeatsShowCharactersAndThePlayingDealer) {
-  CZELCtrl& c = room.ctrl();
   AddSeat(1005, 1, 0);   // value 0 draws character 1
   AddSeat(1005, 3, 2);
   AddSeat(1005, 3, 1);   // a second record of seat 3 is not the one the server updates
   AddSeat(1005, 7, 9);   // seats 6 and 7 show like the others; 9 is past the characters
   AddSeat(1005, 8, 1);   // no such dialog seat
   AddSeat(1005, 0, 1);
-  c.m_hoverIndex = 1;
-  c.m_buttonState = 2;
+  r.state.hoverIndex = 1;
+  r.state.button = ButtonState::Hovered;
   EXPECT_THAT(Drawn(), ElementsAre("tabback:-@100,80", "tabsel:-@100,50", "table:1@105,86", "dplaying:1@140,91",
                                    "dchar1:0@100,150", "dchar2:0@120,152", "dchar1:0@160,156", "alone:0@110,350",
                                    "watch:2@170,350", "floor:0@230,350"));
-  EXPECT_EQ(c.m_hoverIndex, 1);
+  EXPECT_EQ(r.state.hoverIndex, 1);
 
-  c.m_hoverIndex = 2;
-  c.m_buttonState = 1;
+  r.state.hoverIndex = 2;
+  r.state.button = ButtonState::Pressed;
   const auto drawn = Drawn();
   EXPECT_EQ(drawn.back(), "floor:1@230,350");
 }
 
 TEST_F(TableDialogTest, OnlySeatsOfTheLayoutCountForTheTablePicture) {
-  CZELCtrl& c = room.ctrl();
-  c.m_dialogTables[0].seatCount = 2;
+  r.room.dialogLayouts[0].seatCount = 2;
   AddSeat(1005, 3, 1);  // taken, but the layout shows two seats
   const auto drawn = Drawn();
   EXPECT_EQ(drawn[2], "table:0@105,86");
   EXPECT_EQ(drawn[3], "didle:1@140,91");
   // The table has a taken seat, so the watch button keeps its state.
-  c.m_hoverIndex = 1;
-  c.m_buttonState = 1;
+  r.state.hoverIndex = 1;
+  r.state.button = ButtonState::Pressed;
   EXPECT_EQ(Drawn().back(), "floor:0@230,350");
-  EXPECT_EQ(c.m_hoverIndex, 1);
+  EXPECT_EQ(r.state.hoverIndex, 1);
 }
 
 TEST_F(TableDialogTest, EveryCoveringLayoutAsksForTheTableAndDraws) {
-  CZELCtrl& c = room.ctrl();
-  TableDialogLayout& second = c.m_dialogTables[1];
+  r.room.dialogLayouts.resize(3);
+  TableDialogLayout& second = r.room.dialogLayouts[1];
   second.firstTableId = 1005;
   second.lastTableId = 1005;
-  second.tableSprite = MakeSprite(room.h.card.get(), "table2", 8, 8, {0x41});
-  TableDialogLayout& other = c.m_dialogTables[2];
+  second.tableSprite = MakeSprite(r.h.card.get(), "table2", 8, 8, {0x41});
+  TableDialogLayout& other = r.room.dialogLayouts[2];
   other.firstTableId = 2000;
   other.lastTableId = 2999;
-  other.tableSprite = MakeSprite(room.h.card.get(), "table3", 8, 8, {0x51});
-  c.m_dialogTableCount = 3;
+  other.tableSprite = MakeSprite(r.h.card.get(), "table3", 8, 8, {0x51});
   const auto drawn = Drawn();
   EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "table:0@105,86"), 1);
   EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "table2:0@105,86"), 1);
   EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const std::string& s) { return s.rfind("table3", 0) == 0; }),
             0);
-  const auto asked = room.h.comm->CallsOf("GetTableInfo");
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_THAT(asked[0].args, ElementsAre("1005"));
-
-  c.m_dialogTableCount = 100000;  // more than the layouts there are
-  Drawn();
+  EXPECT_THAT(asked, ElementsAre(1005, 1005));
 }
 
 TEST(FormatAmount, CentsBelowOneUnitWholeUnitsAbove) {
@@ -155,7 +153,7 @@ TEST(FormatAmount, CentsBelowOneUnitWholeUnitsAbove) {
     std::int32_t amount;
     const char* text;
   } cases[] = {{0, "$0.00"}, {5, "$0.05"}, {99, "$0.99"}, {100, "$1"}, {150, "$1"}, {199, "$1"}, {123456, "$1234"}};
-  for (const Case& k : cases) EXPECT_EQ(FormatAmount(k.amount), k.text) << k.amount;
+  for (const Case& k : cases) EXPECT_EQ(zel::room::FormatAmount(k.amount), k.text) << k.amount;
 }
 
 // Pixels of the dialog's text colour in a rectangle of the viewport.
@@ -180,32 +178,7 @@ Box TextPixels(const GyBitmap& image, const GyRect& area) {
   return box;
 }
 
-class DialogTextTest : public TableDialogTest {
- protected:
-  void SetUp() override {
-    TableDialogTest::SetUp();
-    CZELCtrl& c = room.ctrl();
-    // Only texts: no pictures over them.
-    c.m_dialogTables[0].tableSprite.reset();
-    c.m_dialogTables[0].idleDealer = nullptr;
-    c.m_dialogTables[0].playingDealer = nullptr;
-    c.m_tabBackground.reset();
-    c.m_tabSeatSelection.reset();
-    for (auto& b : c.m_dialogButtons) b.reset();
-    c.m_characters.clear();
-    g_characterCount = 0;
-    g_dialogGeometry = DialogGeometry{};
-  }
-  // The viewport's pixels after drawing the dialog on black.
-  const GyBitmap& DrawOnBlack() {
-    room.h.viewport->FillRectangle(0);
-    room.ctrl().DrawTableDialog(room.h.viewport.get());
-    return *room.h.viewport->Bitmap();
-  }
-  MessageTexts texts;
-};
-
-// The same text drawn by itself, for comparison.
+// The same text drawn by itself in the dialog's text colour, for comparison.
 GyBitmap Expected(const std::string& text, int x, int y, int weight) {
   GyBitmap image(800, 465);
   std::fill(image.pixels.begin(), image.pixels.end(), 0xFF000000u);
@@ -226,34 +199,55 @@ bool SameIn(const GyBitmap& a, const GyBitmap& b, const GyRect& area) {
   return true;
 }
 
+class DialogTextTest : public TableDialogTest {
+ protected:
+  void SetUp() override {
+    TableDialogTest::SetUp();
+    Room& room = r.room;
+    // Only texts: no pictures over them.
+    room.dialogLayouts[0].tableSprite.reset();
+    room.idleDealerInDialog.reset();
+    room.playingDealerInDialog.reset();
+    room.tabBackground.reset();
+    room.tabSeatSelection.reset();
+    for (auto& b : room.dialogButtons) b.reset();
+    room.characters.clear();
+    room.dialogGeometry = DialogGeometry{};
+  }
+  // The viewport's pixels after drawing the dialog on black.
+  const GyBitmap& DrawOnBlack(const zel::render::TableAmountsSource& amounts = {}) {
+    r.h.viewport->FillRectangle(0);
+    zel::render::DrawTableDialog(r.h.viewport.get(), r.room, r.state, amounts);
+    return *r.h.viewport->Bitmap();
+  }
+  MessageTexts texts;
+};
+
 TEST_F(DialogTextTest, TableNumberAndAmountsThroughTheirMessages) {
   ASSERT_TRUE(texts.Loaded());
-  CZELCtrl& c = room.ctrl();
-  TableDialogLayout& l = c.m_dialogTables[0];
+  TableDialogLayout& l = r.room.dialogLayouts[0];
   l.seatCount = 0;
   l.tableNoTextPos = {20, 10};
   l.text2Pos = {20, 60};
   l.text3Pos = {20, 110};
-  g_dialogGeometry.dialogX = 100;
-  g_dialogGeometry.dialogY = 40;
-  room.h.comm->tableInfo["1005"] = "\n1005\t99\t150\t2\tx";
-  const GyBitmap& image = DrawOnBlack();
+  r.room.dialogGeometry.dialogX = 100;
+  r.room.dialogGeometry.dialogY = 40;
+  const GyBitmap& image = DrawOnBlack([](std::int32_t tableId) {
+    return tableId == 1005 ? TableAmounts{99, 150} : TableAmounts{};
+  });
   EXPECT_TRUE(SameIn(image, Expected("Table 5", 120, 50, FW_BOLD), {100, 45, 400, 75}));
   EXPECT_TRUE(SameIn(image, Expected("Minimum bet: $0.99", 120, 100, FW_NORMAL), {100, 95, 400, 125}));
   EXPECT_TRUE(SameIn(image, Expected("Maximum bet: $1", 120, 150, FW_NORMAL), {100, 145, 400, 175}));
   EXPECT_FALSE(TextPixels(image, {120, 100, 400, 125}).Empty());
-  EXPECT_EQ(l.textColour, 0xC1F9FFu);
 
-  // No answer: both amounts read as 0.
-  room.h.comm->tableInfo.clear();
+  // No source of amounts: both read as 0.
   const GyBitmap& unanswered = DrawOnBlack();
   EXPECT_TRUE(SameIn(unanswered, Expected("Minimum bet: $0.00", 120, 100, FW_NORMAL), {100, 95, 400, 125}));
   EXPECT_TRUE(SameIn(unanswered, Expected("Maximum bet: $0.00", 120, 150, FW_NORMAL), {100, 145, 400, 175}));
 }
 
 TEST_F(DialogTextTest, NameBoxesFollowTheAlignment) {
-  CZELCtrl& c = room.ctrl();
-  TableDialogLayout& l = c.m_dialogTables[0];
+  TableDialogLayout& l = r.room.dialogLayouts[0];
   l.seatCount = 5;
   l.tableNoTextPos = l.text2Pos = l.text3Pos = {700, 400};  // out of the way
   const int aligns[] = {0, 1, 2, 7, 0};
@@ -282,8 +276,75 @@ TEST_F(DialogTextTest, NameBoxesFollowTheAlignment) {
   EXPECT_GE(clipped.maxX, 290);
 
   // An empty seat draws an empty name.
-  c.m_seats[0].value = -1;
+  r.room.seats[0].value = -1;
   EXPECT_TRUE(TextPixels(DrawOnBlack(), {0, 0, 800, 20}).Empty());
+}
+
+// --- the control's part: the dialog opened by the pointer ---------------------
+
+// Table 1005 (hit area at 600,10) covered by two layouts; the first shows the
+// table's texts, the second draws its texts far from them. Three 8 x 8 buttons
+// from (400, 340), 60 apart.
+const char* const kDialogRoom = R"(
+const Tables : T;
+const T : 1005, Hit, Size;
+vect2 Hit : at (600, 10);
+vect2 Size : at (50, 50);
+vect2 DialogPosition : at (100, 40);
+vect2 ButtonPosition : at (300, 300);
+const ButtonSpace : 60;
+sprite ButtonPlayAlone : alone.bmp, 3, 1;
+sprite ButtonWatch : watch.bmp, 3, 1;
+sprite ButtonCasinoFloor : floor.bmp, 3, 1;
+const DialogTable : L1, L2;
+const L1 : 1000, 1999, None, 0, None, None, None, None, None, None, None, TextNo, Text2, Text3;
+const L2 : 1005, 1005, None, 0, None, None, None, None, None, None, None, Far, Far, Far;
+vect2 TextNo : at (20, 10);
+vect2 Text2 : at (20, 60);
+vect2 Text3 : at (20, 110);
+vect2 Far : at (500, 250);
+)";
+
+TEST(ControlDialog, AsksTheComponentForTheAmountsOfEveryCoveringLayout) {
+  LobbyHarness h;
+  MessageTexts texts;
+  ASSERT_TRUE(texts.Loaded());
+  WriteFile("scripts/room.dsc", kDialogRoom);
+  for (const char* button : {"alone.bmp", "watch.bmp", "floor.bmp"}) {
+    WriteBmp24(button, GridPicture(8, 8, 3, 1, {0x305030, 0x50A050, 0x70F070}));
+  }
+  h.InitGame(1);
+  ASSERT_EQ(h.ctrl->room().dialogLayouts.size(), 2u);
+  h.Pump();
+
+  h.ctrl->OnPointerUp(610, 20);  // the table: its dialog opens
+  ASSERT_TRUE(h.ctrl->interaction().DialogOpen());
+  ASSERT_EQ(h.ctrl->interaction().dialogTable, 1005);
+  h.ctrl->OnPointerMove(462, 342);  // over the watch button
+  ASSERT_EQ(h.ctrl->interaction().hoverIndex, 1);
+
+  h.comm->tableInfo["1005"] = "\n1005\t99\t150\t2\tx";
+  const std::size_t before = h.comm->CallsOf("GetTableInfo").size();
+  ASSERT_GE(h.Pump(), 1);
+  const auto asked = h.comm->CallsOf("GetTableInfo");
+  ASSERT_EQ(asked.size(), before + 2);
+  EXPECT_THAT(asked[before].args, ElementsAre("1005"));
+  EXPECT_THAT(asked[before + 1].args, ElementsAre("1005"));
+  // Nobody sits at the table: the frame let go of the watch button.
+  EXPECT_EQ(h.ctrl->interaction().hoverIndex, -1);
+  EXPECT_EQ(h.ctrl->interaction().button, ButtonState::Normal);
+
+  const GyBitmap& image = h.viewport->PresentedImage();
+  EXPECT_TRUE(SameIn(image, Expected("Table 5", 120, 50, FW_BOLD), {100, 45, 400, 75}));
+  EXPECT_TRUE(SameIn(image, Expected("Minimum bet: $0.99", 120, 100, FW_NORMAL), {100, 95, 400, 125}));
+  EXPECT_TRUE(SameIn(image, Expected("Maximum bet: $1", 120, 150, FW_NORMAL), {100, 145, 400, 175}));
+
+  // No answer: both amounts read as 0.
+  h.comm->tableInfo.clear();
+  h.ctrl->RenderFrame();
+  const GyBitmap& unanswered = h.viewport->PresentedImage();
+  EXPECT_TRUE(SameIn(unanswered, Expected("Minimum bet: $0.00", 120, 100, FW_NORMAL), {100, 95, 400, 125}));
+  EXPECT_TRUE(SameIn(unanswered, Expected("Maximum bet: $0.00", 120, 150, FW_NORMAL), {100, 145, 400, 175}));
 }
 
 }  // namespace

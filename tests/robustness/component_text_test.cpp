@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "include/zel/component.h"
+#include "room/lobby_texts.h"
 #include "tests/common/lobby_harness.h"
 #include "tests/robustness/small_room.h"
 
@@ -20,6 +22,7 @@ namespace zel::test {
 namespace {
 
 using namespace std::string_literals;  // "..."s keeps NUL bytes inside literals
+using zel::room::FormatAmount;
 
 class ComponentTexts : public ::testing::Test {
  protected:
@@ -38,7 +41,7 @@ class ComponentTexts : public ::testing::Test {
     h.win.DeliverPointerMove(W(), x, y);
     h.Advance(300);
     h.Pump();
-    zel::win::Window* popup = h.ctrl->m_indicator.Window();
+    zel::win::Window* popup = h.ctrl->indicator().Window();
     return popup != nullptr && popup->IsVisible() ? popup->GetText() : "<hidden>";
   }
 
@@ -46,12 +49,12 @@ class ComponentTexts : public ::testing::Test {
   void DrawDialog() {
     h.win.DeliverPointerMove(W(), kDialogTableX, kDialogTableY);
     h.win.DeliverPointerUp(W(), kDialogTableX, kDialogTableY);
-    ASSERT_EQ(h.ctrl->m_dialogState, 1);
+    ASSERT_TRUE(h.ctrl->interaction().DialogOpen());
     h.Pump();
     h.ctrl->RenderFrame();
     h.Advance(100);
     h.Pump();
-    h.win.DeliverHostMessage(W(), LobbyMsgCloseDialog, kCloseDialogParam, 0);
+    h.win.DeliverHostMessage(W(), zel::LobbyMsgCloseDialog, zel::kCloseDialogParam, 0);
     h.Pump();
   }
 
@@ -187,8 +190,8 @@ TEST_F(ComponentTexts, JackpotLines) {
     SCOPED_TRACE(c.name);
     // A fresh room each time: the meter's first amount is special.
     h.ctrl->LoadRoom("scripts\\room.dsc");
-    ASSERT_EQ(h.ctrl->m_jackpots.size(), 1u);
-    CJackpotMeter& meter = *h.ctrl->m_jackpots[0].meter;
+    ASSERT_EQ(h.ctrl->room().jackpots.size(), 1u);
+    const CJackpotMeter& meter = *h.ctrl->room().jackpots[0].meter;
     ASSERT_EQ(meter.ready, 1);
     h.comm->FireJackpotsUpdated(c.lines.c_str());
     if (c.changes) {
@@ -257,7 +260,7 @@ TEST_F(ComponentTexts, TableInfoAnswers) {
     // And the dialog's buttons: play alone and watch.
     for (int button : {0, 1}) {
       h.win.DeliverPointerUp(W(), kDialogTableX, kDialogTableY);
-      const DialogGeometry& g = g_dialogGeometry;
+      const DialogGeometry& g = h.ctrl->room().dialogGeometry;
       const int x = g.dialogX + g.buttonX + button * g.buttonSpace + 5;
       const int y = g.dialogY + g.buttonY + 5;
       h.win.DeliverPointerMove(W(), x, y);
@@ -265,7 +268,7 @@ TEST_F(ComponentTexts, TableInfoAnswers) {
       h.win.DeliverPointerUp(W(), x, y);
       h.Pump();
     }
-    EXPECT_EQ(h.ctrl->m_dialogState, 0);
+    EXPECT_FALSE(h.ctrl->interaction().DialogOpen());
   }
 }
 

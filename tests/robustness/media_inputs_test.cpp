@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "include/zel/component.h"
+#include "room/room_reading.h"
 #include "tests/common/lobby_harness.h"
 #include "tests/robustness/small_room.h"
 
@@ -205,11 +207,11 @@ TEST(BrokenPictures, ReadEmptyAndStillMakeSpritesThatDrawNothingBad) {
     // As the picture, as a black-and-white mask and as an alpha mask of a good
     // picture, in grids that do and do not fit it.
     std::vector<std::unique_ptr<CGyMultiSprite>> sprites;
-    sprites.emplace_back(CreateMultiSprite("case.bmp", "", 4, h.card.get(), 2, false));
-    sprites.emplace_back(CreateMultiSprite("case.bmp", "", 1000, h.card.get(), 1000, false));
-    sprites.emplace_back(CreateMultiSprite("good.bmp", "case.bmp", 2, h.card.get(), 2, false));
-    sprites.emplace_back(CreateMultiSprite("good.bmp", "case.ms8", 4, h.card.get(), 2, true));
-    sprites.emplace_back(CreateMultiSprite("case.bmp", "case.ms8", 3, h.card.get(), 3, true));
+    sprites.emplace_back(zel::room::CreateMultiSprite("case.bmp", "", 4, h.card.get(), 2, false));
+    sprites.emplace_back(zel::room::CreateMultiSprite("case.bmp", "", 1000, h.card.get(), 1000, false));
+    sprites.emplace_back(zel::room::CreateMultiSprite("good.bmp", "case.bmp", 2, h.card.get(), 2, false));
+    sprites.emplace_back(zel::room::CreateMultiSprite("good.bmp", "case.ms8", 4, h.card.get(), 2, true));
+    sprites.emplace_back(zel::room::CreateMultiSprite("case.bmp", "case.ms8", 3, h.card.get(), 3, true));
     for (auto& sprite : sprites) {
       ASSERT_NE(sprite, nullptr);
       for (int frame = -1; frame <= 4; ++frame) {
@@ -235,10 +237,10 @@ TEST(BrokenPictures, SpriteDefinitionsNamingThemGiveSprites) {
               "sprite Plain : \"pics\\case.bmp\";\n"
               "sprite Grid : \"PICS\\Case.BMP\", 3, 2;\n"
               "sprite Masked : \"pics\\case.bmp\" : \"pics\\case.ms8\", 2, 1;\n");
-    h.ctrl->m_host = &h.ctx;
-    h.ctrl->m_script.Load("scripts\\room.dsc");
+    CScript script;
+    script.Load("scripts\\room.dsc");
     for (const char* name : {"Plain", "Grid", "Masked"}) {
-      std::unique_ptr<CGyMultiSprite> sprite(h.ctrl->LoadSprite(name));
+      const std::unique_ptr<CGyMultiSprite> sprite = zel::room::LoadSprite(script, name, h.card.get());
       ASSERT_NE(sprite, nullptr) << name;
       sprite->Render(h.viewport.get(), 0, 0);
     }
@@ -279,9 +281,9 @@ TEST(BrokenSounds, SoundDefinitionsNamingThemGiveSounds) {
     SCOPED_TRACE(c.name);
     Place("sounds/case.wav", c.bytes());
     WriteFile("scripts/room.dsc", "sound Ding : \"sounds\\case.wav\", loop, -10, 20;\n");
-    h.ctrl->m_host = &h.ctx;
-    h.ctrl->m_script.Load("scripts\\room.dsc");
-    std::unique_ptr<CStaticSound> sound(h.ctrl->LoadSound("Ding"));
+    CScript script;
+    script.Load("scripts\\room.dsc");
+    const std::unique_ptr<CStaticSound> sound = zel::room::LoadSound(script, "Ding", h.soundCard.get());
     ASSERT_NE(sound, nullptr);
     sound->Play();
     h.soundCard->Render(500);
@@ -307,7 +309,7 @@ void PlayTheRoom(LobbyHarness& h) {
   h.Pump();
   h.Advance(1000);
   h.Pump();
-  h.win.DeliverHostMessage(w, LobbyMsgCloseDialog, kCloseDialogParam, 0);
+  h.win.DeliverHostMessage(w, zel::LobbyMsgCloseDialog, zel::kCloseDialogParam, 0);
   h.win.DeliverPointerDown(w, kNavigatorX, kNavigatorY);
   h.win.DeliverPointerUp(w, kNavigatorX, kNavigatorY);
   h.Pump();
@@ -339,14 +341,15 @@ TEST(BrokenRoomFiles, EveryPictureBrokenTheRoomStillLoadsDrawsAndPlays) {
     for (const std::string& file : RoomPictures()) Place(file, c.bytes());
     EXPECT_EQ(h.InitGame(1), 0);
     // A sprite definition naming a picture gives a sprite, read or not.
-    EXPECT_NE(h.ctrl->m_background, nullptr);
-    EXPECT_NE(h.ctrl->m_navigators.at(0).sprite, nullptr);
+    const Room& room = h.ctrl->room();
+    EXPECT_NE(room.background, nullptr);
+    EXPECT_NE(room.navigators.at(0).sprite, nullptr);
     // The meters' pictures could not be read: never ready, never drawn.
-    ASSERT_EQ(h.ctrl->m_jackpots.size(), 1u);
-    ASSERT_NE(h.ctrl->m_jackpots[0].meter, nullptr);
-    EXPECT_EQ(h.ctrl->m_jackpots[0].meter->ready, 0);
+    ASSERT_EQ(room.jackpots.size(), 1u);
+    ASSERT_NE(room.jackpots[0].meter, nullptr);
+    EXPECT_EQ(room.jackpots[0].meter->ready, 0);
     // Characters: the loop stops at the first number whose picture is missing.
-    EXPECT_EQ(g_characterCount, std::string(c.name) == "missing" ? 0 : 3);
+    EXPECT_EQ(room.characters.size(), std::string(c.name) == "missing" ? 0u : 3u);
     PlayTheRoom(h);
   }
 }
@@ -360,10 +363,10 @@ TEST(BrokenRoomFiles, EverySoundBrokenTheRoomRunsWithoutThem) {
     for (const char* file : {"sounds/ding.wav", "sounds/music.wav", "sounds/ambience.wav"}) Place(file, c.bytes());
     EXPECT_EQ(h.InitGame(1), 0);
     // A background sound that cannot be created is dropped; the animation's stays, silent.
-    EXPECT_EQ(h.ctrl->m_musicSound, nullptr);
-    EXPECT_EQ(h.ctrl->m_ambientSound, nullptr);
-    ASSERT_EQ(h.ctrl->m_animations.size(), 1u);
-    EXPECT_NE(h.ctrl->m_animations[0].sound, nullptr);
+    EXPECT_EQ(h.ctrl->ambience().musicSound(), nullptr);
+    EXPECT_EQ(h.ctrl->ambience().ambientSound(), nullptr);
+    ASSERT_EQ(h.ctrl->room().animations.size(), 1u);
+    EXPECT_NE(h.ctrl->room().animations[0].sound, nullptr);
     h.Advance(1000);
     h.soundCard->ClearOutput();
     h.soundCard->Render(2000);
@@ -378,10 +381,10 @@ TEST(BrokenRoomFiles, TheIntactRoomDoesPlay) {
   WriteSmallRoom();
   h.comm->defaultUsers = "2001\t1\tS\tAnn\t1\n";
   EXPECT_EQ(h.InitGame(1), 0);
-  ASSERT_EQ(h.ctrl->m_jackpots.size(), 1u);
-  EXPECT_EQ(h.ctrl->m_jackpots[0].meter->ready, 1);
-  EXPECT_EQ(g_characterCount, 3);
-  EXPECT_NE(h.ctrl->m_musicSound, nullptr);
+  ASSERT_EQ(h.ctrl->room().jackpots.size(), 1u);
+  EXPECT_EQ(h.ctrl->room().jackpots[0].meter->ready, 1);
+  EXPECT_EQ(h.ctrl->room().characters.size(), 3u);
+  EXPECT_NE(h.ctrl->ambience().musicSound(), nullptr);
   h.Advance(1000);
   h.soundCard->ClearOutput();
   h.soundCard->Render(2000);

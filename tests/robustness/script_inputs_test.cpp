@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "include/zel/component.h"
 #include "tests/common/lobby_harness.h"
 #include "tests/robustness/small_room.h"
 
@@ -27,15 +28,18 @@ std::vector<std::filesystem::path> CorpusFiles(const std::string& fuzzer) {
 
 // What must hold after any room load.
 void ExpectModelInBounds(const CZELCtrl& ctrl) {
-  EXPECT_GE(ctrl.m_dialogTableCount, 0);
-  EXPECT_LE(ctrl.m_dialogTableCount, kMaxDialogLayouts);
-  for (const TableDialogLayout& layout : ctrl.m_dialogTables) {
+  const Room& room = ctrl.room();
+  EXPECT_LE(room.dialogLayouts.size(), static_cast<std::size_t>(kMaxDialogLayouts));
+  for (const TableDialogLayout& layout : room.dialogLayouts) {
     EXPECT_GE(layout.seatCount, 0);
     EXPECT_LE(layout.seatCount, kMaxDialogSeats);
   }
-  EXPECT_GE(g_characterCount, 0);
-  EXPECT_LE(g_characterCount, kMaxCharacters);
-  EXPECT_EQ(static_cast<std::size_t>(g_characterCount), ctrl.m_characters.size());
+  EXPECT_LE(room.characters.size(), static_cast<std::size_t>(kMaxCharacters));
+  // The dialog draws any character it counts: each has both its pictures.
+  for (const RoomCharacter& character : room.characters) {
+    EXPECT_NE(character.roomSprite, nullptr);
+    EXPECT_NE(character.dialogSprite, nullptr);
+  }
 }
 
 // Points at, presses on and releases over every table, navigator and dialog
@@ -48,31 +52,30 @@ void VisitEverything(LobbyHarness& h) {
     h.win.DeliverPointerUp(w, x, y);
     h.Pump();
   };
-  const std::vector<RoomTable> tables = h.ctrl->m_tables;  // a launch or room change may replace them
+  const std::vector<RoomTable> tables = h.ctrl->room().tables;  // a launch or room change may replace them
   for (const RoomTable& t : tables) {
     h.win.DeliverPointerMove(w, t.hitX + t.hitWidth / 2, t.hitY + t.hitHeight / 2);
     h.Advance(260);
     click(t.hitX + 1, t.hitY + 1);
-    if (h.ctrl->m_dialogState == 1) {
-      const DialogGeometry& g = g_dialogGeometry;
-      for (int i = 0; i < kMaxDialogLayouts && i < h.ctrl->m_dialogTableCount; ++i) {
-        const TableDialogLayout& layout = h.ctrl->m_dialogTables[static_cast<std::size_t>(i)];
-        if (!layout.Covers(h.ctrl->m_dialogTable)) continue;
-        for (int s = 0; s < kMaxDialogSeats && h.ctrl->m_dialogState == 1; ++s) {
+    if (h.ctrl->interaction().DialogOpen()) {
+      const DialogGeometry g = h.ctrl->room().dialogGeometry;
+      for (const TableDialogLayout& layout : h.ctrl->room().dialogLayouts) {
+        if (!layout.Covers(h.ctrl->interaction().dialogTable)) continue;
+        for (int s = 0; s < kMaxDialogSeats && h.ctrl->interaction().DialogOpen(); ++s) {
           h.win.DeliverPointerMove(w, g.dialogX + layout.seatHitPos[static_cast<std::size_t>(s)].x,
                                    g.dialogY + layout.seatHitPos[static_cast<std::size_t>(s)].y);
           h.Pump();
         }
         break;
       }
-      h.win.DeliverHostMessage(w, LobbyMsgCloseDialog, kCloseDialogParam, 0);
+      h.win.DeliverHostMessage(w, zel::LobbyMsgCloseDialog, zel::kCloseDialogParam, 0);
       h.Pump();
     }
   }
   h.Advance(500);
   h.Pump();
-  if (!h.ctrl->m_navigators.empty()) {
-    const RoomNavigator& n = h.ctrl->m_navigators.front();
+  if (!h.ctrl->room().navigators.empty()) {
+    const RoomNavigator& n = h.ctrl->room().navigators.front();
     click(n.x, n.y);
     h.Advance(400);
     h.Pump();
@@ -170,21 +173,21 @@ TEST(Capacities, GameNumbersPastTheHundredSlotsAreSkipped) {
   h.comm->defaultTableInfo = "100001\t1\t2\t3\tx";
   h.InitGame(1);
   for (int g = 0; g < kGameSlotCount; ++g) {
-    EXPECT_EQ(h.ctrl->m_games[static_cast<std::size_t>(g)].kind, GameKindMultiplayer) << g;
+    EXPECT_EQ(h.ctrl->room().games[static_cast<std::size_t>(g)].kind, GameKindMultiplayer) << g;
   }
-  EXPECT_EQ(h.ctrl->m_games[99].numbers, std::vector<std::int32_t>{0});
-  ASSERT_EQ(h.ctrl->m_tables.size(), 3u);
+  EXPECT_EQ(h.ctrl->room().games[99].numbers, std::vector<std::int32_t>{0});
+  ASSERT_EQ(h.ctrl->room().tables.size(), 3u);
   VisitEverything(h);
   // Play alone on the table of game 100: there is no slot for it to look up.
   h.win.DeliverPointerUp(*h.Window(), 250, 50);
-  ASSERT_EQ(h.ctrl->m_dialogState, 1);
+  ASSERT_TRUE(h.ctrl->interaction().DialogOpen());
   h.Pump();
   for (int button : {0, 1}) {
     const int x = 100 + 30 + 160 * button + 5;
     h.win.DeliverPointerUp(*h.Window(), 250, 50);  // (re)open
     h.win.DeliverPointerMove(*h.Window(), x, 20 + 386 + 5);
     h.win.DeliverPointerDown(*h.Window(), x, 20 + 386 + 5);
-    EXPECT_EQ(h.ctrl->m_buttonState, 1);
+    EXPECT_EQ(h.ctrl->interaction().button, zel::render::ButtonState::Pressed);
     h.win.DeliverPointerUp(*h.Window(), x, 20 + 386 + 5);
     h.Pump();
   }
@@ -232,21 +235,21 @@ TEST(Capacities, LayoutsPastAHundredAreDroppedAndSeatsPastSeven) {
   h.comm->defaultUsers = users;
   h.InitGame(1);
 
-  EXPECT_EQ(h.ctrl->m_dialogTableCount, kMaxDialogLayouts);
-  EXPECT_EQ(h.ctrl->m_dialogTables[99].firstTableId, 2099);
-  EXPECT_EQ(h.ctrl->m_dialogTables[0].seatCount, kMaxDialogSeats);
+  ASSERT_EQ(h.ctrl->room().dialogLayouts.size(), static_cast<std::size_t>(kMaxDialogLayouts));
+  EXPECT_EQ(h.ctrl->room().dialogLayouts[99].firstTableId, 2099);
+  EXPECT_EQ(h.ctrl->room().dialogLayouts[0].seatCount, kMaxDialogSeats);
   h.comm->FireTablesUpdated("2099");
-  ASSERT_EQ(h.ctrl->m_seats.size(), 8u);
+  ASSERT_EQ(h.ctrl->room().seats.size(), 8u);
   EXPECT_EQ(SeatOf(*h.ctrl, 2099, 8).userName, "P8");
 
   zel::win::HeadlessWindow& w = *h.Window();
   // Table 3001 was only in the dropped layout: it starts its game at once.
   h.win.DeliverPointerUp(w, 310, 410);
-  EXPECT_EQ(h.ctrl->m_dialogState, 0);
+  EXPECT_FALSE(h.ctrl->interaction().DialogOpen());
   EXPECT_EQ(h.events.events.back().rfind("StartGame(3,", 0), 0u) << h.events.events.back();
   // Table 2099's layout is the hundredth: its dialog opens and draws eight seated users on seven seats.
   h.win.DeliverPointerUp(w, 20, 410);
-  ASSERT_EQ(h.ctrl->m_dialogState, 1);
+  ASSERT_TRUE(h.ctrl->interaction().DialogOpen());
   h.Pump();
   h.ctrl->RenderFrame();
   // The eighth seat's area (the eighth point) is no seat: no launch.
@@ -254,10 +257,10 @@ TEST(Capacities, LayoutsPastAHundredAreDroppedAndSeatsPastSeven) {
   h.win.DeliverPointerDown(w, 100 + 280 + 5, 20 + 5);
   h.win.DeliverPointerUp(w, 100 + 280 + 5, 20 + 5);
   EXPECT_EQ(h.events.events.size(), eventsBefore);
-  EXPECT_EQ(h.ctrl->m_dialogState, 1);
+  EXPECT_TRUE(h.ctrl->interaction().DialogOpen());
   // The seventh is.
   h.win.DeliverPointerUp(w, 100 + 240 + 5, 20 + 5);
-  EXPECT_EQ(h.ctrl->m_dialogState, 0);
+  EXPECT_FALSE(h.ctrl->interaction().DialogOpen());
   ASSERT_GT(h.events.events.size(), eventsBefore);
   EXPECT_EQ(h.events.events.back(), "StartGame(2,/TABLE:2099 /SEAT:7)");
   VisitEverything(h);
@@ -281,9 +284,8 @@ TEST(Capacities, CharactersPastFiveHundredAreNotLoaded) {
   h.comm->defaultUsers = "2001\t1\tS\tA\t500\n2001\t2\tS\tB\t501\n2001\t3\tS\tC\t0\n2001\t4\tS\tD\t-7\n"
                          "2001\t5\tS\tE\t2147483647\n";
   h.InitGame(1);
-  EXPECT_EQ(g_characterCount, kMaxCharacters);
-  EXPECT_EQ(h.ctrl->m_characters.size(), static_cast<std::size_t>(kMaxCharacters));
-  EXPECT_NE(h.ctrl->m_dialogCharacters[kMaxCharacters - 1], nullptr);
+  ASSERT_EQ(h.ctrl->room().characters.size(), static_cast<std::size_t>(kMaxCharacters));
+  EXPECT_NE(h.ctrl->room().characters[kMaxCharacters - 1].dialogSprite, nullptr);
   h.comm->FireTablesUpdated("2001");
   EXPECT_EQ(SeatOf(*h.ctrl, 2001, 1).value, 500);
   EXPECT_EQ(SeatOf(*h.ctrl, 2001, 2).value, 501);
@@ -324,27 +326,27 @@ TEST(Capacities, TenThousandJackpotMetersLoadTakeAmountsAndDraw) {
   script.replace(script.find(meters), meters.size(), list + ";\n" + defs);
   WriteFile("scripts/room.dsc", script);
   h.InitGame(1);
-  ASSERT_EQ(h.ctrl->m_jackpots.size(), 10'000u);
+  ASSERT_EQ(h.ctrl->room().jackpots.size(), 10'000u);
   int ready = 0;
-  for (const RoomJackpot& j : h.ctrl->m_jackpots) ready += j.meter != nullptr && j.meter->ready == 1 ? 1 : 0;
+  for (const RoomJackpot& j : h.ctrl->room().jackpots) ready += j.meter != nullptr && j.meter->ready == 1 ? 1 : 0;
   EXPECT_EQ(ready, 100);
 
   std::string lines;
   for (int k = 1; k <= 10'000; ++k) lines += std::to_string(k) + "\t" + std::to_string(1000 + k) + "\n";
   h.comm->FireJackpotsUpdated(lines.c_str());
-  for (const RoomJackpot& j : h.ctrl->m_jackpots) {
+  for (const RoomJackpot& j : h.ctrl->room().jackpots) {
     ASSERT_NE(j.meter, nullptr);
     EXPECT_EQ(j.meter->target, 1000 + j.id);
     EXPECT_EQ(j.meter->shown, 900 + j.id);
   }
   h.Advance(200);  // four ticks
   h.Pump();
-  for (const RoomJackpot& j : h.ctrl->m_jackpots) {
+  for (const RoomJackpot& j : h.ctrl->room().jackpots) {
     EXPECT_GE(j.meter->shown, 900 + j.id);
     EXPECT_LE(j.meter->shown, 1000 + j.id);
   }
   h.ctrl->ExitGame(0);
-  EXPECT_TRUE(h.ctrl->m_jackpots.empty());
+  EXPECT_TRUE(h.ctrl->room().jackpots.empty());
 }
 
 }  // namespace

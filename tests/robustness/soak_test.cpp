@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "control/zel_ctrl.h"
+#include "include/zel/component.h"
 #include "platform/comm/local_casino.h"
 #include "platform/gy/gy.h"
 #include "platform/gysound/gysound.h"
@@ -79,8 +80,8 @@ struct Point {
 Point Centre(const RoomTable& t) { return {t.hitX + t.hitWidth / 2, t.hitY + t.hitHeight / 2}; }
 
 bool HasLayout(const CZELCtrl& ctrl, std::int32_t tableId) {
-  for (std::int32_t i = 0; i < ctrl.m_dialogTableCount && i < kMaxDialogLayouts; ++i) {
-    if (ctrl.m_dialogTables[static_cast<std::size_t>(i)].Covers(tableId)) return true;
+  for (const TableDialogLayout& layout : ctrl.room().dialogLayouts) {
+    if (layout.Covers(tableId)) return true;
   }
   return false;
 }
@@ -124,6 +125,7 @@ class Soak {
     win.DeliverPointerDown(Window(), p.x, p.y);
     win.DeliverPointerUp(Window(), p.x, p.y);
   }
+  void CloseDialog() { win.DeliverHostMessage(Window(), zel::LobbyMsgCloseDialog, zel::kCloseDialogParam, 0); }
 
   // One tick of the host's loop.
   void Tick() {
@@ -164,8 +166,8 @@ TEST(Soak, DemoCasinoRunsFlatWithTheLocalCasinoAtTenTimesItsRate) {
   Soak soak;
   ASSERT_TRUE(soak.dataLoaded);
   soak.ctrl->InitGame(1, &soak.ctx);
-  ASSERT_FALSE(soak.ctrl->m_tables.empty());
-  ASSERT_FALSE(soak.ctrl->m_navigators.empty());
+  ASSERT_FALSE(soak.ctrl->room().tables.empty());
+  ASSERT_FALSE(soak.ctrl->room().navigators.empty());
 
   const auto realStart = std::chrono::steady_clock::now();
   const std::uint64_t ticks = static_cast<std::uint64_t>(minutes) * 60'000 / kTickMs;
@@ -183,43 +185,44 @@ TEST(Soak, DemoCasinoRunsFlatWithTheLocalCasinoAtTenTimesItsRate) {
 
   for (std::uint64_t tick = 1; tick <= ticks; ++tick) {
     const std::uint64_t t = tick * kTickMs;
-    CZELCtrl& ctrl = *soak.ctrl;
+    const CZELCtrl& ctrl = *soak.ctrl;
+    const Room& room = ctrl.room();
 
     if (t % 60'000 == 30'000) {
       // Walk to the other room through its arrow.
-      const RoomNavigator& nav = ctrl.m_navigators.front();
-      if (ctrl.m_dialogState != 0) soak.win.DeliverHostMessage(soak.Window(), LobbyMsgCloseDialog, kCloseDialogParam, 0);
+      const RoomNavigator& nav = room.navigators.front();
+      if (ctrl.interaction().DialogOpen()) soak.CloseDialog();
       if (nav.sprite) {
-        const std::string before = ctrl.m_roomScript;
+        const std::string before = ctrl.roomScript();
         soak.Click({nav.x + nav.sprite->GetWidth() / 2, nav.y + nav.sprite->GetHeight() / 2});
-        if (ctrl.m_roomScript != before) ++roomSwitches;
+        if (ctrl.roomScript() != before) ++roomSwitches;
         nextTable = 0;
         nextDialogTable = 0;
       }
-    } else if (t % 5'000 == 2'000 && ctrl.m_dialogState == 0 && ctrl.m_navLock == 0) {
+    } else if (t % 5'000 == 2'000 && !ctrl.interaction().DialogOpen() && !ctrl.interaction().navLock) {
       // Open the dialog of the next table that has one.
-      for (std::size_t k = 0; k < ctrl.m_tables.size(); ++k) {
-        const RoomTable& table = ctrl.m_tables[(nextDialogTable + k) % ctrl.m_tables.size()];
+      for (std::size_t k = 0; k < room.tables.size(); ++k) {
+        const RoomTable& table = room.tables[(nextDialogTable + k) % room.tables.size()];
         if (!HasLayout(ctrl, table.id)) continue;
-        nextDialogTable = (nextDialogTable + k + 1) % ctrl.m_tables.size();
+        nextDialogTable = (nextDialogTable + k + 1) % room.tables.size();
         soak.Click(Centre(table));
-        if (ctrl.m_dialogState == 1) ++dialogsOpened;
+        if (ctrl.interaction().DialogOpen()) ++dialogsOpened;
         break;
       }
-    } else if (t % 5'000 == 4'000 && ctrl.m_dialogState == 1) {
+    } else if (t % 5'000 == 4'000 && ctrl.interaction().DialogOpen()) {
       // Back to the floor with the third button, pointing at it first.
-      const CGyMultiSprite* button = ctrl.m_dialogButtons[0].get();
-      const DialogGeometry& g = g_dialogGeometry;
+      const CGyMultiSprite* button = room.dialogButtons[0].get();
+      const DialogGeometry& g = room.dialogGeometry;
       const int w = button != nullptr ? button->GetWidth() : 0;
       const int h = button != nullptr ? button->GetHeight() : 0;
       soak.Click({g.dialogX + g.buttonX + 2 * g.buttonSpace + w / 2, g.dialogY + g.buttonY + h / 2});
-      if (ctrl.m_dialogState != 0) soak.win.DeliverHostMessage(soak.Window(), LobbyMsgCloseDialog, kCloseDialogParam, 0);
-    } else if (t % 1'000 == 0 && ctrl.m_dialogState == 0 && !ctrl.m_tables.empty()) {
+      if (ctrl.interaction().DialogOpen()) soak.CloseDialog();
+    } else if (t % 1'000 == 0 && !ctrl.interaction().DialogOpen() && !room.tables.empty()) {
       // Hover: every table in turn; the popup shows after its delay.
-      soak.Move(Centre(ctrl.m_tables[nextTable % ctrl.m_tables.size()]));
+      soak.Move(Centre(room.tables[nextTable % room.tables.size()]));
       ++nextTable;
     } else if (t % 1'000 == 500) {
-      if (ctrl.m_indicator.Window() != nullptr && ctrl.m_indicator.Window()->IsVisible()) ++indications;
+      if (ctrl.indicator().Window() != nullptr && ctrl.indicator().Window()->IsVisible()) ++indications;
       soak.Move({5, 5});  // off every table: the popup hides
     }
 

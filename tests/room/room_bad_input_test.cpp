@@ -8,7 +8,7 @@ namespace {
 
 TEST_F(RoomTest, EveryListPointingAtNothingUsefulLoadsAnEmptierRoom) {
   Bmp("real.bmp");
-  Load(R"(
+  const Room c = Load(R"(
 const Games : Missing, Short, Typed, Games;
 const Short : 4;
 vect2 Typed : at (1, 2);
@@ -32,35 +32,34 @@ sprite PlayingDealer : real.bmp, -2147483648, 2147483647;
 const Alpha : 0xFFFFFFFFFF;
 const BackgroundMusic;
 )");
-  const CZELCtrl& c = Ctrl();
-  EXPECT_EQ(c.m_background, nullptr);
-  for (const RoomGame& slot : c.m_games) EXPECT_EQ(slot.kind, GameKindNone);
-  EXPECT_EQ(c.m_games[4].numbers.size(), 0u);
-  ASSERT_EQ(c.m_tables.size(), 5u);
-  EXPECT_EQ(c.m_tables[4].dealerFrame, 0);  // "x" reads as 0
-  EXPECT_EQ(c.m_seats.size(), 4u);
-  EXPECT_EQ(g_characterCount, 0);
-  ASSERT_EQ(c.m_navigators.size(), 3u);
-  for (const RoomNavigator& n : c.m_navigators) EXPECT_EQ(n.sprite, nullptr);
-  ASSERT_EQ(c.m_animations.size(), 4u);
-  EXPECT_TRUE(c.m_animations[3].steps.empty());
-  ASSERT_EQ(c.m_jackpots.size(), 4u);
-  for (const RoomJackpot& j : c.m_jackpots) {
+  EXPECT_EQ(c.background, nullptr);
+  for (const RoomGame& slot : c.games) EXPECT_EQ(slot.kind, GameKindNone);
+  EXPECT_EQ(c.games[4].numbers.size(), 0u);
+  ASSERT_EQ(c.tables.size(), 5u);
+  EXPECT_EQ(c.tables[4].dealerFrame, 0);  // "x" reads as 0
+  EXPECT_EQ(c.seats.size(), 4u);
+  EXPECT_TRUE(c.characters.empty());
+  ASSERT_EQ(c.navigators.size(), 3u);
+  for (const RoomNavigator& n : c.navigators) EXPECT_EQ(n.sprite, nullptr);
+  ASSERT_EQ(c.animations.size(), 4u);
+  EXPECT_TRUE(c.animations[3].steps.empty());
+  ASSERT_EQ(c.jackpots.size(), 4u);
+  for (const RoomJackpot& j : c.jackpots) {
     ASSERT_NE(j.meter, nullptr);
     EXPECT_EQ(j.meter->ready, 0);
     EXPECT_TRUE(j.corners.empty());
   }
-  EXPECT_EQ(c.m_dialogTableCount, 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(c.m_dialogTables[static_cast<std::size_t>(i)].seatCount, 0);
-  EXPECT_EQ(c.m_minVolume, 0.0);
-  EXPECT_EQ(c.m_alpha, -1);
-  EXPECT_TRUE(h.comm->CallsOf("RegisterTables").empty());
+  ASSERT_EQ(c.dialogLayouts.size(), 3u);
+  for (const TableDialogLayout& layout : c.dialogLayouts) EXPECT_EQ(layout.seatCount, 0);
+  EXPECT_EQ(c.minVolume, 0.0);
+  EXPECT_EQ(c.alpha, -1);
+  EXPECT_EQ(zel::room::RegistrationText(c), "");
 }
 
 TEST_F(RoomTest, ExtremeNumbersStayInRange) {
   Bmp("tab.bmp", 4, 30);
   zel::files::SetTickSource([] { return 0u; });
-  Load(R"(
+  const Room c = Load(R"(
 const Games : G;
 const G : 99, g, Multiplayer, 99999999999, -99999999999;
 const Tables : T;
@@ -80,18 +79,16 @@ const L : -2147483648, 2147483647, none, 0, none;
 sprite TabSeatSelection : tab.bmp;
 )");
   zel::files::SetTickSource({});
-  const CZELCtrl& c = Ctrl();
-  EXPECT_EQ(c.m_games[99].numbers, (std::vector<std::int32_t>{INT32_MAX, INT32_MIN}));
-  ASSERT_EQ(c.m_tables.size(), 1u);
-  EXPECT_EQ(c.m_tables[0].hitX, INT32_MAX);
-  ASSERT_EQ(h.comm->CallsOf("RegisterTables").size(), 1u);
-  EXPECT_EQ(h.comm->CallsOf("RegisterTables")[0].args.at(0), "99999");
-  EXPECT_EQ(c.m_jackpots[0].id, INT32_MAX);
-  EXPECT_EQ(c.m_animations[0].delay, INT32_MIN);  // INT32_MIN + 0 mod the unsigned span
-  ASSERT_EQ(c.m_jackpots[0].meter->ready, 1);
-  EXPECT_EQ(c.m_jackpots[0].meter->scrollStep, INT32_MAX);  // -INT32_MIN does not exist
-  EXPECT_EQ(c.m_jackpots[0].meter->widths, (std::vector<std::int32_t>{INT32_MAX}));
-  EXPECT_EQ(g_dialogGeometry.tabBottom, INT32_MAX);  // saturated, not wrapped
+  EXPECT_EQ(c.games[99].numbers, (std::vector<std::int32_t>{INT32_MAX, INT32_MIN}));
+  ASSERT_EQ(c.tables.size(), 1u);
+  EXPECT_EQ(c.tables[0].hitX, INT32_MAX);
+  EXPECT_EQ(zel::room::RegistrationText(c), "99999");
+  EXPECT_EQ(c.jackpots[0].id, INT32_MAX);
+  EXPECT_EQ(c.animations[0].delay, INT32_MIN);  // INT32_MIN + 0 mod the unsigned span
+  ASSERT_EQ(c.jackpots[0].meter->ready, 1);
+  EXPECT_EQ(c.jackpots[0].meter->scrollStep, INT32_MAX);  // -INT32_MIN does not exist
+  EXPECT_EQ(c.jackpots[0].meter->widths, (std::vector<std::int32_t>{INT32_MAX}));
+  EXPECT_EQ(c.dialogGeometry.tabBottom, INT32_MAX);  // saturated, not wrapped
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void WriteFullRoomPictures() {
   WriteBmp24("s15glyph.bmp", SolidPicture(8, 110, 0xFFFFFF));
 }
 
-TEST_F(RoomTest, StepsRunInTheirOrder) {
+TEST_F(RoomControlTest, StepsRunInTheirOrder) {
   WriteFullRoomPictures();
   Load(kFullRoom);
   // The second load shows every step, the clearing of the first room included.
@@ -109,64 +109,63 @@ TEST_F(RoomTest, StepsRunInTheirOrder) {
     EXPECT_GT(at, previous) << marker << " out of order";
     previous = at;
   }
-  EXPECT_EQ(Ctrl().m_alpha, 128);
-  EXPECT_EQ(Ctrl().m_backgroundMusic, "music.wav");
-  EXPECT_EQ(Ctrl().m_minVolume, -30.0);
-  EXPECT_EQ(Ctrl().m_maxVolume, -10.0);
+  EXPECT_EQ(Model().alpha, 128);
+  EXPECT_EQ(Model().backgroundMusic, "music.wav");
+  EXPECT_EQ(Model().minVolume, -30.0);
+  EXPECT_EQ(Model().maxVolume, -10.0);
 }
 
-TEST_F(RoomTest, MissingScriptGivesAnEmptyRoomThenAGoodOneLoadsFully) {
-  EXPECT_EQ(Ctrl().m_alpha, 180);
+TEST_F(RoomControlTest, MissingScriptGivesAnEmptyRoomThenAGoodOneLoadsFully) {
+  EXPECT_EQ(Model().alpha, 180);
   h.InitGame(1);  // no scripts/room.dsc
   EXPECT_EQ(Notices(h), 1);
-  EXPECT_EQ(Ctrl().m_background, nullptr);
-  EXPECT_TRUE(Ctrl().m_tables.empty());
-  EXPECT_TRUE(Ctrl().m_seats.empty());
-  EXPECT_TRUE(Ctrl().m_characters.empty());
-  EXPECT_TRUE(Ctrl().m_navigators.empty());
-  EXPECT_TRUE(Ctrl().m_animations.empty());
-  EXPECT_TRUE(Ctrl().m_jackpots.empty());
-  EXPECT_EQ(g_characterCount, 0);
-  EXPECT_EQ(Ctrl().m_dialogTableCount, 0);
-  EXPECT_EQ(Ctrl().m_minVolume, -20.0);
-  EXPECT_EQ(Ctrl().m_maxVolume, -5.0);
-  EXPECT_EQ(Ctrl().m_alpha, 0);
-  EXPECT_EQ(Ctrl().m_backgroundMusic, "");
+  EXPECT_EQ(Model().background, nullptr);
+  EXPECT_TRUE(Model().tables.empty());
+  EXPECT_TRUE(Model().seats.empty());
+  EXPECT_TRUE(Model().characters.empty());
+  EXPECT_TRUE(Model().navigators.empty());
+  EXPECT_TRUE(Model().animations.empty());
+  EXPECT_TRUE(Model().jackpots.empty());
+  EXPECT_TRUE(Model().dialogLayouts.empty());
+  EXPECT_EQ(Model().minVolume, -20.0);
+  EXPECT_EQ(Model().maxVolume, -5.0);
+  EXPECT_EQ(Model().alpha, 0);
+  EXPECT_EQ(Model().backgroundMusic, "");
   EXPECT_TRUE(h.comm->CallsOf("RegisterTables").empty());
 
   WriteFullRoomPictures();
   ASSERT_TRUE(WriteFile("scripts/room.dsc", kFullRoom));
-  Ctrl().LoadRoom("scripts\\room.dsc");
+  h.ctrl->LoadRoom("scripts\\room.dsc");
   EXPECT_EQ(Notices(h), 1);
-  EXPECT_NE(Ctrl().m_background, nullptr);
-  EXPECT_EQ(Ctrl().m_tables.size(), 3u);
-  EXPECT_EQ(g_characterCount, 1);
-  EXPECT_EQ(Ctrl().m_dialogTableCount, 1);
+  EXPECT_NE(Model().background, nullptr);
+  EXPECT_EQ(Model().tables.size(), 3u);
+  EXPECT_EQ(Model().characters.size(), 1u);
+  EXPECT_EQ(Model().dialogLayouts.size(), 1u);
   ASSERT_EQ(h.comm->CallsOf("RegisterTables").size(), 1u);
   EXPECT_EQ(h.comm->CallsOf("RegisterTables")[0].args.at(0), "1001\t1002");
 }
 
-TEST_F(RoomTest, LoadingTwiceGivesTheSameModel) {
+TEST_F(RoomControlTest, LoadingTwiceGivesTheSameModel) {
   WriteFullRoomPictures();
   ASSERT_TRUE(WriteFile("part.dsc", "const Alpha : 77;"));
   std::string script = kFullRoom;
   script.replace(script.find("const Alpha : 128;"), 18, "include part.dsc;");
   auto snapshot = [&] {
-    const CZELCtrl& c = Ctrl();
-    std::string s = std::to_string(c.m_alpha) + "/" + std::to_string(c.m_tables.size()) + "/" +
-                    std::to_string(c.m_seats.size()) + "/" + std::to_string(c.m_characters.size()) + "/" +
-                    std::to_string(c.m_navigators.size()) + "/" + std::to_string(c.m_animations.size()) + "/" +
-                    std::to_string(c.m_jackpots.size()) + "/" + std::to_string(c.m_dialogTableCount) + "/" +
-                    std::to_string(c.m_games[2].numbers.size());
-    for (const RoomTable& t : c.m_tables) s += "/" + std::to_string(t.id) + t.label;
+    const Room& r = Model();
+    std::string s = std::to_string(r.alpha) + "/" + std::to_string(r.tables.size()) + "/" +
+                    std::to_string(r.seats.size()) + "/" + std::to_string(r.characters.size()) + "/" +
+                    std::to_string(r.navigators.size()) + "/" + std::to_string(r.animations.size()) + "/" +
+                    std::to_string(r.jackpots.size()) + "/" + std::to_string(r.dialogLayouts.size()) + "/" +
+                    std::to_string(r.games[2].numbers.size());
+    for (const RoomTable& t : r.tables) s += "/" + std::to_string(t.id) + t.label;
     return s;
   };
   Load(script);
   const std::string first = snapshot();
   Load(script);
   EXPECT_EQ(snapshot(), first);
-  EXPECT_EQ(Ctrl().m_alpha, 77);  // the include is read again
-  EXPECT_EQ(Ctrl().m_script.filesRead.size(), 2u);
+  EXPECT_EQ(Model().alpha, 77);  // the include is read again
+  EXPECT_EQ(Model().script.filesRead.size(), 2u);
   EXPECT_EQ(h.comm->CallsOf("RegisterTables").size(), 2u);
 }
 
@@ -183,29 +182,29 @@ TEST_F(RoomTest, VolumeRangeAndAlphaDefaults) {
       {"const MinMaxVolume;", -20.0, -5.0, 0},
   };
   for (const Case& c : cases) {
-    Load(c.script);
-    EXPECT_EQ(Ctrl().m_minVolume, c.minVolume) << c.script;
-    EXPECT_EQ(Ctrl().m_maxVolume, c.maxVolume) << c.script;
-    EXPECT_EQ(Ctrl().m_alpha, c.alpha) << c.script;
+    const Room room = Load(c.script);
+    EXPECT_EQ(room.minVolume, c.minVolume) << c.script;
+    EXPECT_EQ(room.maxVolume, c.maxVolume) << c.script;
+    EXPECT_EQ(room.alpha, c.alpha) << c.script;
   }
 }
 
-TEST_F(RoomTest, BackgroundGoesThroughTheSharedContextField) {
+TEST_F(RoomControlTest, BackgroundGoesThroughTheSharedContextField) {
   Bmp("bg.bmp");
   Load("sprite Background : bg.bmp;");
   EXPECT_EQ(h.ctx.viewportBackground, nullptr);  // SetBackground leaves it empty
-  ASSERT_NE(Ctrl().m_background, nullptr);
+  ASSERT_NE(Model().background, nullptr);
 
   // Once the host shares a sprite there, the new background replaces it there.
   CGySprite hostSprite(h.card.get());
   h.ctx.viewportBackground = &hostSprite;
-  Ctrl().LoadRoom("scripts\\room.dsc");
-  EXPECT_EQ(h.ctx.viewportBackground, Ctrl().m_background.get());
+  h.ctrl->LoadRoom("scripts\\room.dsc");
+  EXPECT_EQ(h.ctx.viewportBackground, Model().background.get());
   const std::vector<std::string> updates = h.gyCalls.Lines("UpdateBackground");
   EXPECT_EQ(updates.size(), 1u);
 }
 
-TEST_F(RoomTest, RegistrationTextListsMultiplayerTablesOnly) {
+TEST_F(RoomControlTest, RegistrationTextListsMultiplayerTablesOnly) {
   const char* const games = R"(
 const Games : G1, G2, G3;
 const G1 : 1, a, Multiplayer;
@@ -233,14 +232,14 @@ const G3 : 3, c, Unknown;
       EXPECT_EQ(calls[0].args.at(0), c.text);
     }
   }
-  EXPECT_EQ(Ctrl().m_tables.size(), 4u);
+  EXPECT_EQ(Model().tables.size(), 4u);
 }
 
-TEST_F(RoomTest, StandaloneLoadSkipsTheClearingNoticeButStillRegisters) {
+TEST_F(RoomControlTest, StandaloneLoadSkipsTheClearingNoticeButStillRegisters) {
   h.SetCommandText("/STLNE");
   Load("const Games : G; const G : 1, a, Multiplayer; const Tables : T; const T : 1005;");
   h.comm->calls.clear();
-  Ctrl().LoadRoom("scripts\\room.dsc");
+  h.ctrl->LoadRoom("scripts\\room.dsc");
   EXPECT_TRUE(h.comm->CallsOf("NotifyRoomCleared").empty());
   ASSERT_EQ(h.comm->CallsOf("RegisterTables").size(), 1u);
   EXPECT_EQ(h.comm->CallsOf("RegisterTables")[0].args.at(0), "1005");

@@ -1,16 +1,51 @@
 // The reading steps one by one: games and tables, seats, characters,
 // navigators and animations, jackpots, dialog layouts, the camera.
+#include <cctype>
 #include <climits>
+#include <functional>
+#include <string_view>
 
 #include "platform/files/files.h"
+#include "platform/log/log.h"
+#include "render/table_dialog_draw.h"
 #include "room/room_rules.h"
 #include "tests/room/room_fixture.h"
 
 namespace zel::test {
 namespace {
 
+// The capacity warnings a step sends to the log, one a line.
+std::string CapacityWarnings(const std::function<void()>& step) {
+  std::string warnings;
+  zel::log::SetSink(
+      [](zel::log::Level level, std::string_view text, void* user) noexcept {
+        if (level == zel::log::Level::Warning && text.rfind("room: more ", 0) == 0) {
+          *static_cast<std::string*>(user) += std::string(text) + "\n";
+        }
+      },
+      &warnings);
+  step();
+  zel::log::SetSink(nullptr, nullptr);
+  return warnings;
+}
+
+// Whether a picture whose file is `file` was drawn at (x, y) in `frame`.
+bool Rendered(const GyCallLog& log, const std::string& file, int x, int y, int frame) {
+  for (const GyCall& call : log.calls) {
+    if (call.op == "Render" && call.label == file && call.args == std::vector<int>{x, y} && call.frame == frame) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 TEST_F(RoomTest, GamesKindsAndNumbers) {
-  Load(R"(
+  const Room room = Load(R"(
 const Games : A, B, C, D, E, F;
 const A : 7, name, multiplayer, 12;
 const B : 100, name, Machine, 1;
@@ -19,7 +54,7 @@ const D : 9, name, Machine, 3, 4;
 const E : 9, name, Other, 5;
 const F : 8;
 )");
-  const auto& g = Ctrl().m_games;
+  const auto& g = room.games;
   EXPECT_EQ(g[7].kind, GameKindMultiplayer);
   EXPECT_EQ(g[7].numbers, (std::vector<std::int32_t>{12}));
   EXPECT_EQ(g[9].kind, GameKindMachine);  // a later unknown kind leaves it
@@ -31,7 +66,7 @@ const F : 8;
 }
 
 TEST_F(RoomTest, TablesOfMachineAndMultiplayerGames) {
-  Load(R"(
+  const Room room = Load(R"(
 const Games : M, P;
 const M : 2, slots, Machine;
 const P : 1, cards, Multiplayer;
@@ -46,7 +81,7 @@ vect2 Hit : at (10, 20);
 vect2 Size : at (0, 0);
 vect2 Dealer : at (33, 44);
 )");
-  const auto& t = Ctrl().m_tables;
+  const auto& t = room.tables;
   ASSERT_EQ(t.size(), 6u);
   struct Expect {
     std::int32_t id, dealerFrame, subtype, dealerX, dealerY, depth;
@@ -75,7 +110,7 @@ vect2 Dealer : at (33, 44);
 }
 
 TEST_F(RoomTest, SeatsOrderedByYWithTiesInDefinitionOrder) {
-  Load(R"(
+  const Room room = Load(R"(
 const Seats : A, B, C, D, E;
 const A : 1001, 1, 0, Low, Size;
 const B : 1001, 2, 1, High, Size, 3;
@@ -87,7 +122,7 @@ vect2 High : at (6, 200);
 vect2 Mid : at (7, 250);
 vect2 Size : at (40, 50);
 )");
-  const auto& s = Ctrl().m_seats;
+  const auto& s = room.seats;
   ASSERT_EQ(s.size(), 5u);
   const std::pair<std::int32_t, std::int32_t> order[] = {{1002, 2}, {1001, 2}, {1002, 1}, {1001, 1}, {1001, 3}};
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -108,14 +143,13 @@ TEST_F(RoomTest, CharactersStopAtTheFirstMissingPicture) {
   for (int n = 1; n <= 3; ++n) Bmp("chars/room" + std::to_string(n) + ".bmp", 16, 12);
   for (int n = 1; n <= 2; ++n) Bmp("chars/dlg" + std::to_string(n) + ".bmp");
   Bmp("chars/dlg4.bmp");
-  Load(R"(
+  const Room room = Load(R"(
 sprite CharacterInRoom : "chars\room%d.bmp", 4, 8;
 sprite CharacterInDialog : "Chars\DLG%d.BMP";
 )");
-  ASSERT_EQ(g_characterCount, 2);
-  ASSERT_EQ(Ctrl().m_characters.size(), 2u);
+  ASSERT_EQ(room.characters.size(), 2u);
   for (int k = 0; k < 2; ++k) {
-    const RoomCharacter& c = Ctrl().m_characters[static_cast<std::size_t>(k)];
+    const RoomCharacter& c = room.characters[static_cast<std::size_t>(k)];
     ASSERT_NE(c.roomSprite, nullptr);
     ASSERT_NE(c.dialogSprite, nullptr);
     // 4 and 8: eight frames in four columns and two rows.
@@ -123,38 +157,37 @@ sprite CharacterInDialog : "Chars\DLG%d.BMP";
     EXPECT_EQ(c.roomSprite->GetWidth(), 4);
     EXPECT_EQ(c.roomSprite->GetHeight(), 6);
     EXPECT_EQ(c.dialogSprite->GetFrameCount(), 1);
-    EXPECT_EQ(Ctrl().m_dialogCharacters[static_cast<std::size_t>(k)], c.dialogSprite.get());
+    // Character k + 1 is made of the files numbered k + 1.
+    EXPECT_EQ(Lower(c.roomSprite->GetLabel()), "chars\\room" + std::to_string(k + 1) + ".bmp");
+    EXPECT_EQ(Lower(c.dialogSprite->GetLabel()), "chars\\dlg" + std::to_string(k + 1) + ".bmp");
   }
 }
 
 TEST_F(RoomTest, CharacterPatternsWithoutANumberAndBeyondTheCapacity) {
   Bmp("same.bmp");
-  Load("sprite CharacterInRoom : same.bmp; sprite CharacterInDialog : same.bmp;");
-  EXPECT_EQ(g_characterCount, 1);  // not an endless loop
+  // Not an endless loop.
+  EXPECT_EQ(Load("sprite CharacterInRoom : same.bmp; sprite CharacterInDialog : same.bmp;").characters.size(), 1u);
 
-  Load("sprite CharacterInRoom : r%d.bmp;");  // no dialog pattern
-  EXPECT_EQ(g_characterCount, 0);
+  EXPECT_TRUE(Load("sprite CharacterInRoom : r%d.bmp;").characters.empty());  // no dialog pattern
 
   // A conversion other than %d is part of the file name.
   Bmp("c%03d.bmp");
-  Load("sprite CharacterInRoom : c%03d.bmp; sprite CharacterInDialog : same.bmp;");
-  EXPECT_EQ(g_characterCount, 1);
+  EXPECT_EQ(Load("sprite CharacterInRoom : c%03d.bmp; sprite CharacterInDialog : same.bmp;").characters.size(), 1u);
 
   // More numbered files than fit: the first 500 are kept.
   for (int n = 1; n <= kMaxCharacters + 2; ++n) Bmp("many/" + std::to_string(n) + ".bmp", 2, 2);
-  testing::internal::CaptureStderr();
-  Load("sprite CharacterInRoom : many\\%d.bmp; sprite CharacterInDialog : same.bmp;");
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(g_characterCount, kMaxCharacters);
-  EXPECT_EQ(Ctrl().m_characters.size(), static_cast<std::size_t>(kMaxCharacters));
-  EXPECT_NE(err.find("characters"), std::string::npos);
+  Room room;
+  const std::string warnings = CapacityWarnings(
+      [&] { room = Load("sprite CharacterInRoom : many\\%d.bmp; sprite CharacterInDialog : same.bmp;"); });
+  EXPECT_EQ(room.characters.size(), static_cast<std::size_t>(kMaxCharacters));
+  EXPECT_NE(warnings.find("characters"), std::string::npos);
 }
 
 TEST_F(RoomTest, NavigatorsAndAnimations) {
   Bmp("arrow.bmp", 20, 10);
   Bmp("anim.bmp", 30, 10);
   zel::files::SetTickSource([] { return 12345u; });
-  Load(R"(
+  const Room room = Load(R"(
 const Navigators : N1, N2;
 const N1 : At, Arrow, "scripts\next.dsc";
 const N2 : At;
@@ -171,17 +204,17 @@ const Even : 2, 10;
 sound Ding : ding.wav;
 )");
   zel::files::SetTickSource({});
-  const auto& n = Ctrl().m_navigators;
+  const auto& n = room.navigators;
   ASSERT_EQ(n.size(), 2u);
   EXPECT_NE(n[0].sprite, nullptr);
   EXPECT_EQ(n[0].x, 100);
   EXPECT_EQ(n[0].y, 200);
   EXPECT_EQ(n[0].target, "scripts\\next.dsc");
-  EXPECT_EQ(n[0].hover, 0);
+  EXPECT_EQ(n[0].hover, NavigatorHover::None);
   EXPECT_EQ(n[1].sprite, nullptr);
   EXPECT_EQ(n[1].target, "");
 
-  const auto& a = Ctrl().m_animations;
+  const auto& a = room.animations;
   ASSERT_EQ(a.size(), 4u);
   ASSERT_NE(a[0].sprite, nullptr);
   EXPECT_EQ(a[0].sprite->GetFrameCount(), 3);
@@ -198,7 +231,7 @@ sound Ding : ding.wav;
   for (const RoomAnimation& anim : a) {
     EXPECT_EQ(anim.step, 0);
     EXPECT_EQ(anim.elapsed, 0);
-    EXPECT_EQ(anim.running, 0);
+    EXPECT_FALSE(anim.running);
   }
 }
 
@@ -207,7 +240,7 @@ TEST_F(RoomTest, JackpotMeters) {
   Bmp("pattern.bmp", 32, 16);
   Bmp("strip.bmp", 8, 140);  // 14 glyphs of 10 rows
   Bmp("strip2.bmp", 8, 140);
-  Load(R"(
+  const Room room = Load(R"(
 const Jackpots : J1, J2, J3, J4, J5, J6;
 const J1 : 5, Left4, Panel;
 const J2 : 5, Still, Panel;
@@ -222,7 +255,7 @@ jackpot Digits : face.bmp, pattern.bmp, strip.bmp, "", "0123456789", (7), "d";
 jackpot FewWidths : face.bmp, pattern.bmp, strip.bmp, "", "0123456789$.,-", (4, 5), right, 2, "d";
 rect3 Panel : r (0,0,0, 2,0,0, 2,1,0, 0,1,0) x (1,1,1, 2,2,2, 3,3,3, 4,4,4);
 )");
-  const auto& j = Ctrl().m_jackpots;
+  const auto& j = room.jackpots;
   ASSERT_EQ(j.size(), 6u);
   for (const RoomJackpot& jackpot : j) ASSERT_NE(jackpot.meter, nullptr);
 
@@ -262,7 +295,8 @@ TEST_F(RoomTest, DialogLayouts) {
   Bmp("tab.bmp", 100, 24);
   Bmp("table.bmp");
   Bmp("button.bmp");
-  Load(R"(
+  for (const char* name : {"idle.bmp", "playing.bmp", "ch1.bmp", "ch2.bmp", "chd1.bmp", "chd2.bmp"}) Bmp(name);
+  const Room room = Load(R"(
 vect2 DialogPosition : at (150, 40);
 const TableWidth : 300;
 vect2 ButtonPosition : at (20, 380);
@@ -286,8 +320,12 @@ sprite TabSeatSelection : tab.bmp;
 sprite TabBackground : tab.bmp;
 sprite ButtonPlayAlone : button.bmp;
 sprite ButtonWatch : button.bmp;
+sprite IdleDealerInDialog : idle.bmp;
+sprite PlayingDealerInDialog : playing.bmp;
+sprite CharacterInRoom : ch%d.bmp;
+sprite CharacterInDialog : chd%d.bmp;
 )");
-  const DialogGeometry& g = g_dialogGeometry;
+  const DialogGeometry& g = room.dialogGeometry;
   EXPECT_EQ(g.dialogX, 150);
   EXPECT_EQ(g.dialogY, 40);
   EXPECT_EQ(g.tabBottom, 64);
@@ -297,8 +335,8 @@ sprite ButtonWatch : button.bmp;
   EXPECT_EQ(g.buttonSpace, 120);
   EXPECT_EQ(g.tableX, 7);
   EXPECT_EQ(g.tableY, 9);
-  ASSERT_EQ(Ctrl().m_dialogTableCount, 2);
-  const TableDialogLayout& l = Ctrl().m_dialogTables[0];
+  ASSERT_EQ(room.dialogLayouts.size(), 2u);
+  const TableDialogLayout& l = room.dialogLayouts[0];
   EXPECT_TRUE(l.Covers(1000) && l.Covers(1999) && !l.Covers(2000));
   EXPECT_EQ(l.seatCount, 5);
   EXPECT_EQ(l.dealerFrame, 2);
@@ -313,22 +351,33 @@ sprite ButtonWatch : button.bmp;
   EXPECT_EQ(l.nameAlign[2], 0);
   EXPECT_EQ(l.dealerPos.y, 60);
   EXPECT_EQ(l.text3Pos.y, 6);
-  EXPECT_EQ(l.textColour, 0u);
   EXPECT_NE(l.tableSprite, nullptr);
-  EXPECT_EQ(l.idleDealer, Ctrl().m_idleDealerInDialog.get());
-  EXPECT_EQ(l.characters, Ctrl().m_dialogCharacters.data());
-  EXPECT_EQ(Ctrl().m_dialogTables[1].seatCount, 0);
-  EXPECT_EQ(Ctrl().m_dialogTables[1].tableSprite, nullptr);
-  EXPECT_NE(Ctrl().m_tabSeatSelection, nullptr);
-  EXPECT_NE(Ctrl().m_dialogButtons[1], nullptr);
-  EXPECT_EQ(Ctrl().m_dialogButtons[2], nullptr);
+  EXPECT_EQ(room.dialogLayouts[1].seatCount, 0);
+  EXPECT_EQ(room.dialogLayouts[1].tableSprite, nullptr);
+  EXPECT_NE(room.tabSeatSelection, nullptr);
+  EXPECT_NE(room.dialogButtons[1], nullptr);
+  EXPECT_EQ(room.dialogButtons[2], nullptr);
 
-  // Without layouts no dialog picture is loaded and tabBottom stays.
-  Load("sprite TabSeatSelection : tab.bmp; vect2 DialogPosition : at (1, 1);");
-  EXPECT_EQ(Ctrl().m_dialogTableCount, 0);
-  EXPECT_EQ(Ctrl().m_tabSeatSelection, nullptr);
+  // Drawn, a layout shows its room's dialog dealers and dialog characters.
+  zel::render::DialogSeating seating = zel::render::SeatingOf(room.seats, 1001);
+  gyCalls.calls.clear();
+  zel::render::DrawDialogLayout(viewport.get(), room, l, seating, 1, {});
+  EXPECT_TRUE(Rendered(gyCalls, "idle.bmp", 150 + 50, 40 + 60, 2));
+  seating.occupancy[1] = 2;  // character 2 on seat 2
+  gyCalls.calls.clear();
+  zel::render::DrawDialogLayout(viewport.get(), room, l, seating, 1, {});
+  EXPECT_TRUE(Rendered(gyCalls, "playing.bmp", 150 + 50, 40 + 60, 2));
+  EXPECT_TRUE(Rendered(gyCalls, "chd2.bmp", 150 + 2, 40 + 2, 2));
+
+  // A room without layouts loads no dialog picture and leaves tabBottom
+  // unset; the first room keeps its own geometry.
+  const Room bare = Load("sprite TabSeatSelection : tab.bmp; vect2 DialogPosition : at (1, 1);");
+  EXPECT_TRUE(bare.dialogLayouts.empty());
+  EXPECT_EQ(bare.tabSeatSelection, nullptr);
+  EXPECT_EQ(bare.dialogGeometry.dialogY, 1);
+  EXPECT_EQ(bare.dialogGeometry.tabBottom, 0);
   EXPECT_EQ(g.tabBottom, 64);
-  EXPECT_EQ(Ctrl().m_dialogTables[0].seatCount, 0);  // cleared
+  EXPECT_EQ(g.dialogY, 40);
 }
 
 TEST_F(RoomTest, DialogCapacities) {
@@ -342,26 +391,25 @@ TEST_F(RoomTest, DialogCapacities) {
   script += "const Frames : 1, 2, 3, 4, 5, 6, 7, 8, 9;\n";
   script += "vect2 Pos : at (1,1) (2,2) (3,3) (4,4) (5,5) (6,6) (7,7) (8,8) (9,9);\n";
   script += "const Align : 0, 1, 2, 0, 1, 2, 0, 1, 2;\n";
-  testing::internal::CaptureStderr();
-  Load(script);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(Ctrl().m_dialogTableCount, kMaxDialogLayouts);
-  const TableDialogLayout& last = Ctrl().m_dialogTables[kMaxDialogLayouts - 1];
+  Room room;
+  const std::string warnings = CapacityWarnings([&] { room = Load(script); });
+  ASSERT_EQ(room.dialogLayouts.size(), static_cast<std::size_t>(kMaxDialogLayouts));
+  const TableDialogLayout& last = room.dialogLayouts[kMaxDialogLayouts - 1];
   EXPECT_EQ(last.firstTableId, (kMaxDialogLayouts - 1) * 1000);
   EXPECT_EQ(last.seatCount, kMaxDialogSeats);
   EXPECT_EQ(last.seatFrames[6], 7);
   EXPECT_EQ(last.namePos[6].x, 7);
   EXPECT_EQ(last.nameAlign[6], 0);
-  EXPECT_NE(err.find("layouts"), std::string::npos);
-  EXPECT_NE(err.find("seats"), std::string::npos);
+  EXPECT_NE(warnings.find("layouts"), std::string::npos);
+  EXPECT_NE(warnings.find("seats"), std::string::npos);
 }
 
 TEST_F(RoomTest, CameraGoesToTheViewport) {
   for (const char* script : {"camera Camera : 0.7, 1.5, (1,0,0), (0,1,0), (0,0,1), (1,2,3);", "camera Camera : 1;", ""}) {
-    h.gyCalls.calls.clear();
-    Load(script);
+    gyCalls.calls.clear();
+    const Room room = Load(script);
     std::vector<std::string> ops;
-    for (const GyCall& call : h.gyCalls.calls) {
+    for (const GyCall& call : gyCalls.calls) {
       if (call.op == "SetView" || call.op == "SetProjection" || call.op == "Set3dViewport") ops.push_back(call.op);
     }
     EXPECT_EQ(ops, (std::vector<std::string>{"SetView", "SetProjection", "Set3dViewport"})) << script;
