@@ -5,6 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./install-deps.sh
 
+# ZEL_CHECK_FORMAT=1 fails the run when a source file is not clang-formatted.
+# turned on once the tree is formatted
+check_format=${ZEL_CHECK_FORMAT:-0}
+if [ "$check_format" = 1 ]; then
+  tools/check-format.sh
+fi
+
 build=${ZEL_TEST_BUILD:-build-test}
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZE=ON -DZEL_TESTS=ON >/dev/null
