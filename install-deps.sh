@@ -9,7 +9,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xdotool x11-apps
 )
 

@@ -22,6 +22,7 @@ pixman_point_fixed_t Fixed(Pt p) { return {pixman_double_to_fixed(p.x), pixman_d
 
 std::vector<pixman_gradient_stop_t> Stops(const std::vector<std::pair<double, Colour>>& stops) {
   std::vector<pixman_gradient_stop_t> out;
+  out.reserve(stops.size());
   for (const auto& [at, colour] : stops) out.push_back({pixman_double_to_fixed(at), ToPixman(colour)});
   return out;
 }

@@ -19,7 +19,7 @@ class CSdlSoundCard : public CSoundCard {
 
  private:
   explicit CSdlSoundCard(int sampleRate);
-  static void Callback(void* card, std::uint8_t* stream, int bytes);
+  static void Callback(void* userdata, std::uint8_t* stream, int bytes);
 
   std::uint32_t device_ = 0;
   bool subsystemStarted_ = false;

@@ -119,7 +119,7 @@ Session::Session(std::ostream& traceOut, std::string base)
   tracedWinEvents = {Kind::PostPaint, Kind::SendPaint, Kind::Notice};
   zel::win::SetServices(&win);
   win.SetListener([this](const zel::win::WinEvent& event) {
-    if (tracedWinEvents.count(event.kind) != 0) trace.WriteObject(zel::win::TraceRecord(event));
+    if (tracedWinEvents.contains(event.kind)) trace.WriteObject(zel::win::TraceRecord(event));
   });
 
   // The devices a host lends: the first card, one viewport, a sound card.

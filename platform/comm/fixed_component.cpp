@@ -78,7 +78,7 @@ void FixedComponent::NotifyLobbyState(const char* commandText, int state) {
 void FixedComponent::SetEvents(CommEvents* events) { events_ = events; }
 
 void RegisterFixedComponent(std::shared_ptr<FixedCommState> state, std::string_view classId) {
-  RegisterComponentClass(classId, [state]() -> std::unique_ptr<CommComponent> {
+  RegisterComponentClass(classId, [state = std::move(state)]() -> std::unique_ptr<CommComponent> {
     return std::make_unique<FixedComponent>(state);
   });
 }

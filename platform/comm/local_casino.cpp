@@ -239,7 +239,7 @@ void LocalCasino::Advance(std::uint32_t nowMs) {
 }
 
 void RegisterLocalCasino(std::shared_ptr<LocalCasino> casino) {
-  RegisterComponentClass(kCommClassId, [casino]() -> std::unique_ptr<CommComponent> {
+  RegisterComponentClass(kCommClassId, [casino = std::move(casino)]() -> std::unique_ptr<CommComponent> {
     return std::make_unique<LocalCasinoComponent>(casino);
   });
 }

@@ -176,7 +176,7 @@ struct QuadTextureExtras {
 // vertices, perspective-correct with bilinear filtering, blended OVER the
 // target and restricted to `clip`. Parts behind the camera are clipped away.
 // Returns false when nothing could be drawn (degenerate or invisible quad).
-bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& viewport,
+bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp,
                          const GyBitmap& texture, const ClipVertex (&quad)[4],
                          const QuadTextureExtras& extras = {});
 

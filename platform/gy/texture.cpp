@@ -5,8 +5,6 @@
 
 #include "platform/gy/texture_data.h"
 
-using zel::gy::PixmanImage;
-
 CGyTexture::CGyTexture(CGyViewport* viewport) : viewport_(viewport) {}
 CGyTexture::~CGyTexture() = default;
 

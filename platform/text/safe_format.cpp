@@ -92,7 +92,7 @@ void AppendInteger(std::string& out, const Spec& spec, std::int64_t v) {
   if (isSigned) {
     long long value;
     switch (spec.length) {
-      case -2: value = static_cast<signed char>(v); break;
+      case -2: value = static_cast<signed char>(v); break;  // NOLINT(bugprone-signed-char-misuse): %hhd sign-extends
       case -1: value = static_cast<short>(v); break;
       case 0: value = static_cast<int>(v); break;
       default: value = static_cast<long long>(v); break;

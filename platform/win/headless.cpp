@@ -103,7 +103,7 @@ void HeadlessWindow::SetText(std::string_view text) {
   e.kind = popup_ ? WinEvent::Kind::PopupText : WinEvent::Kind::WindowText;
   e.window = this;
   e.text = text_;
-  services_->Report(std::move(e));
+  services_->Report(e);
 }
 
 void HeadlessWindow::SetTimer(int timerId, unsigned periodMs) {
@@ -131,7 +131,7 @@ void HeadlessWindow::MoveSize(int x, int y, int width, int height) {
   e.y = y;
   e.width = width;
   e.height = height;
-  services_->Report(std::move(e));
+  services_->Report(e);
 }
 
 void HeadlessWindow::ShowNoActivate() {
@@ -148,7 +148,7 @@ void HeadlessWindow::ShowNoActivate() {
   e.y = position_.y;
   e.width = width_;
   e.height = height_;
-  services->Report(std::move(e));
+  services->Report(e);
   // The listener may have destroyed or hidden us; look us up again.
   if (HeadlessWindow* self = services->Find(serial); self != nullptr && self->visible_) services->PaintPopup(*self);
 }
@@ -161,7 +161,7 @@ void HeadlessWindow::Hide() {
   WinEvent e;
   e.kind = WinEvent::Kind::PopupHide;
   e.window = this;
-  services_->Report(std::move(e));
+  services_->Report(e);
 }
 
 void HeadlessWindow::Invalidate() {
@@ -212,7 +212,7 @@ std::unique_ptr<Window> HeadlessServices::CreatePopup(WindowHandler* handler) {
   return std::unique_ptr<Window>(w);
 }
 
-void HeadlessServices::Report(WinEvent event) {
+void HeadlessServices::Report(const WinEvent& event) {
   if (listener_) listener_(event);
 }
 
@@ -322,7 +322,7 @@ void HeadlessServices::PostPaintToParent(Window& child) {
   WinEvent e;
   e.kind = WinEvent::Kind::PostPaint;
   e.window = &child;
-  Report(std::move(e));
+  Report(e);
   HeadlessWindow* w = AsOurs(child);
   if (w == nullptr) return;
   if (std::find(pendingPosts_.begin(), pendingPosts_.end(), w->serial_) == pendingPosts_.end()) {
@@ -335,7 +335,7 @@ void HeadlessServices::SendPaintToParent(Window& child) {
   WinEvent e;
   e.kind = WinEvent::Kind::SendPaint;
   e.window = &child;
-  Report(std::move(e));
+  Report(e);
   if (HeadlessWindow* w = AsOurs(child)) DeliverParentPaint(*w);
 }
 
@@ -395,7 +395,7 @@ void HeadlessServices::SetCursor(Cursor cursor) {
   WinEvent e;
   e.kind = WinEvent::Kind::Cursor;
   e.cursor = cursor;
-  Report(std::move(e));
+  Report(e);
 }
 
 void HeadlessServices::SetControlScreenPosition(Point p) {
@@ -411,7 +411,7 @@ void HeadlessServices::ShowNotice(std::string_view caption, std::string_view tex
   e.kind = WinEvent::Kind::Notice;
   e.caption = std::string(caption);
   e.text = std::string(text);
-  Report(std::move(e));
+  Report(e);
 }
 
 // ---- event delivery

@@ -209,7 +209,7 @@ class HeadlessServices final : public WindowServices {
     std::uint64_t order;  // when it was (re)set: breaks ties of equal due time
   };
 
-  void Report(WinEvent event);
+  void Report(const WinEvent& event);
   void Forget(HeadlessWindow* window);
   HeadlessWindow* Find(std::uint64_t serial) const;
   HeadlessWindow* AsOurs(Window& window) const;
