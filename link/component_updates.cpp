@@ -20,25 +20,25 @@ std::size_t SkipBreaks(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-void ClearNamedTables(Room& room, RoomLookup& lookup, std::string_view tables) {
+void ClearNamedTables(Room& room, RoomLookup& lookup, std::string_view tableList) {
   std::size_t pos = 0;
-  while (pos < tables.size()) {
-    while (pos < tables.size() && tables[pos] == '\t') ++pos;
-    const std::int32_t id = LeadingInt(tables.substr(pos));
+  while (pos < tableList.size()) {
+    while (pos < tableList.size() && tableList[pos] == '\t') ++pos;
+    const std::int32_t id = LeadingInt(tableList.substr(pos));
     for (std::size_t seat : lookup.SeatsOf(room.tables, room.seats, id)) {
       room.seats[seat].value = -1;
       room.seats[seat].status = 'N';
       room.seats[seat].userName.clear();
     }
-    const std::size_t tab = tables.find('\t', pos);
-    pos = tab == std::string_view::npos ? tables.size() : tab;
+    const std::size_t tab = tableList.find('\t', pos);
+    pos = tab == std::string_view::npos ? tableList.size() : tab;
   }
 }
 
-void ApplyUsersText(Room& room, RoomLookup& lookup, std::string_view text) {
-  std::size_t pos = SkipBreaks(text, 0);
-  while (pos < text.size()) {
-    const UsersLine line = ScanUsersLine(text.substr(pos));
+void ApplyUsersText(Room& room, RoomLookup& lookup, std::string_view users) {
+  std::size_t pos = SkipBreaks(users, 0);
+  while (pos < users.size()) {
+    const UsersLine line = ScanUsersLine(users.substr(pos));
     if (lookup.FirstTable(room.tables, room.seats, line.tableId) != RoomLookup::kNone) {
       const std::size_t seat = lookup.FirstSeat(room.tables, room.seats, line.tableId, line.seatNo);
       if (seat != RoomLookup::kNone) {
@@ -47,17 +47,17 @@ void ApplyUsersText(Room& room, RoomLookup& lookup, std::string_view text) {
         room.seats[seat].userName = line.userName;
       }
     }
-    const std::size_t lineFeed = text.find('\n', pos);
+    const std::size_t lineFeed = users.find('\n', pos);
     if (lineFeed == std::string_view::npos) break;
-    pos = SkipBreaks(text, lineFeed);
+    pos = SkipBreaks(users, lineFeed);
   }
 }
 
-void ApplyJackpotLines(Room& room, std::string_view text) {
+void ApplyJackpotLines(Room& room, std::string_view lines) {
   std::size_t pos = 0;
-  while (pos < text.size()) {
-    pos = SkipBreaks(text, pos);
-    if (const auto line = ScanJackpotLine(text.substr(pos))) {
+  while (pos < lines.size()) {
+    pos = SkipBreaks(lines, pos);
+    if (const auto line = ScanJackpotLine(lines.substr(pos))) {
       for (RoomJackpot& jackpot : room.jackpots) {
         CJackpotMeter* meter = jackpot.meter.get();
         if (jackpot.id != line->id || meter == nullptr) continue;
@@ -72,7 +72,7 @@ void ApplyJackpotLines(Room& room, std::string_view text) {
         if (meter->shown > line->amount) meter->shown = line->amount;
       }
     }
-    const std::size_t lineFeed = text.find('\n', pos);
+    const std::size_t lineFeed = lines.find('\n', pos);
     if (lineFeed == std::string_view::npos) break;
     pos = lineFeed;
   }

@@ -25,7 +25,7 @@ std::vector<DrawItem> BuildDrawList(const std::vector<RoomTable>& tables, const 
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const RoomTable& table = tables[i];
     if (table.dealerFrame < 0) continue;
-    const DrawKind kind = DealerKindOf(inUse.count(table.id) != 0, table.dealerFrame);
+    const DrawKind kind = DealerKindOf(inUse.contains(table.id), table.dealerFrame);
     items.push_back({kind, static_cast<std::int32_t>(i), table.hitY, table.depth});
   }
   for (std::size_t i = 0; i < seats.size(); ++i) {

@@ -36,9 +36,10 @@ void DrawDealersAndCharacters(CGyViewport* vp, const Room& room) {
 
 }  // namespace
 
-void DrawRoom(CGyViewport* vp, const Room& room, const InteractionState& state, const TableAmountsSource& amounts) {
-  if (vp == nullptr) return;
-  DrawDealersAndCharacters(vp, room);
+void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& state,
+              const TableAmountsSource& amounts) {
+  if (viewport == nullptr) return;
+  DrawDealersAndCharacters(viewport, room);
 
   for (const RoomAnimation& animation : room.animations) {
     if (!animation.sprite || animation.steps.empty()) continue;
@@ -47,20 +48,20 @@ void DrawRoom(CGyViewport* vp, const Room& room, const InteractionState& state, 
             ? static_cast<std::size_t>(animation.step)
             : 0;
     animation.sprite->SetState(animation.steps[step].frame);
-    animation.sprite->Render(vp, animation.x, animation.y);
+    animation.sprite->Render(viewport, animation.x, animation.y);
   }
 
   for (const RoomNavigator& navigator : room.navigators) {
     if (!navigator.sprite) continue;
     navigator.sprite->SetState(static_cast<int>(navigator.hover));
-    navigator.sprite->Render(vp, navigator.x, navigator.y);
+    navigator.sprite->Render(viewport, navigator.x, navigator.y);
   }
 
   for (const RoomJackpot& jackpot : room.jackpots) {
-    if (jackpot.meter) DrawJackpotMeter(vp, *jackpot.meter, jackpot.corners);
+    if (jackpot.meter) DrawJackpotMeter(viewport, *jackpot.meter, jackpot.corners);
   }
 
-  if (state.DialogOpen()) DrawTableDialog(vp, room, state, amounts);
+  if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
 }
 
 }  // namespace zel::render

@@ -8,8 +8,6 @@
 
 namespace {
 
-using zel::room::ConstItems;
-using zel::room::Item;
 using zel::room::ParseDecimal;
 
 // Point k of the list goes to element k; points beyond the layout's seats are

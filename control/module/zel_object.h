@@ -21,6 +21,8 @@ class ZelControl final : public com::IDispatch,
   // Makes a control and its window and answers `iid` on it. E_FAIL when the
   // window cannot be made (no window services installed).
   static com::HRESULT Create(com::ModuleCounts& counts, const com::IID& iid, void** out);
+  ZelControl(const ZelControl&) = delete;
+  ZelControl& operator=(const ZelControl&) = delete;
 
   // IUnknown, for every interface of the object.
   com::HRESULT QueryInterface(const com::IID& iid, void** out) override;
@@ -59,8 +61,6 @@ class ZelControl final : public com::IDispatch,
 
   explicit ZelControl(com::ModuleCounts& counts);
   ~ZelControl();
-  ZelControl(const ZelControl&) = delete;
-  ZelControl& operator=(const ZelControl&) = delete;
 
   com::HRESULT Call(com::DispId id, const std::vector<com::Variant>& args, com::Variant* result);
 
