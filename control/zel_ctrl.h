@@ -52,7 +52,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // --- host attachment --------------------------------------------------------
   // Creates the control window (child of the host's window) through the
   // installed window services, then runs OnCreate. False without services.
-  bool CreateControlWindow();
+  [[nodiscard]] bool CreateControlWindow();
   void AttachEvents(ZelEventSink* sink);
   void DetachEvents(ZelEventSink* sink);
   zel::win::Window* ControlWindow() const { return m_window.get(); }

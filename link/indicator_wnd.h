@@ -20,7 +20,7 @@ class CIndicatorWnd : public zel::win::WindowHandler {
   CIndicatorWnd& operator=(const CIndicatorWnd&) = delete;
 
   // Creates the hidden popup window; false when the window system has none.
-  bool Create();
+  [[nodiscard]] bool Create();
   bool Exists() const { return window_ != nullptr; }
   zel::win::Window* Window() const { return window_.get(); }
 

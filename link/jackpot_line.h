@@ -14,6 +14,6 @@ struct JackpotLine {
 
 // Scans the first line of `text` (up to a line feed, a NUL or the end).
 // Nothing unless both numbers are read: such a line changes no meter.
-std::optional<JackpotLine> ScanJackpotLine(std::string_view text);
+[[nodiscard]] std::optional<JackpotLine> ScanJackpotLine(std::string_view text);
 
 }  // namespace zel::link

@@ -17,7 +17,7 @@ class CKxComm {
   // Creates the component by its class identifier as child `childId` of the
   // control window; events go to `events`. False when no component of that
   // class exists (the lobby then runs without live data).
-  bool Create(int childId, zel::comm::CommEvents* events);
+  [[nodiscard]] bool Create(int childId, zel::comm::CommEvents* events);
   bool IsCreated() const { return component_ != nullptr; }
 
   bool RegisterTables(const char* tableList);

@@ -20,4 +20,4 @@ struct TableInfoLine {
 
 // Numbers outside the 32-bit range saturate at its ends; a NUL byte ends the
 // text as it would in C.
-TableInfoLine ScanTableInfoLine(std::string_view text);
+[[nodiscard]] TableInfoLine ScanTableInfoLine(std::string_view text);

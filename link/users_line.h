@@ -23,6 +23,6 @@ struct UsersLine {
 
 // Scans the first line of `text` (up to a line feed, a NUL or the end). Fields
 // not read keep their defaults.
-UsersLine ScanUsersLine(std::string_view text);
+[[nodiscard]] UsersLine ScanUsersLine(std::string_view text);
 
 }  // namespace zel::link

@@ -140,7 +140,7 @@ bool Casino(Session& s, const SessionLine& line) {
   State().session = &s;
   s.ctrl = std::make_unique<CZELCtrl>();
   s.ctrl->AttachEvents(&s);
-  s.ctrl->CreateControlWindow();
+  (void)s.ctrl->CreateControlWindow();  // the headless window services always make one
   return true;
 }
 

@@ -137,7 +137,7 @@ Session::Session(std::ostream& traceOut, std::string base)
 
   ctrl = std::make_unique<CZELCtrl>();
   ctrl->AttachEvents(this);
-  ctrl->CreateControlWindow();
+  (void)ctrl->CreateControlWindow();  // the headless window services always make one
 
   for (const SetupHook& hook : SetupHooks()) hook(*this);
 }

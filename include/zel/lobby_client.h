@@ -54,9 +54,9 @@ class LobbyClient {
   // Looks `progId` up in the registry (`registryPath`, or the default path of
   // platform/com/registry.h when empty), loads the library it names and
   // creates one control through its class factory.
-  static LobbyClient Create(std::string_view progId, const std::string& registryPath = {});
+  [[nodiscard]] static LobbyClient Create(std::string_view progId, const std::string& registryPath = {});
   // The same, with the class identifier instead of a program identifier.
-  static LobbyClient CreateByClassId(const com::CLSID& clsid, const std::string& registryPath = {});
+  [[nodiscard]] static LobbyClient CreateByClassId(const com::CLSID& clsid, const std::string& registryPath = {});
 
   bool IsValid() const { return state_ != nullptr; }
   explicit operator bool() const { return IsValid(); }
