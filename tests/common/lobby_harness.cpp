@@ -66,7 +66,7 @@ LobbyHarness::~LobbyHarness() {
 void LobbyHarness::CreateControl() {
   ctrl = std::make_unique<CZELCtrl>();
   ctrl->AttachEvents(&events);
-  ctrl->CreateControlWindow();
+  controlWindowMade = ctrl->CreateControlWindow();
 }
 
 void LobbyHarness::SetCommandText(const std::string& text) {

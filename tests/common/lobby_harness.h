@@ -140,6 +140,8 @@ class LobbyHarness {
   std::vector<zel::win::WinEvent> winEvents;
   EventLog events{&ctx};
   std::unique_ptr<CZELCtrl> ctrl;
+  // False when the window system could not make the control window.
+  bool controlWindowMade = false;
 };
 
 }  // namespace zel::test

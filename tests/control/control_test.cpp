@@ -497,6 +497,7 @@ TEST(BackgroundSounds, MissingFilesAndMissingCardGiveNoSound) {
 
 TEST(Control, WindowCreationMakesTheComponentAndThePopup) {
   LobbyHarness h;
+  EXPECT_TRUE(h.controlWindowMade);
   EXPECT_EQ(h.comm->created, 1);
   EXPECT_NE(h.comm->live, nullptr);
   EXPECT_TRUE(h.ctrl->indicator().Exists());

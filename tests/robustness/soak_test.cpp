@@ -110,7 +110,7 @@ class Soak {
 
     ctrl = std::make_unique<CZELCtrl>();
     ctrl->AttachEvents(&starts);
-    ctrl->CreateControlWindow();
+    EXPECT_TRUE(ctrl->CreateControlWindow());
   }
   ~Soak() {
     ctrl.reset();
