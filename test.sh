@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the test suite. A sanitizer finding fails the run.
+# Then builds the suite with clang and runs it again, and runs the fuzz smoke.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./install-deps.sh
@@ -20,6 +21,17 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+
+# The suite again, built by clang without sanitizers: clang rejects code GCC lets
+# through. lobby_e2e is left to the run above, and so is robustness_soak, whose
+# memory check is tuned to the sanitizer build's allocator.
+if command -v clang++ >/dev/null 2>&1; then
+  clang_build=${ZEL_TEST_CLANG_BUILD:-build-test-clang}
+  CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZEL_SANITIZE=OFF -DZEL_TESTS=ON >/dev/null
+  cmake --build "$clang_build" -j "$jobs"
+  ctest --test-dir "$clang_build" --output-on-failure -j "$jobs" "$@" -E '^(lobby_e2e|robustness_soak)$'
+fi
 
 if [ -x fuzz/smoke.sh ]; then
   fuzz/smoke.sh
