@@ -17,6 +17,10 @@ fi
 if [ $# -gt 0 ]; then
   files=("$@")
 else
+  if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    echo "check-format: not a git checkout; name the files to check" >&2
+    exit 2
+  fi
   mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 fi
 
