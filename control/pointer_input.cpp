@@ -15,7 +15,9 @@ using zel::render::ButtonState;
 using zel::render::DialogState;
 
 // Edges are compared in 64 bits, so positions and sizes near the 32-bit range cannot overflow.
-bool InClosed(std::int64_t value, std::int64_t low, std::int64_t extent) { return low <= value && value <= low + extent; }
+bool InClosed(std::int64_t value, std::int64_t low, std::int64_t extent) {
+  return low <= value && value <= low + extent;
+}
 
 bool NavigatorHit(const RoomNavigator& navigator, int x, int y) {
   if (!navigator.sprite || navigator.target.empty()) return false;
@@ -148,15 +150,12 @@ void CZELCtrl::PointerUpInDialog(int x, int y) {
         }
         break;
       }
-      case 1:
-        LaunchGame(table, 0);
-        break;
+      case 1: LaunchGame(table, 0); break;
       case 2:
         m_interaction.dialog = DialogState::Closed;
         RequestHostRepaint();
         break;
-      default:
-        break;
+      default: break;
     }
     return;
   }

@@ -8,8 +8,8 @@ constexpr double kSilence = -100.0;
 // One looping background sound: held from construction on, deleted again when
 // its file cannot be opened.
 template <typename Sound>
-void StartBackgroundSound(std::unique_ptr<Sound>& sound, CSoundCard* card, const std::string& file,
-                          double startVolume, bool soundOn, double& volume, double& fade) {
+void StartBackgroundSound(std::unique_ptr<Sound>& sound, CSoundCard* card, const std::string& file, double startVolume,
+                          bool soundOn, double& volume, double& fade) {
   sound = std::make_unique<Sound>(card);
   if (!sound->Create(file.c_str(), kMixerStreaming, true)) {
     sound.reset();

@@ -6,9 +6,7 @@
 
 void CZELCtrl::OnTimerTick(int timerId) {
   switch (timerId) {
-    case kTimerFades:
-      m_ambience.StepFades(m_room.minVolume, m_room.maxVolume);
-      break;
+    case kTimerFades: m_ambience.StepFades(m_room.minVolume, m_room.maxVolume); break;
     case kTimerNavLock:
       if (m_window) m_window->KillTimer(kTimerNavLock);
       m_interaction.navLock = false;
@@ -17,8 +15,7 @@ void CZELCtrl::OnTimerTick(int timerId) {
       if (m_game == 0 || !m_lobbyActive || !m_windowActive) break;
       TickAnimationsAndMeters();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

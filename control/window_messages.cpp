@@ -53,8 +53,7 @@ void CZELCtrl::WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t
         RequestHostRepaint();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   // The default processing ignores the host's messages: nothing further to do.
 }

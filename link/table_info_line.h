@@ -10,8 +10,8 @@
 
 struct TableInfoLine {
   std::int32_t id = 0;
-  std::int32_t first = 0;    // first amount, hundredths of the currency unit
-  std::int32_t second = 0;   // second amount, hundredths of the currency unit
+  std::int32_t first = 0;   // first amount, hundredths of the currency unit
+  std::int32_t second = 0;  // second amount, hundredths of the currency unit
   std::int32_t subtype = 0;
   // Fields matched in order: 0..4 for the numbers, 5 when the trailing word is
   // there too (the word itself is not kept; nobody reads it).

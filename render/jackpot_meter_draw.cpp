@@ -98,7 +98,8 @@ bool zel::render::ComposeJackpotWindows(const CJackpotMeter& meter) {
   return true;
 }
 
-void zel::render::DrawJackpotMeter(CGyViewport* viewport, const CJackpotMeter& meter, const std::vector<Vec3>& corners) {
+void zel::render::DrawJackpotMeter(CGyViewport* viewport, const CJackpotMeter& meter,
+                                   const std::vector<Vec3>& corners) {
   if (meter.ready == 0 || viewport == nullptr || corners.size() < 4) return;
   if (!ComposeJackpotWindows(meter)) return;
   const std::int32_t gh = meter.GlyphHeight();

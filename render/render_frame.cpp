@@ -14,8 +14,7 @@ void DrawDealersAndCharacters(CGyViewport* vp, const Room& room) {
   for (const DrawItem& item : BuildDrawList(room.tables, room.seats)) {
     if (item.kind != DrawKind::Character) {
       const RoomTable& table = room.tables[static_cast<std::size_t>(item.index)];
-      CGyMultiSprite* dealer =
-          item.kind == DrawKind::PlayingDealer ? room.playingDealer.get() : room.idleDealer.get();
+      CGyMultiSprite* dealer = item.kind == DrawKind::PlayingDealer ? room.playingDealer.get() : room.idleDealer.get();
       if (dealer == nullptr) continue;
       dealer->SetState(table.dealerFrame);
       dealer->Render(vp, table.dealerX, table.dealerY);
@@ -43,10 +42,9 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
 
   for (const RoomAnimation& animation : room.animations) {
     if (!animation.sprite || animation.steps.empty()) continue;
-    const std::size_t step =
-        animation.step >= 0 && static_cast<std::size_t>(animation.step) < animation.steps.size()
-            ? static_cast<std::size_t>(animation.step)
-            : 0;
+    const std::size_t step = animation.step >= 0 && static_cast<std::size_t>(animation.step) < animation.steps.size()
+                                 ? static_cast<std::size_t>(animation.step)
+                                 : 0;
     animation.sprite->SetState(animation.steps[step].frame);
     animation.sprite->Render(viewport, animation.x, animation.y);
   }

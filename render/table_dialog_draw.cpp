@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::uint32_t kDialogTextColour = 0xC1F9FF;  // window colour value: a pale yellow
-constexpr int kDialogFontTenths = 90;                   // Arial 9 pt
+constexpr int kDialogFontTenths = 90;                  // Arial 9 pt
 constexpr int kNameBoxWidth = 100;
 constexpr int kNameBoxHeight = 20;
 
@@ -40,8 +40,8 @@ DialogSeating SeatingOf(const std::vector<RoomSeat>& seats, std::int32_t tableId
     seating.occupancy[k] = seat.value;
     if (seat.value >= 0) seating.names[k] = seat.userName;
   }
-  seating.taken = static_cast<int>(std::count_if(seating.occupancy.begin(), seating.occupancy.end(),
-                                                 [](std::int32_t v) { return v >= 0; }));
+  seating.taken = static_cast<int>(
+      std::count_if(seating.occupancy.begin(), seating.occupancy.end(), [](std::int32_t v) { return v >= 0; }));
   return seating;
 }
 
@@ -84,8 +84,7 @@ void DrawDialogLayout(CGyViewport* viewport, const Room& room, const TableDialog
   int here = 0;
   for (int k = 0; k < seats; ++k) here += occupancy[static_cast<std::size_t>(k)] >= 0 ? 1 : 0;
 
-  RenderAt(layout.tableSprite.get(), viewport, here > 0 ? 1 : 0, geo.dialogX + geo.tableX,
-           geo.tabBottom + geo.tableY);
+  RenderAt(layout.tableSprite.get(), viewport, here > 0 ? 1 : 0, geo.dialogX + geo.tableX, geo.tabBottom + geo.tableY);
   RenderAt(here > 0 ? room.playingDealerInDialog.get() : room.idleDealerInDialog.get(), viewport, layout.dealerFrame,
            geo.dialogX + layout.dealerPos.x, geo.dialogY + layout.dealerPos.y);
 

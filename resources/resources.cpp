@@ -12,21 +12,9 @@ namespace {
 // pictures use as their background. One letter per pixel, a hex index into
 // the 16-colour palette below; row 0 is the top.
 constexpr const char* kPixels[kToolboxHeight] = {
-    "7777777337777777",
-    "7777333333337777",
-    "7773399900033777",
-    "7733009900993377",
-    "77300099009F9377",
-    "7339902222900337",
-    "7399922BB2200037",
-    "7399922BB2299937",
-    "7300022BB2299937",
-    "7330092222099337",
-    "7739990099000377",
-    "7733990099003377",
-    "7773300099933777",
-    "7777333333337777",
-    "7777777337777777",
+    "7777777337777777", "7777333333337777", "7773399900033777", "7733009900993377", "77300099009F9377",
+    "7339902222900337", "7399922BB2200037", "7399922BB2299937", "7300022BB2299937", "7330092222099337",
+    "7739990099000377", "7733990099003377", "7773300099933777", "7777333333337777", "7777777337777777",
 };
 
 // The usual 16-colour palette, 0xRRGGBB.
@@ -60,9 +48,9 @@ constexpr std::array<std::uint8_t, kFileSize> BuildBitmap() {
   put32(14, 40);
   put32(18, kToolboxWidth);
   put32(22, kToolboxHeight);
-  put16(26, 1);   // planes
-  put16(28, 4);   // bits per pixel
-  put32(30, 0);   // no compression
+  put16(26, 1);  // planes
+  put16(28, 4);  // bits per pixel
+  put32(30, 0);  // no compression
   put32(34, kRowBytes * kToolboxHeight);
   put32(38, 3780);  // 96 dpi
   put32(42, 3780);

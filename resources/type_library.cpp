@@ -26,7 +26,11 @@ const com::TypeLibrary& TypeLibrary() {
     // pPars is declared as a pointer to a 16-bit integer; hosts pass the
     // address of their HostContext there.
     dispatch.funcs = {
-        {DISPID_InitGame, "InitGame", {{"game", VarType::I2}, {"pPars", VarType::Pointer, VarType::I2}}, VarType::I2, ""},
+        {DISPID_InitGame,
+         "InitGame",
+         {{"game", VarType::I2}, {"pPars", VarType::Pointer, VarType::I2}},
+         VarType::I2,
+         ""},
         {DISPID_ExitGame, "ExitGame", {{"game", VarType::I2}}, VarType::I2, ""},
         {DISPID_Quit, "Quit", {}, VarType::I2, ""},
         {DISPID_Init, "Init", {}, VarType::Empty, ""},

@@ -96,7 +96,9 @@ void LoadDialogLayouts(const CScript& script, CGyCard* card, Room& room) {
 namespace {
 
 // Edges are compared in 64 bits, so positions and sizes near the 32-bit range cannot overflow.
-bool InHalfOpen(std::int64_t value, std::int64_t low, std::int64_t extent) { return low <= value && value < low + extent; }
+bool InHalfOpen(std::int64_t value, std::int64_t low, std::int64_t extent) {
+  return low <= value && value < low + extent;
+}
 
 }  // namespace
 

@@ -67,8 +67,8 @@ CJackpotMeter::CJackpotMeter(const std::string& picture1, const std::string& pic
   faceTexture = std::make_unique<CGyTexture>(viewport);
   created = faceTexture->Create(face.get(), nullptr, 0, 1, kMeterTextureType, kMeterMemoryType) && created;
   workTexture = std::make_unique<CGyTexture>(viewport);
-  created = workTexture->Create(face->GetWidth(), face->GetHeight(), 0, 1, kMeterTextureType, kMeterMemoryType) &&
-            created;
+  created =
+      workTexture->Create(face->GetWidth(), face->GetHeight(), 0, 1, kMeterTextureType, kMeterMemoryType) && created;
   glyphMask = std::move(strip);
   glyphMask2 = std::move(strip2);
   patternTexture = std::make_unique<CGyTexture>(viewport);
@@ -91,8 +91,8 @@ std::string CJackpotMeter::DisplayText() const {
 namespace {
 
 std::int32_t Saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace

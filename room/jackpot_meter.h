@@ -19,8 +19,8 @@ class CJackpotMeter {
   // direction: 1 left, 2 right, 0 none.
   CJackpotMeter(const std::string& picture1, const std::string& picture2, const std::string& picture3,
                 const std::string& picture4, const std::string& glyphText, const std::vector<std::int32_t>& glyphWidths,
-                std::int32_t direction, std::int32_t speed, const std::string& templateText,
-                std::int32_t initialAmount, CGyCard* card, CGyViewport* viewport);
+                std::int32_t direction, std::int32_t speed, const std::string& templateText, std::int32_t initialAmount,
+                CGyCard* card, CGyViewport* viewport);
   virtual ~CJackpotMeter();
   CJackpotMeter(const CJackpotMeter&) = delete;
   CJackpotMeter& operator=(const CJackpotMeter&) = delete;

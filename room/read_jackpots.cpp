@@ -35,9 +35,9 @@ void ReadJackpots(const CScript& script, CGyCard* card, CGyViewport* viewport, s
     RoomJackpot& jackpot = jackpots[i];
     jackpot.id = ParseDecimal(Item(items, 0));
     const JackpotDefinition def = ReadJackpotDefinition(script.Find("jackpot", Item(items, 1).c_str()));
-    jackpot.meter = std::make_unique<CJackpotMeter>(def.pictures[0], def.pictures[1], def.pictures[2], def.pictures[3],
-                                                    def.glyphs, def.widths, def.direction, def.speed,
-                                                    def.templateText, 0, card, viewport);
+    jackpot.meter =
+        std::make_unique<CJackpotMeter>(def.pictures[0], def.pictures[1], def.pictures[2], def.pictures[3], def.glyphs,
+                                        def.widths, def.direction, def.speed, def.templateText, 0, card, viewport);
     script.GetRect3(Item(items, 2).c_str(), jackpot.corners);
   }
 }

@@ -58,8 +58,8 @@ SpriteFields ReadSpriteFields(const CScriptEntry& entry);
 // A picture of `frameCount` frames in `columns` columns from files, with an
 // optional mask (applied, or used as alpha when `alphaMask`). Null without a
 // card or picture path.
-std::unique_ptr<CGyMultiSprite> CreateMultiSprite(const char* picture, const char* mask, int frameCount,
-                                                  CGyCard* card, int columns, bool alphaMask);
+std::unique_ptr<CGyMultiSprite> CreateMultiSprite(const char* picture, const char* mask, int frameCount, CGyCard* card,
+                                                  int columns, bool alphaMask);
 
 // --- capacities ----------------------------------------------------------------
 // A warning through the log: the room holds more `what` than fit; the rest is ignored.

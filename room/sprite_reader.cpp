@@ -50,8 +50,8 @@ SpriteFields ReadSpriteFields(const CScriptEntry& entry) {
   return fields;
 }
 
-std::unique_ptr<CGyMultiSprite> CreateMultiSprite(const char* picture, const char* mask, int frameCount,
-                                                  CGyCard* card, int columns, bool alphaMask) {
+std::unique_ptr<CGyMultiSprite> CreateMultiSprite(const char* picture, const char* mask, int frameCount, CGyCard* card,
+                                                  int columns, bool alphaMask) {
   if (card == nullptr || picture == nullptr || *picture == '\0') return nullptr;
   if (columns < 1) columns = 1;
   const bool hasMask = mask != nullptr && *mask != '\0';

@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
-unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c; }
+unsigned char FoldAscii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
 
 }  // namespace
 
@@ -74,7 +76,8 @@ CountedString CountedString::Mid(std::int32_t first, std::int32_t count) const {
   first = std::max(first, 0);
   count = std::max(count, 0);
   if (first >= GetLength()) return CountedString();
-  return CountedString(std::string_view(text_).substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
+  return CountedString(
+      std::string_view(text_).substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
 }
 
 CountedString CountedString::Right(std::int32_t n) const {

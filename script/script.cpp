@@ -1,6 +1,6 @@
 // The script reader, the statement parser and the definition table.
-#include "platform/log/log.h"
 #include "script/script.h"
+#include "platform/log/log.h"
 
 #include <algorithm>
 #include <array>
@@ -70,8 +70,9 @@ constexpr std::array<ByteClass, 256> kParseClass = [] {
   std::array<ByteClass, 256> table{};
   for (int b = 0; b < 256; ++b) {
     const auto c = static_cast<unsigned char>(b);
-    table[static_cast<std::size_t>(b)] =
-        IsSeparator(c) ? ByteClass::Separator : c == '"' ? ByteClass::Quote : ByteClass::Ordinary;
+    table[static_cast<std::size_t>(b)] = IsSeparator(c) ? ByteClass::Separator
+                                         : c == '"'     ? ByteClass::Quote
+                                                        : ByteClass::Ordinary;
   }
   return table;
 }();

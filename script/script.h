@@ -83,9 +83,9 @@ class CScript {
   // Find("rect3", name): groups of twelve numbers in parentheses, four corners each.
   void GetRect3(const char* name, std::vector<Vec3>& out) const;
 
-  CScriptEntryArray entries;       // sorted once the top-level read ends
-  CScriptEntry defaultEntry;       // always empty
-  CountedStringArray filesRead;    // every path asked for since the last Load, as spelled
+  CScriptEntryArray entries;     // sorted once the top-level read ends
+  CScriptEntry defaultEntry;     // always empty
+  CountedStringArray filesRead;  // every path asked for since the last Load, as spelled
 
  private:
   // Folded copies of filesRead, so the once-per-load test stays constant time.

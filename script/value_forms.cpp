@@ -63,7 +63,8 @@ std::int32_t ParseInt(std::string_view text) {
   for (; i < n && IsDigit(static_cast<unsigned char>(text[i])); ++i) {
     if (magnitude <= kLimit) magnitude = magnitude * 10 + (text[i] - '0');
   }
-  if (negative) return magnitude >= kLimit ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(-magnitude);
+  if (negative)
+    return magnitude >= kLimit ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(-magnitude);
   return magnitude >= kLimit ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(magnitude);
 }
 

@@ -62,10 +62,8 @@ class EventSink final : public com::IDispatch {
           return com::S_OK;
         case DISPID_B:
         case DISPID_C:
-        case DISPID_D:
-          return com::S_OK;  // declared, never fired, nothing to do
-        default:
-          return com::DISP_E_MEMBERNOTFOUND;
+        case DISPID_D: return com::S_OK;  // declared, never fired, nothing to do
+        default: return com::DISP_E_MEMBERNOTFOUND;
       }
     } catch (...) {
       // A callback's exception stays on the host's side of the boundary.
@@ -159,7 +157,8 @@ LobbyClient LobbyClient::FromEntry(const std::string& libraryPath, const com::CL
   if (com::Failed(hr)) return fail("the control cannot be created", hr);
   state->window = com::Query<IZelWindow>(state->dispatch.Get(), IID_IZelWindow);
 
-  auto container = com::Query<com::IConnectionPointContainer>(state->dispatch.Get(), com::IID_IConnectionPointContainer, &hr);
+  auto container =
+      com::Query<com::IConnectionPointContainer>(state->dispatch.Get(), com::IID_IConnectionPointContainer, &hr);
   if (!container) return fail("no connection points", hr);
   com::IConnectionPoint* point = nullptr;
   hr = container->FindConnectionPoint(IID__DZELEvents, &point);
@@ -225,9 +224,7 @@ void LobbyClient::CloseTableDialog() {
   if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgCloseDialog, kCloseDialogParam, 0);
 }
 
-zel::win::Window* LobbyClient::Window() const {
-  return state_ && state_->window ? state_->window->Window() : nullptr;
-}
+zel::win::Window* LobbyClient::Window() const { return state_ && state_->window ? state_->window->Window() : nullptr; }
 
 zel::win::WindowHandler* LobbyClient::Handler() const {
   return state_ && state_->window ? state_->window->Handler() : nullptr;

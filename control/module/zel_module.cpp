@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "include/zel/component.h"
 #include "control/module/zel_object.h"
+#include "include/zel/component.h"
 #include "platform/com/registry.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"

@@ -119,17 +119,10 @@ com::HRESULT ZelControl::Call(com::DispId id, const std::vector<com::Variant>& a
     case DISPID_InitGame:
       value = com::Variant::I2(ctrl_->InitGame(*args[0].AsI2(), static_cast<HostContext*>(*args[1].AsPointer())));
       break;
-    case DISPID_ExitGame:
-      value = com::Variant::I2(ctrl_->ExitGame(*args[0].AsI2()));
-      break;
-    case DISPID_Quit:
-      value = com::Variant::I2(ctrl_->Quit());
-      break;
-    case DISPID_Init:
-      ctrl_->Init();
-      break;
-    default:
-      return com::DISP_E_MEMBERNOTFOUND;
+    case DISPID_ExitGame: value = com::Variant::I2(ctrl_->ExitGame(*args[0].AsI2())); break;
+    case DISPID_Quit: value = com::Variant::I2(ctrl_->Quit()); break;
+    case DISPID_Init: ctrl_->Init(); break;
+    default: return com::DISP_E_MEMBERNOTFOUND;
   }
   if (result != nullptr) *result = std::move(value);
   return com::S_OK;

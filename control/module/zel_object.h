@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "include/zel/component.h"
 #include "control/zel_ctrl.h"
+#include "include/zel/component.h"
 #include "platform/com/com.h"
 
 namespace zel::module {

@@ -36,8 +36,8 @@ void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
   Put16(b, v >> 16);
 }
 
-bool WriteBmp(const std::string& path, int width, int height, int bits,
-              const std::vector<std::uint8_t>& palette, const std::vector<std::uint8_t>& rows) {
+bool WriteBmp(const std::string& path, int width, int height, int bits, const std::vector<std::uint8_t>& palette,
+              const std::vector<std::uint8_t>& rows) {
   std::vector<std::uint8_t> out;
   const std::uint32_t header = 14 + 40 + static_cast<std::uint32_t>(palette.size());
   out.push_back('B');
@@ -71,9 +71,7 @@ Colour Rgb(std::uint32_t rgb, std::uint8_t alpha) {
 }
 
 Colour Mix(Colour a, Colour b, double t) {
-  auto mix = [t](std::uint8_t x, std::uint8_t y) {
-    return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
-  };
+  auto mix = [t](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(std::lround(x + (y - x) * t)); };
   return Colour{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
 }
 
@@ -132,8 +130,8 @@ void Canvas::Rect(double x, double y, double w, double h, const Paint& paint) {
 void Canvas::RoundRect(double x, double y, double w, double h, double r, const Paint& paint) {
   r = std::min({r, w / 2, h / 2});
   std::vector<Pt> points;
-  const double corners[4][3] = {{x + w - r, y + r, -kPi / 2}, {x + w - r, y + h - r, 0},
-                                {x + r, y + h - r, kPi / 2}, {x + r, y + r, kPi}};
+  const double corners[4][3] = {
+      {x + w - r, y + r, -kPi / 2}, {x + w - r, y + h - r, 0}, {x + r, y + h - r, kPi / 2}, {x + r, y + r, kPi}};
   for (const auto& c : corners)
     for (int i = 0; i <= 8; ++i) {
       const double a = c[2] + (kPi / 2) * i / 8;
@@ -223,8 +221,8 @@ bool Canvas::SaveBmp24(const std::string& path) const {
 bool Canvas::SaveAlphaBmp8(const std::string& path) const {
   std::vector<std::uint8_t> palette;
   for (int i = 0; i < 256; ++i) {
-    palette.insert(palette.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
-                                   static_cast<std::uint8_t>(i), 0});
+    palette.insert(palette.end(),
+                   {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0});
   }
   const int stride = (width_ + 3) & ~3;
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(stride) * height_, 0);

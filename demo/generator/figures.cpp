@@ -51,7 +51,8 @@ void DrawPlayer(Canvas& c, double x, double y, double w, double h, const Look& l
   }
   // Neck and head.
   c.Rect(cx - w * 0.06, headY + headR * 0.7, w * 0.12, h * 0.1, Paint::Solid(Mix(look.skin, Rgb(0), 0.15)));
-  if (look.longHair) c.RoundRect(cx - headR * 1.15, headY - headR * 0.6, headR * 2.3, headR * 2.6, headR, Paint::Solid(look.hair));
+  if (look.longHair)
+    c.RoundRect(cx - headR * 1.15, headY - headR * 0.6, headR * 2.3, headR * 2.6, headR, Paint::Solid(look.hair));
   c.Ellipse(cx, headY, headR, headR * 1.1,
             Paint::Radial({cx - headR * 0.3, headY - headR * 0.3}, headR * 1.6,
                           {{0, Mix(look.skin, Rgb(0xFFFFFF), 0.25)}, {1, Mix(look.skin, Rgb(0), 0.2)}}));
@@ -63,7 +64,8 @@ void DrawPlayer(Canvas& c, double x, double y, double w, double h, const Look& l
     if (view == View::Front) {
       c.Ellipse(cx - headR * 0.38, headY, headR * 0.12, headR * 0.14, Paint::Solid(Rgb(0x202020)));
       c.Ellipse(cx + headR * 0.38, headY, headR * 0.12, headR * 0.14, Paint::Solid(Rgb(0x202020)));
-      c.Arc(cx, headY + headR * 0.2, headR * 0.4, headR * 0.3, 0.3, kPi - 0.3, headR * 0.1, Paint::Solid(Rgb(0x8B3A3A)));
+      c.Arc(cx, headY + headR * 0.2, headR * 0.4, headR * 0.3, 0.3, kPi - 0.3, headR * 0.1,
+            Paint::Solid(Rgb(0x8B3A3A)));
     } else {
       c.Ellipse(cx + eyeShift, headY, headR * 0.12, headR * 0.14, Paint::Solid(Rgb(0x202020)));
     }
@@ -83,11 +85,18 @@ void DrawDealer(Canvas& c, double x, double y, double w, double h, bool female, 
   const double headY = y + h * 0.2;
   // White shirt, black vest, red bow tie: a croupier.
   c.RoundRect(cx - w * 0.34, y + h * 0.38, w * 0.68, h * 0.62, w * 0.16, Paint::Solid(Rgb(0xF5F5F5)));
-  c.Polygon({{cx - w * 0.34, y + h * 0.45}, {cx - w * 0.08, y + h * 0.45}, {cx, y + h * 0.8}, {cx + w * 0.08, y + h * 0.45},
-             {cx + w * 0.34, y + h * 0.45}, {cx + w * 0.34, y + h}, {cx - w * 0.34, y + h}},
+  c.Polygon({{cx - w * 0.34, y + h * 0.45},
+             {cx - w * 0.08, y + h * 0.45},
+             {cx, y + h * 0.8},
+             {cx + w * 0.08, y + h * 0.45},
+             {cx + w * 0.34, y + h * 0.45},
+             {cx + w * 0.34, y + h},
+             {cx - w * 0.34, y + h}},
             Paint::Solid(Rgb(0x151515)));
-  c.Polygon({{cx - w * 0.1, y + h * 0.4}, {cx, y + h * 0.44}, {cx - w * 0.1, y + h * 0.48}}, Paint::Solid(Rgb(0xC62828)));
-  c.Polygon({{cx + w * 0.1, y + h * 0.4}, {cx, y + h * 0.44}, {cx + w * 0.1, y + h * 0.48}}, Paint::Solid(Rgb(0xC62828)));
+  c.Polygon({{cx - w * 0.1, y + h * 0.4}, {cx, y + h * 0.44}, {cx - w * 0.1, y + h * 0.48}},
+            Paint::Solid(Rgb(0xC62828)));
+  c.Polygon({{cx + w * 0.1, y + h * 0.4}, {cx, y + h * 0.44}, {cx + w * 0.1, y + h * 0.48}},
+            Paint::Solid(Rgb(0xC62828)));
   if (dealing) {
     c.Line({cx - w * 0.3, y + h * 0.5}, {cx - w * 0.1, y + h * 0.78}, w * 0.12, Paint::Solid(Rgb(0xEEEEEE)));
     c.Line({cx + w * 0.3, y + h * 0.5}, {cx + w * 0.45, y + h * 0.72}, w * 0.12, Paint::Solid(Rgb(0xEEEEEE)));

@@ -15,9 +15,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Window colour value (0x00BBGGRR) of an 0xRRGGBB colour, for text.
-std::uint32_t Colorref(std::uint32_t rgb) {
-  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
+std::uint32_t Colorref(std::uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
 
 void Save(const Canvas& c, const std::string& path) {
   if (!c.SaveBmp24(path)) std::fprintf(stderr, "zel-demo-gen: cannot write %s\n", path.c_str());
@@ -27,7 +25,9 @@ void Save(const Canvas& c, const std::string& path) {
 void DrawRoomShell(Canvas& c, double wallBottom, Colour wallTop, Colour wallLow, Colour carpet, Colour carpetPattern) {
   c.Rect(0, 0, c.Width(), wallBottom, Paint::Linear({0, 0}, {0, wallBottom}, {{0, wallTop}, {1, wallLow}}));
   for (int x = 0; x < c.Width(); x += 80) {
-    c.Rect(x + 4, 8, 72, wallBottom - 16, Paint::Linear({0, 8}, {0, wallBottom}, {{0, Mix(wallTop, Rgb(0xFFFFFF), 0.06)}, {1, Mix(wallLow, Rgb(0), 0.2)}}));
+    c.Rect(x + 4, 8, 72, wallBottom - 16,
+           Paint::Linear({0, 8}, {0, wallBottom},
+                         {{0, Mix(wallTop, Rgb(0xFFFFFF), 0.06)}, {1, Mix(wallLow, Rgb(0), 0.2)}}));
   }
   c.Rect(0, wallBottom - 8, c.Width(), 8, Paint::Solid(Rgb(0x3A2210)));
   c.Rect(0, wallBottom, c.Width(), c.Height() - wallBottom,
@@ -74,8 +74,10 @@ void DrawBlackjackTable(Canvas& c, double cx, double top, double rx, double ry) 
 // An oval table (poker, roulette) with rail and felt.
 void DrawOvalTable(Canvas& c, double cx, double cy, double rx, double ry, Colour felt) {
   c.Ellipse(cx, cy + 18, rx + 8, ry * 0.8, Paint::Solid(Rgb(0x000000, 90)));
-  c.Ellipse(cx, cy, rx + 10, ry + 10, Paint::Linear({0, cy - ry}, {0, cy + ry}, {{0, Rgb(0x7A4425)}, {1, Rgb(0x3E1F0E)}}));
-  c.Ellipse(cx, cy, rx, ry, Paint::Radial({cx, cy - ry * 0.3}, rx, {{0, Mix(felt, Rgb(0xFFFFFF), 0.15)}, {1, Mix(felt, Rgb(0), 0.3)}}));
+  c.Ellipse(cx, cy, rx + 10, ry + 10,
+            Paint::Linear({0, cy - ry}, {0, cy + ry}, {{0, Rgb(0x7A4425)}, {1, Rgb(0x3E1F0E)}}));
+  c.Ellipse(cx, cy, rx, ry,
+            Paint::Radial({cx, cy - ry * 0.3}, rx, {{0, Mix(felt, Rgb(0xFFFFFF), 0.15)}, {1, Mix(felt, Rgb(0), 0.3)}}));
 }
 
 void DrawRouletteTable(Canvas& c, double cx, double cy) {
@@ -95,15 +97,18 @@ void DrawRouletteTable(Canvas& c, double cx, double cy) {
 
 void DrawSlotMachine(Canvas& c, double x, double y, double w, double h, Colour body, const std::string& label) {
   c.Rect(x + 4, y + h - 6, w - 8, 10, Paint::Solid(Rgb(0x000000, 100)));
-  c.RoundRect(x, y, w, h, 8, Paint::Linear({x, 0}, {x + w, 0}, {{0, Mix(body, Rgb(0), 0.4)}, {0.5, body}, {1, Mix(body, Rgb(0), 0.4)}}));
+  c.RoundRect(
+      x, y, w, h, 8,
+      Paint::Linear({x, 0}, {x + w, 0}, {{0, Mix(body, Rgb(0), 0.4)}, {0.5, body}, {1, Mix(body, Rgb(0), 0.4)}}));
   c.RoundRect(x + 4, y + 4, w - 8, 16, 4, Paint::Solid(Rgb(0x111111)));
-  c.Text(label, static_cast<int>(x + 4), static_cast<int>(y + 6), 60, FW_BOLD, Colorref(0xFFD54F), static_cast<int>(w - 8), DT_CENTER);
+  c.Text(label, static_cast<int>(x + 4), static_cast<int>(y + 6), 60, FW_BOLD, Colorref(0xFFD54F),
+         static_cast<int>(w - 8), DT_CENTER);
   c.RoundRect(x + 6, y + 26, w - 12, 30, 4, Paint::Solid(Rgb(0xFAFAFA)));
   const char* symbols[] = {"7", "$", "7"};
   for (int i = 0; i < 3; ++i) {
     c.Rect(x + 8 + i * (w - 16) / 3.0, y + 28, (w - 16) / 3.0 - 2, 26, Paint::Solid(Rgb(0xFFFFFF)));
-    c.Text(symbols[(i + static_cast<int>(x)) % 3], static_cast<int>(x + 8 + i * (w - 16) / 3.0), static_cast<int>(y + 32),
-           110, FW_BOLD, Colorref(0xC62828), static_cast<int>((w - 16) / 3.0), DT_CENTER);
+    c.Text(symbols[(i + static_cast<int>(x)) % 3], static_cast<int>(x + 8 + i * (w - 16) / 3.0),
+           static_cast<int>(y + 32), 110, FW_BOLD, Colorref(0xC62828), static_cast<int>((w - 16) / 3.0), DT_CENTER);
   }
   c.Rect(x + 6, y + 62, w - 12, 10, Paint::Solid(Rgb(0x212121)));
   c.Ellipse(x + w / 2, y + 67, 5, 3, Paint::Solid(Rgb(0x43A047)));
@@ -116,7 +121,8 @@ void DrawSlotMachine(Canvas& c, double x, double y, double w, double h, Colour b
 void DrawSign(Canvas& c, double x, double y, double w, const std::string& text) {
   c.RoundRect(x, y, w, 26, 6, Paint::Solid(Rgb(0x2B0F0F)));
   c.RoundRect(x + 2, y + 2, w - 4, 22, 5, Paint::Solid(Rgb(0x5A1414)));
-  c.Text(text, static_cast<int>(x), static_cast<int>(y + 4), 110, FW_BOLD, Colorref(0xFFD54F), static_cast<int>(w), DT_CENTER);
+  c.Text(text, static_cast<int>(x), static_cast<int>(y + 4), 110, FW_BOLD, Colorref(0xFFD54F), static_cast<int>(w),
+         DT_CENTER);
 }
 
 }  // namespace
@@ -138,7 +144,8 @@ void WriteMainFloor(const std::string& dir) {
   c.Ellipse(20, 440, 26, 10, Paint::Solid(Rgb(0x000000, 90)));
   c.RoundRect(6, 400, 28, 40, 4, Paint::Solid(Rgb(0x8D6E63)));
   for (int i = 0; i < 7; ++i)
-    c.Ellipse(20 + 14 * std::cos(i * 0.9), 385 + 12 * std::sin(i * 1.3), 12, 20, Paint::Solid(Rgb(0x2E7D32 + 0x001100 * (i % 3))));
+    c.Ellipse(20 + 14 * std::cos(i * 0.9), 385 + 12 * std::sin(i * 1.3), 12, 20,
+              Paint::Solid(Rgb(0x2E7D32 + 0x001100 * (i % 3))));
   Save(c, dir + "/floor.bmp");
 }
 
@@ -154,8 +161,7 @@ void WriteSalon(const std::string& dir) {
   for (int t = 0; t < 2; ++t) {
     const double cx = t == 0 ? 230 : 560, cy = t == 0 ? 325 : 335;
     c.Ellipse(cx, cy, 40, 14, Paint::Solid(Rgb(0xFFFFFF, 40)));
-    for (int i = 0; i < 5; ++i)
-      c.RoundRect(cx - 34 + i * 14, cy - 8, 12, 16, 2, Paint::Solid(Rgb(0xFAFAFA)));
+    for (int i = 0; i < 5; ++i) c.RoundRect(cx - 34 + i * 14, cy - 8, 12, 16, 2, Paint::Solid(Rgb(0xFAFAFA)));
   }
   c.Ellipse(770, 440, 26, 10, Paint::Solid(Rgb(0x000000, 90)));
   c.RoundRect(756, 400, 28, 40, 4, Paint::Solid(Rgb(0x5D4037)));
@@ -202,8 +208,9 @@ void WriteArrows(const std::string& dir) {
     const Colour fills[] = {Rgb(0xC9A227), Rgb(0xFFE082), Rgb(0x8D6E0F)};
     for (int f = 0; f < 3; ++f) {
       const double x = f * 50, pointing = right ? 1 : -1, cx = x + 25;
-      const std::vector<Pt> arrow = {{cx - pointing * 20, 14}, {cx, 14}, {cx, 4}, {cx + pointing * 22, 22},
-                                     {cx, 40}, {cx, 30}, {cx - pointing * 20, 30}};
+      const std::vector<Pt> arrow = {{cx - pointing * 20, 14}, {cx, 14}, {cx, 4},
+                                     {cx + pointing * 22, 22}, {cx, 40}, {cx, 30},
+                                     {cx - pointing * 20, 30}};
       // A dark outline, then the fill shrunk towards the arrow's middle.
       std::vector<Pt> outline = {{cx, 22}};
       std::vector<Pt> inner = {{cx, 22}};
@@ -229,7 +236,9 @@ void WriteAnimations(const std::string& dir) {
       for (int s = 0; s < 16; ++s) {
         const double a0 = 2 * kPi * s / 16 + f * 2 * kPi / 64, a1 = a0 + 2 * kPi / 16;
         const Colour col = s == 0 ? Rgb(0x2E7D32) : (s % 2 ? Rgb(0xC62828) : Rgb(0x1A1A1A));
-        c.Polygon({{cx, cy}, {cx + 32 * std::cos(a0), cy + 25 * std::sin(a0)}, {cx + 32 * std::cos((a0 + a1) / 2), cy + 25 * std::sin((a0 + a1) / 2)},
+        c.Polygon({{cx, cy},
+                   {cx + 32 * std::cos(a0), cy + 25 * std::sin(a0)},
+                   {cx + 32 * std::cos((a0 + a1) / 2), cy + 25 * std::sin((a0 + a1) / 2)},
                    {cx + 32 * std::cos(a1), cy + 25 * std::sin(a1)}},
                   Paint::Solid(col));
       }
@@ -247,7 +256,8 @@ void WriteAnimations(const std::string& dir) {
   {
     Canvas c(120, 60);
     c.Ellipse(30, 30, 28, 28, Paint::Radial({30, 30}, 28, {{0, Rgb(0xFFF3C4, 120)}, {1, Rgb(0xFFF3C4, 0)}}));
-    c.Ellipse(90, 30, 30, 30, Paint::Radial({90, 30}, 30, {{0, Rgb(0xFFFFFF, 230)}, {0.4, Rgb(0xFFE082, 160)}, {1, Rgb(0xFFE082, 0)}}));
+    c.Ellipse(90, 30, 30, 30,
+              Paint::Radial({90, 30}, 30, {{0, Rgb(0xFFFFFF, 230)}, {0.4, Rgb(0xFFE082, 160)}, {1, Rgb(0xFFE082, 0)}}));
     Save(c, dir + "/glow.bmp");
     c.SaveAlphaBmp8(dir + "/glow.ms8");
   }
@@ -342,9 +352,11 @@ void WriteJackpots(const std::string& dir) {
   // Pattern: diagonal stripes of gold and fire, 128 x 40, seen through the digits.
   {
     Canvas pattern(128, 40);
-    pattern.Rect(0, 0, 128, 40, Paint::Linear({0, 0}, {0, 40}, {{0, Rgb(0xFFF59D)}, {0.5, Rgb(0xFFB300)}, {1, Rgb(0xE65100)}}));
+    pattern.Rect(0, 0, 128, 40,
+                 Paint::Linear({0, 0}, {0, 40}, {{0, Rgb(0xFFF59D)}, {0.5, Rgb(0xFFB300)}, {1, Rgb(0xE65100)}}));
     for (int i = -2; i < 8; ++i)
-      pattern.Polygon({{i * 32.0, 40}, {i * 32.0 + 12, 40}, {i * 32.0 + 28, 0}, {i * 32.0 + 16, 0}}, Paint::Solid(Rgb(0xFFFFFF, 90)));
+      pattern.Polygon({{i * 32.0, 40}, {i * 32.0 + 12, 40}, {i * 32.0 + 28, 0}, {i * 32.0 + 16, 0}},
+                      Paint::Solid(Rgb(0xFFFFFF, 90)));
     Save(pattern, dir + "/jp_pattern.bmp");
   }
   // Glyph strips: "0123456789 ,.$" stacked in cells of 24 x 40; white glyph on black.

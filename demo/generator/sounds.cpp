@@ -68,7 +68,8 @@ std::vector<double> Music() {
     for (int b = 0; b < 8; ++b) s += 0.22 * Tone(Note(bass[b]), t - b * 1.0, 1.0);
     // A brushed hi-hat on the off-beats.
     const double beat = std::fmod(t, 0.5);
-    if (beat > 0.25 && beat < 0.3) s += 0.02 * std::sin(t * 9000.0 + std::sin(t * 5500.0) * 3) * std::exp(-(beat - 0.25) * 80);
+    if (beat > 0.25 && beat < 0.3)
+      s += 0.02 * std::sin(t * 9000.0 + std::sin(t * 5500.0) * 3) * std::exp(-(beat - 0.25) * 80);
     out[i] = s;
   }
   return out;
@@ -104,7 +105,9 @@ std::vector<double> Chime() {
     double s = 0;
     for (int n = 0; n < 4; ++n) {
       const double u = t - n * 0.09;
-      if (u > 0) s += 0.25 * std::exp(-3.5 * u) * (std::sin(2 * kPi * Note(notes[n] + 12) * u) + 0.4 * std::sin(2 * kPi * Note(notes[n] + 24) * u * 1.003));
+      if (u > 0)
+        s += 0.25 * std::exp(-3.5 * u) *
+             (std::sin(2 * kPi * Note(notes[n] + 12) * u) + 0.4 * std::sin(2 * kPi * Note(notes[n] + 24) * u * 1.003));
     }
     out[i] = s;
   }

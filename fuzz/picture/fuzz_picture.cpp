@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (picture.GetWidth() > 16384 || picture.GetHeight() > 16384) std::abort();
     if (picture.Pixels() == nullptr) std::abort();
     // Touch the first and last pixel: the buffer must hold width x height.
-    g_sink = picture.Pixels()[0] ^
-             picture.Pixels()[static_cast<std::size_t>(picture.GetWidth()) * picture.GetHeight() - 1];
+    g_sink =
+        picture.Pixels()[0] ^ picture.Pixels()[static_cast<std::size_t>(picture.GetWidth()) * picture.GetHeight() - 1];
   }
   // Big pictures are decoded and checked, but not blended again and again.
   const bool small = static_cast<std::int64_t>(picture.GetWidth()) * picture.GetHeight() <= 512 * 512;

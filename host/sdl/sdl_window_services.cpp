@@ -221,8 +221,7 @@ void SdlWindowServices::HandleEvent(const SDL_Event& event) {
           if (window->popup_ && SDL_GetWindowID(window->window_) == event.window.windowID) window->dirty_ = true;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

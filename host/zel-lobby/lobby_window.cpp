@@ -47,8 +47,8 @@ void LobbyWindow::Redraw() {
         std::uint32_t& pixel = composed.Row(top + y)[left + x];
         pixel = Over(overlay_.At(x, y), pixel);
       }
-    SDL_Surface* withBanner = SDL_CreateRGBSurfaceWithFormatFrom(composed.pixels.data(), composed.width, composed.height,
-                                                                 32, composed.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* withBanner = SDL_CreateRGBSurfaceWithFormatFrom(
+        composed.pixels.data(), composed.width, composed.height, 32, composed.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (withBanner != nullptr) {
       SDL_SetSurfaceBlendMode(withBanner, SDL_BLENDMODE_NONE);
       SDL_BlitSurface(withBanner, nullptr, surface, nullptr);

@@ -9,20 +9,20 @@
 //   StartGame GameNo=2 commandText=/TABLE:2001 /SEAT:3
 #include <SDL.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include <dlfcn.h>
 
-#include "include/zel/host_context.h"
-#include "include/zel/lobby_client.h"
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
 #include "host/zel-lobby/lobby_window.h"
+#include "include/zel/host_context.h"
+#include "include/zel/lobby_client.h"
 #include "platform/comm/local_casino.h"
 #include "platform/gy/gy.h"
 #include "platform/log/log.h"
@@ -65,7 +65,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     if (arg == "--root" && (v = value("--root"))) options.root = v;
     else if (arg == "--game" && (v = value("--game"))) options.game = std::atoi(v);
     else if (arg == "--command" && (v = value("--command"))) options.command = v;
-    else if (arg == "--seed" && (v = value("--seed"))) options.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+    else if (arg == "--seed" && (v = value("--seed")))
+      options.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
     else if (arg == "--rate" && (v = value("--rate"))) options.rate = std::atof(v);
     else if (arg == "--quit-after" && (v = value("--quit-after"))) options.quitAfterMs = std::atol(v);
     else if (arg == "--mute") options.mute = true;

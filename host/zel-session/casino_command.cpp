@@ -68,7 +68,8 @@ class TracedCasino final : public zel::comm::CommComponent, public zel::comm::Co
     return zel::comm::AllocText(casino_->Users(Text(tableList)));
   }
   void NotifyLobbyState(const char* commandText, int state) override {
-    session_.trace.Write(TraceFields().Str("comm", "NotifyLobbyState").Str("text", Text(commandText)).Int("state", state));
+    session_.trace.Write(
+        TraceFields().Str("comm", "NotifyLobbyState").Str("text", Text(commandText)).Int("state", state));
     casino_->NotifyLobbyState(commandText, state);
   }
   void SetEvents(zel::comm::CommEvents* events) override {
@@ -86,7 +87,9 @@ class TracedCasino final : public zel::comm::CommComponent, public zel::comm::Co
   }
 
  private:
-  static std::string_view Text(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
+  static std::string_view Text(const char* text) {
+    return text != nullptr ? std::string_view(text) : std::string_view();
+  }
 
   std::shared_ptr<zel::comm::LocalCasino> casino_;
   Session& session_;
@@ -133,9 +136,10 @@ bool Casino(Session& s, const SessionLine& line) {
   // The control makes its component when its window is made: make both anew.
   if (s.ctrl) s.ctrl->DetachEvents(&s);
   s.ctrl.reset();
-  zel::comm::RegisterComponentClass(zel::comm::kCommClassId, [casino, &s]() -> std::unique_ptr<zel::comm::CommComponent> {
-    return std::make_unique<TracedCasino>(casino, s);
-  });
+  zel::comm::RegisterComponentClass(zel::comm::kCommClassId,
+                                    [casino, &s]() -> std::unique_ptr<zel::comm::CommComponent> {
+                                      return std::make_unique<TracedCasino>(casino, s);
+                                    });
   State().casino = casino;
   State().session = &s;
   s.ctrl = std::make_unique<CZELCtrl>();

@@ -117,11 +117,10 @@ bool Snapshot(Session& s, const SessionLine& line) {
   return true;
 }
 
-[[maybe_unused]] const bool registered = RegisterCommand("context", &Context) && RegisterCommand("init", &Init) &&
-                        RegisterCommand("own", &Own) && RegisterCommand("exit", &Exit) &&
-                        RegisterCommand("quit", &Quit) && RegisterCommand("answer", &Answer) &&
-                        RegisterCommand("paint", &Paint) && RegisterCommand("advance", &Advance) &&
-                        RegisterCommand("snapshot", &Snapshot);
+[[maybe_unused]] const bool registered =
+    RegisterCommand("context", &Context) && RegisterCommand("init", &Init) && RegisterCommand("own", &Own) &&
+    RegisterCommand("exit", &Exit) && RegisterCommand("quit", &Quit) && RegisterCommand("answer", &Answer) &&
+    RegisterCommand("paint", &Paint) && RegisterCommand("advance", &Advance) && RegisterCommand("snapshot", &Snapshot);
 
 }  // namespace
 }  // namespace zel::session

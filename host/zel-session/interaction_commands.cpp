@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "include/zel/component.h"
 #include "host/zel-session/session.h"
+#include "include/zel/component.h"
 
 namespace zel::session {
 namespace {
@@ -126,9 +126,9 @@ void TraceChanges(Session& s) {
 
   // Only ShowIndicator starts the popup's timer, so a new due time, text or
   // place with the timer running is a new indication.
-  const bool shown = now.popupPending && (!before.popupPending || before.popupDue != now.popupDue ||
-                                          before.popupText != now.popupText || before.x != now.x ||
-                                          before.y != now.y || before.w != now.w || before.h != now.h);
+  const bool shown = now.popupPending &&
+                     (!before.popupPending || before.popupDue != now.popupDue || before.popupText != now.popupText ||
+                      before.x != now.x || before.y != now.y || before.w != now.w || before.h != now.h);
   if (shown) {
     s.trace.Write(TraceFields()
                       .Str("indicator", "show")

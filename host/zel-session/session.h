@@ -28,9 +28,9 @@
 #include <string_view>
 #include <vector>
 
-#include "include/zel/host_context.h"
 #include "control/zel_ctrl.h"
 #include "host/zel-session/session_line.h"
+#include "include/zel/host_context.h"
 #include "platform/comm/fixed_component.h"
 #include "platform/gy/gy.h"
 #include "platform/gysound/gysound.h"

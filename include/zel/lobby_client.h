@@ -36,8 +36,8 @@
 #include <string>
 #include <string_view>
 
-#include "include/zel/host_context.h"
 #include "include/zel/component.h"
+#include "include/zel/host_context.h"
 #include "platform/com/com.h"
 
 namespace zel {

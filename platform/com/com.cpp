@@ -88,7 +88,8 @@ std::optional<GUID> GUID::Parse(std::string_view text) {
   }
   if (n != sizeof bytes) return std::nullopt;
   GUID g;
-  g.data1 = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+  g.data1 =
+      (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
   g.data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
   g.data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
   std::copy(bytes + 8, bytes + 16, g.data4);
@@ -140,8 +141,8 @@ std::optional<Variant> Variant::ConvertTo(VarType type) const {
     if (auto v = AsI2()) return I4(*v);
   }
   if (type == VarType::I2) {
-    if (auto v = AsI4(); v && *v >= std::numeric_limits<std::int16_t>::min() &&
-                         *v <= std::numeric_limits<std::int16_t>::max()) {
+    if (auto v = AsI4();
+        v && *v >= std::numeric_limits<std::int16_t>::min() && *v <= std::numeric_limits<std::int16_t>::max()) {
       return I2(static_cast<std::int16_t>(*v));
     }
   }

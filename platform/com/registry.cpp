@@ -257,7 +257,8 @@ bool Registry::Save(std::string* error) const {
   if (!MakeDirectories(dir)) return fail(path_ + ": cannot create directory " + dir + ": " + std::strerror(errno));
   for (const RegistrySection& s : sections_) {
     for (const auto& [k, v] : s.values) {
-      if (v.find('\n') != std::string::npos || !ValidKey(k)) return fail(path_ + ": value of " + k + " cannot be written");
+      if (v.find('\n') != std::string::npos || !ValidKey(k))
+        return fail(path_ + ": value of " + k + " cannot be written");
     }
   }
   std::string temp = path_ + ".XXXXXX";

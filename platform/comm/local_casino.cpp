@@ -166,8 +166,8 @@ std::string LocalCasino::Users(std::string_view tableList) {
 int LocalCasino::SeatedCount(std::int32_t tableId) const {
   auto it = tables_.find(tableId);
   if (it == tables_.end()) return 0;
-  return static_cast<int>(std::count_if(it->second.players.begin(), it->second.players.end(),
-                                        [](std::int32_t p) { return p != 0; }));
+  return static_cast<int>(
+      std::count_if(it->second.players.begin(), it->second.players.end(), [](std::int32_t p) { return p != 0; }));
 }
 
 std::int32_t LocalCasino::JackpotAmount(std::int32_t id) const {
@@ -207,7 +207,8 @@ void LocalCasino::JackpotStep() {
 void LocalCasino::FireJackpots() {
   if (events_ == nullptr || jackpots_.empty()) return;
   std::string lines;
-  for (const Jackpot& jackpot : jackpots_) lines += std::to_string(jackpot.id) + '\t' + std::to_string(jackpot.amount) + '\n';
+  for (const Jackpot& jackpot : jackpots_)
+    lines += std::to_string(jackpot.id) + '\t' + std::to_string(jackpot.amount) + '\n';
   events_->JackpotsUpdated(lines.c_str());
 }
 

@@ -124,8 +124,8 @@ void GyDC::TextOut(int x, int y, std::string_view text) {
 }
 
 int GyDC::DrawText(std::string_view text, GyRect& rect, unsigned format) {
-  if (reporter_) reporter_("DrawText", {rect.left, rect.top, rect.right, rect.bottom, static_cast<int>(format)},
-                           std::string(text));
+  if (reporter_)
+    reporter_("DrawText", {rect.left, rect.top, rect.right, rect.bottom, static_cast<int>(format)}, std::string(text));
   GyFont::Impl& font = *CurrentFont()->GetImpl();
   if (!font.HasFace()) {
     if (format & DT_CALCRECT) {
@@ -155,8 +155,8 @@ int GyDC::DrawText(std::string_view text, GyRect& rect, unsigned format) {
   if (singleLine && (format & DT_VCENTER)) y = rect.top + (rect.Height() - font.lineHeight) / 2;
   if (singleLine && (format & DT_BOTTOM)) y = rect.bottom - font.lineHeight;
   const int offset = y - rect.top;
-  const GyRect clip = (format & DT_NOCLIP) || target_ == nullptr ? zel::gy::Bounds(target_ ? *target_ : GyBitmap{})
-                                                                  : rect;
+  const GyRect clip =
+      (format & DT_NOCLIP) || target_ == nullptr ? zel::gy::Bounds(target_ ? *target_ : GyBitmap{}) : rect;
   for (const std::string& line : lines) {
     const int width = font.Advance(line);
     int x = rect.left;

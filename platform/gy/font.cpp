@@ -94,9 +94,9 @@ std::optional<FontFile> Resolve(std::string_view face, bool bold) {
   static bool warned = false;
   if (!warned) {
     warned = true;
-    zel::log::Write(zel::log::Level::Warning,
-                    "gy: no font for \"" + name +
-                        "\" (neither Liberation Sans nor DejaVu Sans is installed); text is not drawn");
+    zel::log::Write(
+        zel::log::Level::Warning,
+        "gy: no font for \"" + name + "\" (neither Liberation Sans nor DejaVu Sans is installed); text is not drawn");
   }
   return std::nullopt;
 }
@@ -138,8 +138,8 @@ const GyFont::Impl::Glyph& GyFont::Impl::GlyphOf(unsigned char c) {
                                              : bm.buffer + static_cast<std::ptrdiff_t>(g.height - 1 - y) * -bm.pitch;
     std::copy_n(row, g.width, g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.stride);
   }
-  g.image = zel::gy::PixmanImage(pixman_image_create_bits(PIXMAN_a8, g.width, g.height,
-                                                          reinterpret_cast<std::uint32_t*>(g.coverage.data()), g.stride));
+  g.image = zel::gy::PixmanImage(pixman_image_create_bits(
+      PIXMAN_a8, g.width, g.height, reinterpret_cast<std::uint32_t*>(g.coverage.data()), g.stride));
   return g;
 }
 
@@ -171,7 +171,8 @@ std::unique_ptr<GyFont> GyFont::CreatePointFont(int tenthsOfPoint, std::string_v
   impl.face = ftFace;
   const double scale = static_cast<double>(impl.pixelHeight) / ftFace->units_per_EM;
   double winAscent = ftFace->ascender, winDescent = -ftFace->descender;
-  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ftFace, FT_SFNT_OS2)); os2 != nullptr && os2->version != 0xFFFF) {
+  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ftFace, FT_SFNT_OS2));
+      os2 != nullptr && os2->version != 0xFFFF) {
     winAscent = os2->usWinAscent;
     winDescent = os2->usWinDescent;
   }

@@ -256,7 +256,7 @@ class CGySprite : public CGySurface {
 
   void Render(CGyViewport* target, int x, int y);
   void Render(CGyViewport* target, const GyRect& into);  // the frame stretched into the rectangle
-  void Render(CGySprite* target);                         // blended onto another sprite at (0, 0)
+  void Render(CGySprite* target);                        // blended onto another sprite at (0, 0)
 
   // Copies the viewport's presented image into this sprite at `at` (0,0 when null).
   void LoadViewport(CGyViewport* viewport, const GyPoint* at = nullptr);

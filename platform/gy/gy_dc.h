@@ -60,7 +60,7 @@ class GyDC {
   explicit GyDC(GyBitmap* target);
   ~GyDC();
 
-  GyFont* SelectFont(GyFont* font);  // returns the previous font; null selects the stock font
+  GyFont* SelectFont(GyFont* font);                    // returns the previous font; null selects the stock font
   std::uint32_t SetTextColor(std::uint32_t colorref);  // 0x00BBGGRR; returns the previous colour
   int SetBkMode(int mode);
   std::uint32_t SetBkColor(std::uint32_t colorref);  // for OPAQUE_BK; returns the previous colour

@@ -158,8 +158,8 @@ struct SampledQuadCache {
     GyRect box;
     GyBitmap sampled;  // box-sized
   };
-  Entry entries[2];             // a texture is seldom shown on more than two quads
-  std::size_t next = 0;         // the entry replaced next
+  Entry entries[2];      // a texture is seldom shown on more than two quads
+  std::size_t next = 0;  // the entry replaced next
   Geometry geometry[2];
   std::size_t nextGeometry = 0;
   std::uint64_t lastVersion = ~std::uint64_t{0};  // texture version at the previous draw
@@ -176,8 +176,7 @@ struct QuadTextureExtras {
 // vertices, perspective-correct with bilinear filtering, blended OVER the
 // target and restricted to `clip`. Parts behind the camera are clipped away.
 // Returns false when nothing could be drawn (degenerate or invisible quad).
-bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp,
-                         const GyBitmap& texture, const ClipVertex (&quad)[4],
-                         const QuadTextureExtras& extras = {});
+bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
+                         const ClipVertex (&quad)[4], const QuadTextureExtras& extras = {});
 
 }  // namespace zel::gy

@@ -130,7 +130,8 @@ Coverage TileCoverage(const std::uint8_t* mask, int stride, int x, int y, int w,
 bool SamplesOnlyTransparent(const Mat3& boxToTexel, const TexelCoverage& coverage, int x, int y, int w, int h) {
   double umin = 0, umax = 0, vmin = 0, vmax = 0;
   for (int k = 0; k < 4; ++k) {
-    const Vec3 r = Apply(boxToTexel, {static_cast<double>(x + (k & 1) * w), static_cast<double>(y + (k >> 1) * h), 1.0});
+    const Vec3 r =
+        Apply(boxToTexel, {static_cast<double>(x + (k & 1) * w), static_cast<double>(y + (k >> 1) * h), 1.0});
     if (!(r[2] > 0)) return false;
     const double u = r[0] / r[2], v = r[1] / r[2];
     if (!std::isfinite(u) || !std::isfinite(v) || std::fabs(u) > 1e8 || std::fabs(v) > 1e8) return false;
@@ -186,10 +187,10 @@ bool SampledQuadCache::Key::SameGeometry(const Key& other) const {
     const ClipVertex &a = quad[i], &b = other.quad[i];
     if (a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w || a.u != b.u || a.v != b.v) return false;
   }
-  return viewport.x == other.viewport.x && viewport.y == other.viewport.y &&
-         viewport.width == other.viewport.width && viewport.height == other.viewport.height &&
-         clip.left == other.clip.left && clip.top == other.clip.top && clip.right == other.clip.right &&
-         clip.bottom == other.clip.bottom && targetWidth == other.targetWidth && targetHeight == other.targetHeight;
+  return viewport.x == other.viewport.x && viewport.y == other.viewport.y && viewport.width == other.viewport.width &&
+         viewport.height == other.viewport.height && clip.left == other.clip.left && clip.top == other.clip.top &&
+         clip.right == other.clip.right && clip.bottom == other.clip.bottom && targetWidth == other.targetWidth &&
+         targetHeight == other.targetHeight;
 }
 
 // The box, map and coverage mask of a quad (false when nothing shows).
@@ -237,20 +238,29 @@ bool MakeGeometry(const GyBitmap& target, const GyRect& clip, const ScreenViewpo
   double wScale = 0;
   for (const ClipVertex& v : quad) wScale = std::max(wScale, std::fabs(v.w));
   const double wMin = std::max(1e-9, wScale * 1e-7);
-  polygon = ClipPolygon(polygon, [wMin](const Vertex4& v) { return v.w - wMin; }, lerp4);
-  polygon = ClipPolygon(polygon, [](const Vertex4& v) { return v.z; }, lerp4);
-  polygon = ClipPolygon(polygon, [](const Vertex4& v) { return v.w - v.z; }, lerp4);
+  polygon = ClipPolygon(
+      polygon, [wMin](const Vertex4& v) { return v.w - wMin; }, lerp4);
+  polygon = ClipPolygon(
+      polygon, [](const Vertex4& v) { return v.z; }, lerp4);
+  polygon = ClipPolygon(
+      polygon, [](const Vertex4& v) { return v.w - v.z; }, lerp4);
   if (polygon.size() < 3) return false;
   std::vector<Point> shape;
   for (const Vertex4& v : polygon) {
     const double w = std::max(v.w, wMin);
     shape.push_back({vp.x + (v.x / w + 1) * vp.width / 2, vp.y + (1 - v.y / w) * vp.height / 2});
   }
-  auto lerp2 = [](const Point& a, const Point& b, double t) { return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; };
-  shape = ClipPolygon(shape, [&](const Point& p) { return p.x - clip.left; }, lerp2);
-  shape = ClipPolygon(shape, [&](const Point& p) { return clip.right - p.x; }, lerp2);
-  shape = ClipPolygon(shape, [&](const Point& p) { return p.y - clip.top; }, lerp2);
-  shape = ClipPolygon(shape, [&](const Point& p) { return clip.bottom - p.y; }, lerp2);
+  auto lerp2 = [](const Point& a, const Point& b, double t) {
+    return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+  };
+  shape = ClipPolygon(
+      shape, [&](const Point& p) { return p.x - clip.left; }, lerp2);
+  shape = ClipPolygon(
+      shape, [&](const Point& p) { return clip.right - p.x; }, lerp2);
+  shape = ClipPolygon(
+      shape, [&](const Point& p) { return p.y - clip.top; }, lerp2);
+  shape = ClipPolygon(
+      shape, [&](const Point& p) { return clip.bottom - p.y; }, lerp2);
   if (shape.size() < 3) return false;
 
   double minX = shape[0].x, maxX = shape[0].x, minY = shape[0].y, maxY = shape[0].y;
@@ -286,9 +296,8 @@ bool MakeGeometry(const GyBitmap& target, const GyRect& clip, const ScreenViewpo
   // scaled (a projective map is unchanged by scale) so that the homogeneous
   // values pixman steps through stay well inside its 16.16 range while
   // keeping as many significant bits as possible.
-  Mat3 t = Multiply(screenToTexel, Mat3{{{1, 0, static_cast<double>(box.left)},
-                                         {0, 1, static_cast<double>(box.top)},
-                                         {0, 0, 1}}});
+  Mat3 t = Multiply(screenToTexel,
+                    Mat3{{{1, 0, static_cast<double>(box.left)}, {0, 1, static_cast<double>(box.top)}, {0, 0, 1}}});
   double largest = 0;
   for (double cx : {0.0, static_cast<double>(box.Width())}) {
     for (double cy : {0.0, static_cast<double>(box.Height())}) {
@@ -307,7 +316,6 @@ bool MakeGeometry(const GyBitmap& target, const GyRect& clip, const ScreenViewpo
   g.box = box;
   g.maskStride = maskStride;
   return true;
-
 }
 
 bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,

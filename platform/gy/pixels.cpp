@@ -7,8 +7,8 @@ namespace zel::gy {
 
 PixmanImage Wrap(GyBitmap& bitmap) {
   if (!HasPixels(bitmap)) return {};
-  return PixmanImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, bitmap.width, bitmap.height, bitmap.pixels.data(),
-                                              bitmap.width * 4));
+  return PixmanImage(
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, bitmap.width, bitmap.height, bitmap.pixels.data(), bitmap.width * 4));
 }
 
 PixmanImage Wrap(const GyBitmap& bitmap) {

@@ -8,7 +8,8 @@
 namespace zel::gy {
 
 bool WritePngFile(const GyBitmap& image, const std::string& path) {
-  if (image.width <= 0 || image.height <= 0 || image.pixels.size() < static_cast<std::size_t>(image.width) * image.height) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() < static_cast<std::size_t>(image.width) * image.height) {
     return false;
   }
   // PNG keeps straight alpha; our pixels are premultiplied.

@@ -121,8 +121,7 @@ void CGySprite::Render(CGyViewport* target, const GyRect& into) {
   GyBitmap* sheet = Bitmap();
   GyBitmap* out = target != nullptr ? target->Bitmap() : nullptr;
   const GyRect frame = FrameRect(impl_->state);
-  if (sheet == nullptr || out == nullptr || zel::gy::IsEmpty(frame) || zel::gy::IsEmpty(into) ||
-      impl_->opacity == 0) {
+  if (sheet == nullptr || out == nullptr || zel::gy::IsEmpty(frame) || zel::gy::IsEmpty(into) || impl_->opacity == 0) {
     return;
   }
   PixmanImage dst = zel::gy::Wrap(*out);
@@ -131,8 +130,8 @@ void CGySprite::Render(CGyViewport* target, const GyRect& into) {
   if (impl_->opacity < 255) mask = zel::gy::SolidOpacity(impl_->opacity);
   if (into.Width() == frame.Width() && into.Height() == frame.Height()) {
     PixmanImage src = zel::gy::Wrap(*sheet);
-    pixman_image_composite32(PIXMAN_OP_OVER, src.get(), mask.get(), dst.get(), frame.left, frame.top, 0, 0,
-                             into.left, into.top, frame.Width(), frame.Height());
+    pixman_image_composite32(PIXMAN_OP_OVER, src.get(), mask.get(), dst.get(), frame.left, frame.top, 0, 0, into.left,
+                             into.top, frame.Width(), frame.Height());
   } else {
     // The frame alone, so filtering at its edges never reaches a neighbour.
     PixmanImage src = zel::gy::WrapPart(*sheet, frame);
@@ -197,8 +196,8 @@ bool CGyMultiSprite::SetAlpha(const CDib& mask, int columns, int rows, int frame
   const int cellHeight = mask.GetHeight() / rows;
   if (cellWidth <= 0 || cellHeight <= 0) return false;
   const long long cells = static_cast<long long>(columns) * rows;
-  const int count = static_cast<int>(std::min<long long>({cells, GetFrameCount(),
-                                                           frameCount > 0 ? frameCount : cells}));
+  const int count =
+      static_cast<int>(std::min<long long>({cells, GetFrameCount(), frameCount > 0 ? frameCount : cells}));
   const std::uint32_t* maskPixels = mask.Pixels();
   // A load-time conversion from the mask's grey level to the sprite's alpha.
   for (int i = 0; i < count; ++i) {

@@ -67,8 +67,8 @@ void CGyTexture::Load(const CGyTexture* source, const GyRect& sourceRect, GyPoin
   GyRect from = zel::gy::Intersect(sourceRect, zel::gy::Bounds(s.colour));
   int dx = at.x + (from.left - sourceRect.left);
   int dy = at.y + (from.top - sourceRect.top);
-  const GyRect to = zel::gy::Intersect(GyRect{dx, dy, dx + from.Width(), dy + from.Height()},
-                                       zel::gy::Bounds(d.colour));
+  const GyRect to =
+      zel::gy::Intersect(GyRect{dx, dy, dx + from.Width(), dy + from.Height()}, zel::gy::Bounds(d.colour));
   if (zel::gy::IsEmpty(to)) return;
   from.left += to.left - dx;
   from.top += to.top - dy;
@@ -97,8 +97,8 @@ void CGyTexture::SetAlpha(const CDib* picture, GyPoint at, const GyRect& sourceR
   GyRect from = zel::gy::Intersect(sourceRect, GyRect{0, 0, picture->GetWidth(), picture->GetHeight()});
   int dx = at.x + (from.left - sourceRect.left);
   int dy = at.y + (from.top - sourceRect.top);
-  const GyRect to = zel::gy::Intersect(GyRect{dx, dy, dx + from.Width(), dy + from.Height()},
-                                       zel::gy::Bounds(d.colour));
+  const GyRect to =
+      zel::gy::Intersect(GyRect{dx, dy, dx + from.Width(), dy + from.Height()}, zel::gy::Bounds(d.colour));
   if (zel::gy::IsEmpty(to)) return;
   from.left += to.left - dx;
   from.top += to.top - dy;

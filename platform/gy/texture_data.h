@@ -14,8 +14,7 @@ struct CGyTexture::Data {
   Data(int w, int h)
       : colour(w, h), alphaStride((w + 3) & ~3), alpha(static_cast<std::size_t>(alphaStride) * h, 0), composed(w, h) {
     // The planes never change size, so their pixman views are made once.
-    colourImage = zel::gy::PixmanImage(
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, colour.pixels.data(), w * 4));
+    colourImage = zel::gy::PixmanImage(pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, colour.pixels.data(), w * 4));
     alphaImage = zel::gy::PixmanImage(
         pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<std::uint32_t*>(alpha.data()), alphaStride));
     composedImage = zel::gy::Wrap(composed);
@@ -41,8 +40,8 @@ struct CGyTexture::Data {
   GyBitmap& Composed() {
     if (dirty) {
       std::fill(composed.pixels.begin(), composed.pixels.end(), 0u);
-      pixman_image_composite32(PIXMAN_OP_OVER, colourImage.get(), alphaImage.get(), composedImage.get(), 0, 0, 0,
-                               0, 0, 0, Width(), Height());
+      pixman_image_composite32(PIXMAN_OP_OVER, colourImage.get(), alphaImage.get(), composedImage.get(), 0, 0, 0, 0, 0,
+                               0, Width(), Height());
       dirty = false;
     }
     return composed;
@@ -50,13 +49,13 @@ struct CGyTexture::Data {
   // What a quad needs besides the pixels (after Composed()).
   zel::gy::QuadTextureExtras Extras() { return {&coverage, &quads, version}; }
 
-  GyBitmap colour;   // 0xFFRRGGBB
-  int alphaStride;   // bytes per alpha row, a multiple of 4 as pixman needs
+  GyBitmap colour;  // 0xFFRRGGBB
+  int alphaStride;  // bytes per alpha row, a multiple of 4 as pixman needs
   std::vector<std::uint8_t> alpha;
   GyBitmap composed;
   zel::gy::PixmanImage colourImage, alphaImage, composedImage;
   bool dirty = true;
   std::uint64_t version = 0;
-  zel::gy::TexelCoverage coverage;     // of `composed`
-  zel::gy::SampledQuadCache quads;     // what the quads showing it drew
+  zel::gy::TexelCoverage coverage;  // of `composed`
+  zel::gy::SampledQuadCache quads;  // what the quads showing it drew
 };

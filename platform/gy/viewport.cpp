@@ -80,8 +80,8 @@ void PaintBackground(const Background& bg, GyBitmap& working, GyRect region, boo
   region = zel::gy::Intersect(region, zel::gy::Bounds(working));
   if (bg.hasClip) region = zel::gy::Intersect(region, bg.clip);
   if (!bg.tile) {
-    region = zel::gy::Intersect(region, GyRect{bg.at.x, bg.at.y, bg.at.x + bg.frame.Width(),
-                                               bg.at.y + bg.frame.Height()});
+    region =
+        zel::gy::Intersect(region, GyRect{bg.at.x, bg.at.y, bg.at.x + bg.frame.Width(), bg.at.y + bg.frame.Height()});
   }
   if (zel::gy::IsEmpty(region)) return;
   if (blackUnder) zel::gy::Fill(working, region, 0xFF000000u);
@@ -90,8 +90,8 @@ void PaintBackground(const Background& bg, GyBitmap& working, GyRect region, boo
   if (bg.tile) {
     PixmanImage src = zel::gy::WrapPart(*bg.pixels, bg.frame);
     pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_NORMAL);
-    pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, dst.get(), region.left - bg.at.x,
-                             region.top - bg.at.y, 0, 0, region.left, region.top, region.Width(), region.Height());
+    pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, dst.get(), region.left - bg.at.x, region.top - bg.at.y,
+                             0, 0, region.left, region.top, region.Width(), region.Height());
   } else {
     PixmanImage src = zel::gy::Wrap(*bg.pixels);
     pixman_image_composite32(PIXMAN_OP_OVER, src.get(), nullptr, dst.get(), bg.frame.left + region.left - bg.at.x,
@@ -124,8 +124,8 @@ void ClearWithBackground(const Background& bg, GyBitmap& working, GyRect region)
       PixmanImage src(pixman_image_create_bits(PIXMAN_x8r8g8b8, frame.Width(), frame.Height(), bits, b.width * 4));
       if (src) {
         if (bg.tile) pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_NORMAL);
-        pixman_image_composite32(PIXMAN_OP_SRC, src.get(), nullptr, dst.get(), r.left - bg.at.x, r.top - bg.at.y, 0,
-                                 0, r.left, r.top, r.Width(), r.Height());
+        pixman_image_composite32(PIXMAN_OP_SRC, src.get(), nullptr, dst.get(), r.left - bg.at.x, r.top - bg.at.y, 0, 0,
+                                 r.left, r.top, r.Width(), r.Height());
         painted = r;
       }
     }
@@ -323,7 +323,11 @@ void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, i
     for (int c = 0; c < 4; ++c) {
       for (int r = 0; r < 4; ++r) out[c] += p[r] * m.m[r][c];
     }
-    quad[i] = {out[0], out[1], out[2], out[3], static_cast<double>(v.tu) * texture.Width(),
+    quad[i] = {out[0],
+               out[1],
+               out[2],
+               out[3],
+               static_cast<double>(v.tu) * texture.Width(),
                static_cast<double>(v.tv) * texture.Height()};
   }
   const GyRect area = impl_->hasScreenRect ? impl_->screenRect : zel::gy::Bounds(*working);

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -68,12 +68,19 @@ class StaticSource {
 class StreamSource {
  public:
   StreamSource(int fd, const WavFormat& format)
-      : fd_(fd), format_(format), raw_(kStreamBlock * static_cast<std::size_t>(format.blockAlign)),
+      : fd_(fd),
+        format_(format),
+        raw_(kStreamBlock * static_cast<std::size_t>(format.blockAlign)),
         decoded_(kStreamBlock * 2) {}
   StreamSource(StreamSource&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)), format_(other.format_), raw_(std::move(other.raw_)),
-        decoded_(std::move(other.decoded_)), nextFrame_(other.nextFrame_), pos_(other.pos_),
-        count_(other.count_), failed_(other.failed_) {}
+      : fd_(std::exchange(other.fd_, -1)),
+        format_(other.format_),
+        raw_(std::move(other.raw_)),
+        decoded_(std::move(other.decoded_)),
+        nextFrame_(other.nextFrame_),
+        pos_(other.pos_),
+        count_(other.count_),
+        failed_(other.failed_) {}
   StreamSource(const StreamSource&) = delete;
   StreamSource& operator=(const StreamSource&) = delete;
   ~StreamSource() {
@@ -111,7 +118,8 @@ class StreamSource {
   bool Refill() {
     pos_ = count_ = 0;
     if (failed_ || nextFrame_ >= format_.frames) return false;
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kStreamBlock, format_.frames - nextFrame_));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kStreamBlock, format_.frames - nextFrame_));
     const std::size_t align = static_cast<std::size_t>(format_.blockAlign);
     const std::uint64_t offset = format_.dataOffset + nextFrame_ * align;
     std::size_t got = 0;
@@ -147,7 +155,10 @@ template <class Source>
 class PcmVoice final : public CSoundCard::Voice {
  public:
   PcmVoice(Source source, std::uint64_t sourceFrames, int inRate, int outRate)
-      : source_(std::move(source)), inRate_(inRate), outRate_(outRate), invOutRate_(1.0f / static_cast<float>(outRate)),
+      : source_(std::move(source)),
+        inRate_(inRate),
+        outRate_(outRate),
+        invOutRate_(1.0f / static_cast<float>(outRate)),
         outTotal_(zel::gysound::ResampledFrames(sourceFrames, inRate, outRate)) {}
 
   int Read(float* out, int frames) override {

@@ -82,9 +82,9 @@ class CSound {
   // the file is missing or broken; the sound then stays silent. `mixer` is
   // accepted for the caller's sake and selects nothing here.
   virtual bool Create(const char* file, int mixer, bool loop) = 0;
-  void Play();     // resumes where the sound stands
-  void Stop();     // halts it there
-  void Rewind();   // back to the start
+  void Play();    // resumes where the sound stands
+  void Stop();    // halts it there
+  void Rewind();  // back to the start
   void SetVolume(double decibels);
   void SetPan(double pan);
   // False once a non-looping sound has played to its end (and before Play).

@@ -62,7 +62,7 @@ struct CSoundCard::State {
   using VoiceList = std::vector<std::shared_ptr<Voice>>;
   std::shared_ptr<const VoiceList> Snapshot();
 
-  std::mutex writers_;   // serialises Attach and Detach
+  std::mutex writers_;       // serialises Attach and Detach
   std::mutex snapshotLock_;  // guards only the pointer below
   std::shared_ptr<const VoiceList> voices_ = std::make_shared<const VoiceList>();
 };

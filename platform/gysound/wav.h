@@ -11,10 +11,10 @@
 namespace zel::gysound {
 
 struct WavFormat {
-  int channels = 0;       // 1 or 2
-  int sampleRate = 0;     // frames per second
-  int bitsPerSample = 0;  // 8 (unsigned) or 16 (signed little-endian)
-  int blockAlign = 0;     // bytes per frame
+  int channels = 0;              // 1 or 2
+  int sampleRate = 0;            // frames per second
+  int bitsPerSample = 0;         // 8 (unsigned) or 16 (signed little-endian)
+  int blockAlign = 0;            // bytes per frame
   std::uint64_t dataOffset = 0;  // where the sample data starts in the file
   std::uint64_t frames = 0;      // whole frames in the data chunk
 };

@@ -82,7 +82,8 @@ void AppendPrintf(std::string& out, const std::string& format, T value) {
   char buffer[kMaxWidth + 64];
   // The format is built from validated parts only and matches T.
   int n = std::snprintf(buffer, sizeof buffer, format.c_str(), value);
-  if (n > 0) out.append(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
+  if (n > 0)
+    out.append(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
 }
 
 void AppendInteger(std::string& out, const Spec& spec, std::int64_t v) {
@@ -111,7 +112,8 @@ void AppendInteger(std::string& out, const Spec& spec, std::int64_t v) {
 }
 
 void AppendText(std::string& out, const Spec& spec, std::string_view text) {
-  if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) text = text.substr(0, spec.precision);
+  if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision))
+    text = text.substr(0, spec.precision);
   const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
   const std::size_t pad = width > text.size() ? width - text.size() : 0;
   const bool leftAlign = spec.flags.find('-') != std::string::npos;

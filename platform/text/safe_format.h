@@ -46,8 +46,8 @@ class FormatArg {
 std::string SafeFormatArgs(std::string_view format, std::span<const FormatArg> args);
 
 template <class... Args>
-  requires(std::constructible_from<FormatArg, const Args&> && ...)
-std::string SafeFormat(std::string_view format, const Args&... args) {
+requires(std::constructible_from<FormatArg, const Args&>&&...) std::string
+    SafeFormat(std::string_view format, const Args&... args) {
   if constexpr (sizeof...(Args) == 0) {
     return SafeFormatArgs(format, {});
   } else {

@@ -48,8 +48,7 @@ std::string TraceRecord(const WinEvent& event) {
   switch (event.kind) {
     case WinEvent::Kind::PostPaint: return R"({"repaint":"post"})";
     case WinEvent::Kind::SendPaint: return R"({"repaint":"send"})";
-    case WinEvent::Kind::Cursor:
-      return event.cursor == Cursor::Wait ? R"({"cursor":"wait"})" : R"({"cursor":"arrow"})";
+    case WinEvent::Kind::Cursor: return event.cursor == Cursor::Wait ? R"({"cursor":"wait"})" : R"({"cursor":"arrow"})";
     case WinEvent::Kind::WindowText:
       out = R"({"window_text":)";
       AppendJsonString(out, event.text);
@@ -172,9 +171,8 @@ void HeadlessWindow::Invalidate() {
   }
   // The control's own area is drawn by the host: same path as a posted paint,
   // though not counted as one of the control's requests.
-  if (services_ != nullptr &&
-      std::find(services_->pendingPosts_.begin(), services_->pendingPosts_.end(), serial_) ==
-          services_->pendingPosts_.end()) {
+  if (services_ != nullptr && std::find(services_->pendingPosts_.begin(), services_->pendingPosts_.end(), serial_) ==
+                                  services_->pendingPosts_.end()) {
     services_->pendingPosts_.push_back(serial_);
   }
 }

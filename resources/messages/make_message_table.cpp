@@ -3,8 +3,8 @@
 // lookup. Blank lines and lines starting with '#' are comments. In a text,
 // \n, \t and \\ stand for line feed, tab and backslash. A malformed line is
 // skipped with a warning; only an unreadable catalogue fails the build.
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>

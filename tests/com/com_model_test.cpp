@@ -182,7 +182,10 @@ TEST(Registry, BrokenFilesAreNotRegisteredWithFileAndLine) {
       {"cut in a key", "[class {DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2}]\nprogid = ZEL.ZELCtrl.1\npa",
        "registry:3: expected key = value"},
       {"nonsense", "hello world\n", "registry:1: expected key = value"},
-      {"binary", "\x7f" "ELF\x02\x01\x01\xff\xfe", "registry:1: expected key = value"},
+      {"binary",
+       "\x7f"
+       "ELF\x02\x01\x01\xff\xfe",
+       "registry:1: expected key = value"},
       {"key outside a section", "progid = ZEL.ZELCtrl.1\n", "registry:1: key outside a section"},
       {"unknown kind", "[widget {DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2}]\n", "registry:1: expected [typelib"},
       {"bad identifier", "\n\n[class {not-a-guid}]\n", "registry:3: bad identifier"},

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "include/zel/host_context.h"
 #include "include/zel/component.h"
+#include "include/zel/host_context.h"
 #include "include/zel/lobby_client.h"
-#include "platform/comm/fixed_component.h"
 #include "platform/com/com.h"
 #include "platform/com/registry.h"
+#include "platform/comm/fixed_component.h"
 #include "platform/gy/gy.h"
 #include "platform/gysound/gysound.h"
 #include "platform/text/messages.h"
@@ -152,20 +152,42 @@ TEST_F(LibraryTest, RegistrationTable) {
       {"registering twice is the same as once", nullptr, false, {{Reg, com::S_OK}, {Reg, com::S_OK}}, true, true},
       {"register, unregister", nullptr, false, {{Reg, com::S_OK}, {Unreg, com::S_OK}}, false, false},
       {"unregister what was never registered", nullptr, false, {{Unreg, com::SELFREG_E_TYPELIB}}, false, false},
-      {"unregister twice", nullptr, false, {{Reg, com::S_OK}, {Unreg, com::S_OK}, {Unreg, com::SELFREG_E_TYPELIB}},
-       false, false},
-      {"type library cannot be registered: no class either", nullptr, true, {{Reg, com::SELFREG_E_TYPELIB}}, false,
+      {"unregister twice",
+       nullptr,
+       false,
+       {{Reg, com::S_OK}, {Unreg, com::S_OK}, {Unreg, com::SELFREG_E_TYPELIB}},
+       false,
        false},
-      {"a registry that cannot be read is not overwritten", "garbage\n", false, {{Reg, com::SELFREG_E_TYPELIB}},
-       false, false},
-      {"the program identifier belongs to another class", otherClass.c_str(), false, {{Reg, com::SELFREG_E_CLASS}},
-       true, false},
+      {"type library cannot be registered: no class either",
+       nullptr,
+       true,
+       {{Reg, com::SELFREG_E_TYPELIB}},
+       false,
+       false},
+      {"a registry that cannot be read is not overwritten",
+       "garbage\n",
+       false,
+       {{Reg, com::SELFREG_E_TYPELIB}},
+       false,
+       false},
+      {"the program identifier belongs to another class",
+       otherClass.c_str(),
+       false,
+       {{Reg, com::SELFREG_E_CLASS}},
+       true,
+       false},
       {"unregistering a class that is not there fails at the class step",
-       "[typelib {BFDCE914-3F17-46F0-9B5E-B4FBB9E05232}]\nversion = 1.0\npath = /x.so\n", false,
-       {{Unreg, com::SELFREG_E_CLASS}}, false, false},
+       "[typelib {BFDCE914-3F17-46F0-9B5E-B4FBB9E05232}]\nversion = 1.0\npath = /x.so\n",
+       false,
+       {{Unreg, com::SELFREG_E_CLASS}},
+       false,
+       false},
       {"another version of the type library is not unregistered",
-       "[typelib {BFDCE914-3F17-46F0-9B5E-B4FBB9E05232}]\nversion = 2.0\npath = /x.so\n", false,
-       {{Unreg, com::SELFREG_E_TYPELIB}}, true, false},
+       "[typelib {BFDCE914-3F17-46F0-9B5E-B4FBB9E05232}]\nversion = 2.0\npath = /x.so\n",
+       false,
+       {{Unreg, com::SELFREG_E_TYPELIB}},
+       true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,8 +257,10 @@ TEST_F(LibraryTest, ClientCannotBeCreatedFromABrokenRegistry) {
       {"truncated", "[class {DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2}]\nprogid = ZEL.ZELCtrl.1\n",
        "registry:1: class {DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2} is not registered: it has no path"},
       {"nonsense", "[class {DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2}]\n\n\x01\x02 what is this\n", "registry:3:"},
-      {"a library that is not there", "[class {DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2}]\nprogid = ZEL.ZELCtrl.1\n"
-                                      "path = /nowhere/libzel.so\n", "/nowhere/libzel.so: cannot be loaded"},
+      {"a library that is not there",
+       "[class {DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2}]\nprogid = ZEL.ZELCtrl.1\n"
+       "path = /nowhere/libzel.so\n",
+       "/nowhere/libzel.so: cannot be loaded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -384,7 +408,8 @@ TEST_F(ObjectTest, TypeInformationEnumeratesTheInterfaceTables) {
       std::string line = std::to_string(f.id) + " " + f.name + "(";
       for (std::size_t i = 0; i < f.params.size(); ++i) {
         line += (i ? ", " : "") + f.params[i].name + ": " + com::VarTypeName(f.params[i].type);
-        if (f.params[i].pointee != com::VarType::Empty) line += std::string(" to ") + com::VarTypeName(f.params[i].pointee);
+        if (f.params[i].pointee != com::VarType::Empty)
+          line += std::string(" to ") + com::VarTypeName(f.params[i].pointee);
       }
       lines.push_back(line + ") -> " + com::VarTypeName(f.result));
     }
@@ -444,7 +469,9 @@ TEST_F(ObjectTest, BadCallsGiveErrorCodes) {
       {"Quit with an argument", DISPID_Quit, {Variant::I2(1)}, com::DISP_E_BADPARAMCOUNT},
       {"ExitGame with text", DISPID_ExitGame, {Variant::Text("0")}, com::DISP_E_TYPEMISMATCH},
       {"ExitGame beyond 16 bits", DISPID_ExitGame, {Variant::I4(70000)}, com::DISP_E_TYPEMISMATCH},
-      {"InitGame with a number for the context", DISPID_InitGame, {Variant::I2(1), Variant::I4(0)},
+      {"InitGame with a number for the context",
+       DISPID_InitGame,
+       {Variant::I2(1), Variant::I4(0)},
        com::DISP_E_TYPEMISMATCH},
       {"ExitGame with a 32-bit number that fits", DISPID_ExitGame, {Variant::I4(5)}, com::S_OK},
   };
@@ -535,8 +562,7 @@ TEST_F(ObjectTest, EventsReachEveryAttachedSinkAndServerLocksCount) {
   for (Sink* s : {&first, &second}) {
     ASSERT_EQ(s->heard.size(), 2u);
     EXPECT_EQ(s->heard[0].first, DISPID_BeginIndication);
-    EXPECT_EQ(s->heard[0].second,
-              (std::vector<Variant>{Variant::Text(text::MessageText(604)), Variant::Bool(true)}));
+    EXPECT_EQ(s->heard[0].second, (std::vector<Variant>{Variant::Text(text::MessageText(604)), Variant::Bool(true)}));
     EXPECT_EQ(s->heard[1].first, DISPID_EndIndication);
     EXPECT_TRUE(s->heard[1].second.empty());
   }
@@ -551,7 +577,7 @@ TEST_F(ObjectTest, EventsReachEveryAttachedSinkAndServerLocksCount) {
   point.Reset();
   container.Reset();
   control.Reset();
-  EXPECT_EQ(second.refs, 1u);  // released with the control
+  EXPECT_EQ(second.refs, 1u);                   // released with the control
   EXPECT_EQ(lib.canUnloadNow(), com::S_FALSE);  // the factory is still held
   EXPECT_EQ(factory->LockServer(true), com::S_OK);
   com::IClassFactory* f = factory.Get();

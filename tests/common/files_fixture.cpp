@@ -100,7 +100,8 @@ Picture PatternPicture(int width, int height, const std::function<std::uint32_t(
 Picture GridPicture(int cellWidth, int cellHeight, int columns, int rows, const std::vector<std::uint32_t>& colours) {
   return PatternPicture(cellWidth * columns, cellHeight * rows, [&](int x, int y) {
     if (colours.empty()) return 0u;
-    const std::size_t cell = static_cast<std::size_t>(y / cellHeight) * columns + static_cast<std::size_t>(x / cellWidth);
+    const std::size_t cell =
+        static_cast<std::size_t>(y / cellHeight) * columns + static_cast<std::size_t>(x / cellWidth);
     return colours[cell % colours.size()];
   });
 }

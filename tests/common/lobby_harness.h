@@ -36,8 +36,8 @@
 #include <string>
 #include <vector>
 
-#include "include/zel/host_context.h"
 #include "control/zel_ctrl.h"
+#include "include/zel/host_context.h"
 #include "platform/comm/fixed_component.h"
 #include "platform/gy/gy.h"
 #include "platform/gysound/gysound.h"

@@ -26,7 +26,9 @@ constexpr std::uint32_t kRoomColour = 0x8040C0;
 // background sounds, and whatever else `extra` defines.
 void WriteRoom(int alpha = 128, bool sounds = true, const std::string& extra = {}) {
   std::string script = "sprite Background : bg.bmp;\nconst Alpha : " + std::to_string(alpha) + ";\n";
-  if (sounds) script += "const BackgroundMusic : music.wav;\nconst BackgroundSound : ambient.wav;\nconst MinMaxVolume : -30 , -5;\n";
+  if (sounds)
+    script +=
+        "const BackgroundMusic : music.wav;\nconst BackgroundSound : ambient.wav;\nconst MinMaxVolume : -30 , -5;\n";
   WriteFile("scripts/room.dsc", script + extra);
   WriteBmp24("bg.bmp", SolidPicture(800, 465, kRoomColour));
   WriteWav16("music.wav", Tone(22050, 1, 0.2, 440));
@@ -109,9 +111,8 @@ TEST(InitGame, StandaloneSwitchIsExactCaseAnywhereAndForGood) {
     const char* command;
     bool standalone;
   } cases[] = {
-      {"/STLNE", true},        {"/USER:1 /STLNE", true}, {"x/STLNEy", true},
-      {"/stlne", false},       {"/Stlne", false},        {"/STL NE", false},
-      {"", false},
+      {"/STLNE", true},  {"/USER:1 /STLNE", true}, {"x/STLNEy", true}, {"/stlne", false},
+      {"/Stlne", false}, {"/STL NE", false},       {"", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

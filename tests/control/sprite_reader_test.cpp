@@ -71,9 +71,8 @@ TEST_F(SpriteReader, FramesColumnsAndRowsFollowTheDefinition) {
     int width;
     int height;
   } cases[] = {
-      {"Plain", 1, 40, 20},     {"Grid", 8, 10, 10},      {"leading", 8, 10, 10},  {"MASKED", 8, 10, 10},
-      {"Alpha", 8, 10, 10},     {"ZeroColumns", 2, 40, 10}, {"NegativeColumns", 2, 40, 10},
-      {"ColumnsOnly", 4, 10, 20},
+      {"Plain", 1, 40, 20}, {"Grid", 8, 10, 10},        {"leading", 8, 10, 10},         {"MASKED", 8, 10, 10},
+      {"Alpha", 8, 10, 10}, {"ZeroColumns", 2, 40, 10}, {"NegativeColumns", 2, 40, 10}, {"ColumnsOnly", 4, 10, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     for (int x = x0; x < x0 + w; ++x) {
       if (x < 0 || y < 0 || x >= int(width) || y >= int(height)) continue;
       const std::size_t at = pixels + std::size_t(y) * bytesPerLine + std::size_t(x) * bytesPerPixel;
-      const std::uint32_t rgb = (std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) | (std::uint32_t(d[at + 2]) << 16));
+      const std::uint32_t rgb =
+          (std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) | (std::uint32_t(d[at + 2]) << 16));
       distinct.insert(rgb);
       black += (rgb & 0xF0F0F0) == 0;
       ++total;

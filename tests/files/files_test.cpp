@@ -44,8 +44,8 @@ TEST_F(FilesTest, ResolvePathMapsSeparatorsAndCaseComponentByComponent) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"Data/Scripts/Room.DSC", "Data/Scripts/Room.DSC"},      // exists as written
-      {"data\\scripts\\room.dsc", "Data/Scripts/Room.DSC"},    // backslashes and every component's case
+      {"Data/Scripts/Room.DSC", "Data/Scripts/Room.DSC"},    // exists as written
+      {"data\\scripts\\room.dsc", "Data/Scripts/Room.DSC"},  // backslashes and every component's case
       {"DATA\\Scripts\\ROOM.dsc", "Data/Scripts/Room.DSC"},
       {"data\\PICS\\BG.BMP", "Data/Pics/bg.bmp"},
       {"data\\scripts\\Missing.dsc", "Data/Scripts/Missing.dsc"},  // a missing component stays as written

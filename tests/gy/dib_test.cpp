@@ -17,7 +17,8 @@ using gytest::TempDir;
 
 std::vector<std::uint32_t> TestPalette(int count) {
   std::vector<std::uint32_t> palette;
-  for (int i = 0; i < count; ++i) palette.push_back(static_cast<std::uint32_t>((i * 37 + 11) << 16 | (i * 91) << 8 | (255 - i)) & 0xFFFFFFu);
+  for (int i = 0; i < count; ++i)
+    palette.push_back(static_cast<std::uint32_t>((i * 37 + 11) << 16 | (i * 91) << 8 | (255 - i)) & 0xFFFFFFu);
   return palette;
 }
 
@@ -42,11 +43,13 @@ TEST_P(DibDepthTest, DecodesEveryPixel) {
   auto expected = [&](int x, int y) -> std::uint32_t {
     if (colours != 0) return 0xFF000000u | spec.palette[(x + 3 * y) % colours];
     if (c.bitfields) return zel::gy::Premultiply(0x80, (x * 19) & 0xFF, (y * 50) & 0xFF, 0x33);
-    return 0xFF000000u | static_cast<std::uint32_t>((x * 19) & 0xFF) << 16 | static_cast<std::uint32_t>((y * 50) & 0xFF) << 8 | 0x33;
+    return 0xFF000000u | static_cast<std::uint32_t>((x * 19) & 0xFF) << 16 |
+           static_cast<std::uint32_t>((y * 50) & 0xFF) << 8 | 0x33;
   };
   spec.pixel = [&](int x, int y) -> std::uint32_t {
     if (colours != 0) return static_cast<std::uint32_t>((x + 3 * y) % colours);
-    const std::uint32_t rgb = static_cast<std::uint32_t>((x * 19) & 0xFF) << 16 | static_cast<std::uint32_t>((y * 50) & 0xFF) << 8 | 0x33;
+    const std::uint32_t rgb =
+        static_cast<std::uint32_t>((x * 19) & 0xFF) << 16 | static_cast<std::uint32_t>((y * 50) & 0xFF) << 8 | 0x33;
     return c.bitfields ? 0x80000000u | rgb : rgb;
   };
   const std::vector<unsigned char> bytes = MakeBmp(spec);
@@ -83,7 +86,8 @@ TEST(Dib, ReadsPngWithAlphaAndWindowsStylePaths) {
   for (int i = 0; i < 6; ++i) {
     const std::uint32_t want = image.pixels[i], got = dib.Pixels()[i];
     EXPECT_EQ(got >> 24, want >> 24) << i;
-    for (int shift : {0, 8, 16}) EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 1) << i;
+    for (int shift : {0, 8, 16})
+      EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 1) << i;
   }
 }
 
@@ -119,9 +123,22 @@ std::vector<unsigned char> GoodPng() {
 TEST(Dib, BrokenFilesGiveAnEmptyPictureThatDrawsNothing) {
   const std::vector<BadFile> cases = {
       {"empty file", [] { return std::vector<unsigned char>{}; }},
-      {"signature only", [] { return std::vector<unsigned char>{'B', 'M'}; }},
-      {"header cut short", [] { auto b = GoodBmp(); b.resize(30); return b; }},
-      {"pixel rows cut short", [] { auto b = GoodBmp(); b.resize(b.size() - 5); return b; }},
+      {"signature only",
+       [] {
+         return std::vector<unsigned char>{'B', 'M'};
+       }},
+      {"header cut short",
+       [] {
+         auto b = GoodBmp();
+         b.resize(30);
+         return b;
+       }},
+      {"pixel rows cut short",
+       [] {
+         auto b = GoodBmp();
+         b.resize(b.size() - 5);
+         return b;
+       }},
       {"width lies (larger than the data)", [] { return Patched(GoodBmp(), 18, 4000); }},
       {"height lies (larger than the data)", [] { return Patched(GoodBmp(), 22, 4000); }},
       {"width 0", [] { return Patched(GoodBmp(), 18, 0); }},
@@ -135,12 +152,22 @@ TEST(Dib, BrokenFilesGiveAnEmptyPictureThatDrawsNothing) {
       {"depth 0", [] { return Patched(GoodBmp(), 28, 0, 2); }},
       {"run-length compression", [] { return Patched(GoodBmp(8), 30, 1); }},
       {"more palette colours than the depth has", [] { return Patched(GoodBmp(8), 46, 300); }},
-      {"palette past the end of the file", [] { auto b = Patched(GoodBmp(8), 46, 256); b.resize(14 + 40 + 500); return b; }},
+      {"palette past the end of the file",
+       [] {
+         auto b = Patched(GoodBmp(8), 46, 256);
+         b.resize(14 + 40 + 500);
+         return b;
+       }},
       {"pixel data offset past the end", [] { return Patched(GoodBmp(), 10, 0x7FFFFFFF); }},
       {"pixel data offset inside the header", [] { return Patched(GoodBmp(), 10, 4); }},
       {"absurd header size", [] { return Patched(GoodBmp(), 14, 0xFFFFFF00u); }},
       {"not a picture", [] { return std::vector<unsigned char>(100, 0x42); }},
-      {"png cut short", [] { auto b = GoodPng(); b.resize(b.size() / 2); return b; }},
+      {"png cut short",
+       [] {
+         auto b = GoodPng();
+         b.resize(b.size() / 2);
+         return b;
+       }},
       {"png header altered (width 16385)", [] { return Patched(GoodPng(), 16, 0x01400000u); }},
   };
   TempDir dir;
@@ -178,20 +205,22 @@ TEST(Dib, BrokenFilesGiveAnEmptyPictureThatDrawsNothing) {
 
 TEST(Dib, MaskMakesBlackPixelsTransparent) {
   TempDir dir;
-  auto picture = gytest::Picture(dir, "p.bmp", 4, 3, [](int x, int y) { return 0x102030u + static_cast<std::uint32_t>(x); });
+  auto picture =
+      gytest::Picture(dir, "p.bmp", 4, 3, [](int x, int y) { return 0x102030u + static_cast<std::uint32_t>(x); });
   // A smaller mask: black at even x; parts outside it stay as they were.
   auto mask = gytest::Picture(dir, "m.bmp", 3, 2, [](int x, int) { return x % 2 == 0 ? 0u : 0xFFFFFFu; });
   picture->ApplyMask(*mask);
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 4; ++x) {
       const bool masked = x < 3 && y < 2 && x % 2 == 0;
-      EXPECT_EQ(picture->Pixels()[y * 4 + x], masked ? 0u : 0xFF102030u + static_cast<std::uint32_t>(x)) << x << "," << y;
+      EXPECT_EQ(picture->Pixels()[y * 4 + x], masked ? 0u : 0xFF102030u + static_cast<std::uint32_t>(x))
+          << x << "," << y;
     }
   }
   CDib empty;
   picture->ApplyMask(empty);  // an empty mask changes nothing
   EXPECT_EQ(picture->Pixels()[1], 0xFF102031u);
-  empty.ApplyMask(*mask);     // nor does masking an empty picture crash
+  empty.ApplyMask(*mask);  // nor does masking an empty picture crash
   EXPECT_TRUE(empty.IsEmpty());
 }
 

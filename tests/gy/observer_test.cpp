@@ -48,16 +48,15 @@ TEST(Observer, RecordsCallsInOrderWithLabelsFramesAndArguments) {
   EXPECT_FALSE(card.HasWindow(&log));
 
   const std::string d = "multisprite[" + path + "].";
-  EXPECT_THAT(log.Lines(),
-              ElementsAre(d + "CreateFromDib(2,1,2,2)", d + "SetColorKey(0)", d + "SetState(1)",
-                          d + "Render(10,20) frame 1", d + "Render(1,2,9,12) frame 1", "sprite[].Create(8,8,3)",
-                          d + "Render(\"target\") frame 1", "viewport[].CreateUnit(0,0,40,25)",
-                          "viewport[].BeginUnit(3,1)", "viewport[].EndUnit()",
-                          "viewport[].SetBackground(0,0,0,\"" + path + "\")",
-                          "viewport[].UpdateBackground(\"target\")", "texture[].Create(16,8,0,1,5,3)",
-                          "texture[work].Load(0,0,4,4,2,3)", "texture[work].SetAlpha(0,0,0,0,16,8)",
-                          "viewport[].SetTexture(0,\"work\")", "viewport[].DrawPrimitive(6,4)",
-                          "viewport[].DeleteUnit()", "card[].AddWindow()", "card[].DeleteWindow()"));
+  EXPECT_THAT(log.Lines(), ElementsAre(d + "CreateFromDib(2,1,2,2)", d + "SetColorKey(0)", d + "SetState(1)",
+                                       d + "Render(10,20) frame 1", d + "Render(1,2,9,12) frame 1",
+                                       "sprite[].Create(8,8,3)", d + "Render(\"target\") frame 1",
+                                       "viewport[].CreateUnit(0,0,40,25)", "viewport[].BeginUnit(3,1)",
+                                       "viewport[].EndUnit()", "viewport[].SetBackground(0,0,0,\"" + path + "\")",
+                                       "viewport[].UpdateBackground(\"target\")", "texture[].Create(16,8,0,1,5,3)",
+                                       "texture[work].Load(0,0,4,4,2,3)", "texture[work].SetAlpha(0,0,0,0,16,8)",
+                                       "viewport[].SetTexture(0,\"work\")", "viewport[].DrawPrimitive(6,4)",
+                                       "viewport[].DeleteUnit()", "card[].AddWindow()", "card[].DeleteWindow()"));
   EXPECT_EQ(log.calls[3].object, &dealer);
   EXPECT_EQ(log.calls[3].kind, "multisprite");
   EXPECT_EQ(log.calls[3].frame, 1);

@@ -111,7 +111,8 @@ TEST_F(QuadTest, VerticesBehindTheCameraAreClipped) {
   const float nan = std::nanf("");
   Draw(texture.get(), {V(nan, 0, 5, 0, 0), V(1, 0, 5, 1, 0), V(1, 1, 5, 1, 1), V(0, 1, 5, 0, 1)});
   const float huge = 3e38f;  // overflows to infinity in the products
-  Draw(texture.get(), {V(-huge, huge, 5, 0, 0), V(huge, huge, 5, 1, 0), V(huge, -huge, 5, 1, 1), V(-huge, -huge, 5, 0, 1)});
+  Draw(texture.get(),
+       {V(-huge, huge, 5, 0, 0), V(huge, huge, 5, 1, 0), V(huge, -huge, 5, 1, 1), V(-huge, -huge, 5, 0, 1)});
   for (int y = 0; y < 100; y += 7) {
     for (int x = 0; x < 200; x += 7) ASSERT_EQ(At(x, y), kGrey) << x << "," << y;
   }
@@ -119,7 +120,8 @@ TEST_F(QuadTest, VerticesBehindTheCameraAreClipped) {
 
 TEST_F(QuadTest, BlendedByTheTexturesAlphaInsideTheScreenRectangle) {
   auto alpha = gytest::Picture(dir, "alpha.bmp", 4, 4, [](int x, int) { return x < 2 ? 0x808080u : 0u; });
-  auto texture = Texture(4, 4, [](int, int) { return 0xFFFFFFu; }, alpha.get());
+  auto texture = Texture(
+      4, 4, [](int, int) { return 0xFFFFFFu; }, alpha.get());
   // The whole clip volume onto the screen rectangle (100, 0) - (200, 100).
   const GyRect screen{100, 0, 200, 100};
   viewport.Set3dViewport(&screen, 0.0f, 1.0f);
@@ -133,7 +135,8 @@ TEST_F(QuadTest, BlendedByTheTexturesAlphaInsideTheScreenRectangle) {
 }
 
 TEST_F(QuadTest, TextureLoadAndAlphaKeepColourAndPremultiplication) {
-  auto source = Texture(8, 4, [](int x, int y) { return 0x100000u * static_cast<std::uint32_t>(x + 1) + static_cast<std::uint32_t>(y); });
+  auto source = Texture(
+      8, 4, [](int x, int y) { return 0x100000u * static_cast<std::uint32_t>(x + 1) + static_cast<std::uint32_t>(y); });
   CGyTexture work(&viewport);
   ASSERT_TRUE(work.Create(6, 4, 0, 1, 5, 3));
   EXPECT_EQ(work.Bitmap()->At(0, 0), 0u);  // transparent black when made by size
@@ -152,7 +155,7 @@ TEST_F(QuadTest, TextureLoadAndAlphaKeepColourAndPremultiplication) {
   EXPECT_EQ(work.Bitmap()->At(1, 0) >> 24, 0u);
   EXPECT_EQ(work.Bitmap()->At(1, 1), 0x80300001u);  // 0x60 at alpha 0x80, premultiplied
   EXPECT_EQ(work.Bitmap()->At(3, 3), 0x80400002u);  // 3 x 128 / 255 = 1.5 rounds up
-  EXPECT_EQ(work.Bitmap()->At(4, 3) >> 24, 0u);    // beyond the copied width
+  EXPECT_EQ(work.Bitmap()->At(4, 3) >> 24, 0u);     // beyond the copied width
 
   // Textures that were never created do nothing, and a deleted texture
   // leaves the viewport nothing dangling.

@@ -116,7 +116,7 @@ TEST_F(SpriteTest, RenderIntoRectangleStretchesTheFrame) {
   EXPECT_EQ(Rgb(At(10, 29)), 0x0000FFu);
   EXPECT_EQ(Rgb(At(29, 29)), 0xFFFF00u);
   EXPECT_EQ(Rgb(At(14, 14)), 0xFF0000u);
-  EXPECT_EQ(At(9, 9), 0xFF000000u);    // outside the rectangle nothing changes
+  EXPECT_EQ(At(9, 9), 0xFF000000u);  // outside the rectangle nothing changes
   EXPECT_EQ(At(30, 30), 0xFF000000u);
   EXPECT_EQ(At(30, 10), 0xFF000000u);
   // Shrinking into a rectangle of the frame's own size is a plain copy.

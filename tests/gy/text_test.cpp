@@ -167,7 +167,8 @@ TEST_F(TextTest, MeasuresAndDrawsSeveralLines) {
     EXPECT_TRUE(ink.Any()) << "line " << line;
   }
   EXPECT_EQ(InkOf(bitmap, GyRect{0, 20 + 0 * lh, 300, 20 + lh}).right - 10 <= dc.GetTextExtent("Table 7").cx, true);
-  EXPECT_GT(InkOf(bitmap, GyRect{0, 20 + lh, 300, 20 + 2 * lh}).right, InkOf(bitmap, GyRect{0, 20, 300, 20 + lh}).right);
+  EXPECT_GT(InkOf(bitmap, GyRect{0, 20 + lh, 300, 20 + 2 * lh}).right,
+            InkOf(bitmap, GyRect{0, 20, 300, 20 + lh}).right);
   EXPECT_FALSE(InkOf(bitmap, GyRect{0, 20 + 3 * lh + 2, 300, 120}).Any());
   // Carriage returns before line feeds are not drawn as lines of their own.
   GyRect crlf{0, 0, 0, 0};
@@ -229,9 +230,8 @@ TEST(SurfaceText, DeviceContextDrawsIntoTheSurfacesPixels) {
   sprite.ReleaseDC(dc);
   EXPECT_TRUE(InkOf(*sprite.Bitmap(), GyRect{0, 0, 100, 40}).Any());
   EXPECT_EQ(log.Lines().back(), "sprite[dimmed].ReleaseDC()");
-  EXPECT_EQ(log.Lines()[log.Lines().size() - 2],
-            "sprite[dimmed].TextOut(" + std::to_string((100 - extent.cx) / 2) + "," +
-                std::to_string((40 - extent.cy) / 2) + ",\"Rest\")");
+  EXPECT_EQ(log.Lines()[log.Lines().size() - 2], "sprite[dimmed].TextOut(" + std::to_string((100 - extent.cx) / 2) +
+                                                     "," + std::to_string((40 - extent.cy) / 2) + ",\"Rest\")");
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ class ViewportTest : public ::testing::Test {
 };
 
 TEST_F(ViewportTest, UnitShowsBackgroundAndDrawingOnlyWhenItEnds) {
-  auto background = Sprite("bg.bmp", 40, 30, [](int x, int y) { return 0x200000u + static_cast<std::uint32_t>(x << 8 | y); });
+  auto background =
+      Sprite("bg.bmp", 40, 30, [](int x, int y) { return 0x200000u + static_cast<std::uint32_t>(x << 8 | y); });
   auto dot = Sprite("dot.bmp", 2, 2, [](int, int) { return 0xFFFFFFu; });
   viewport.SetBackground(GyPoint{}, background.get(), nullptr, false);
   EXPECT_EQ(presenter.count, 1);  // shown at once
@@ -115,7 +116,8 @@ TEST_F(ViewportTest, BackgroundOutlivesItsSpriteAndStaleOldPointers) {
 
 TEST_F(ViewportTest, BackgroundPlacementClipAndTiling) {
   // A 4 x 2 picture whose left column is black (transparent with key 0).
-  auto tile = Sprite("t.bmp", 4, 2, [](int x, int y) { return x == 0 ? 0u : 0x000010u * static_cast<std::uint32_t>(x + 4 * y); });
+  auto tile = Sprite("t.bmp", 4, 2,
+                     [](int x, int y) { return x == 0 ? 0u : 0x000010u * static_cast<std::uint32_t>(x + 4 * y); });
   viewport.FillRectangle(0x808080);
   viewport.SetBackground(GyPoint{10, 5}, tile.get(), nullptr, false);
   EXPECT_EQ(Presented(9, 5), 0x808080u);   // outside the picture: unchanged
@@ -127,8 +129,8 @@ TEST_F(ViewportTest, BackgroundPlacementClipAndTiling) {
   const GyRect clip{0, 0, 20, 10};
   viewport.SetBackground(GyPoint{1, 1}, tile.get(), &clip, true);
   EXPECT_EQ(Presented(2, 1), 0x000010u);
-  EXPECT_EQ(Presented(6, 3), 0x000010u);   // repeated every 4 x 2 pixels from (1, 1)
-  EXPECT_EQ(Presented(4, 0), 0x000070u);   // and above the anchor too
+  EXPECT_EQ(Presented(6, 3), 0x000010u);    // repeated every 4 x 2 pixels from (1, 1)
+  EXPECT_EQ(Presented(4, 0), 0x000070u);    // and above the anchor too
   EXPECT_EQ(Presented(25, 20), 0x808080u);  // outside the clip
 }
 

@@ -60,10 +60,9 @@ TEST_P(SoundTest, VolumeAndPanReachTheOutputAsDecibelGainAndBalance) {
   const double g6 = std::pow(10.0, -6.0 / 20.0);
   const double g20 = std::pow(10.0, -20.0 / 20.0);
   const Case cases[] = {
-      {0.0, 0.0, 1.0, 1.0},     {-6.0, 0.0, g6, g6},        {-20.0, 0.0, g20, g20},
-      {-100.0, 0.0, 0.0, 0.0},  {-150.0, 0.0, 0.0, 0.0},    {0.0, -100.0, 1.0, 0.0},
-      {0.0, 100.0, 0.0, 1.0},   {0.0, 50.0, 0.5, 1.0},      {-20.0, -50.0, g20, g20 * 0.5},
-      {0.0, 250.0, 0.0, 1.0},   {NAN, 0.0, 0.0, 0.0},
+      {0.0, 0.0, 1.0, 1.0},           {-6.0, 0.0, g6, g6},     {-20.0, 0.0, g20, g20}, {-100.0, 0.0, 0.0, 0.0},
+      {-150.0, 0.0, 0.0, 0.0},        {0.0, -100.0, 1.0, 0.0}, {0.0, 100.0, 0.0, 1.0}, {0.0, 50.0, 0.5, 1.0},
+      {-20.0, -50.0, g20, g20 * 0.5}, {0.0, 250.0, 0.0, 1.0},  {NAN, 0.0, 0.0, 0.0},
   };
   const std::string file = WriteMono("dc.wav", 400, 44100, [](int) { return 16384; });  // 0.5
   for (const Case& c : cases) {
@@ -258,7 +257,10 @@ TEST_P(SoundTest, ChunkLayoutsThatAreValid) {
   };
   {
     Case c{"odd-sized unknown chunk before fmt", base()};
-    c.parts.chunksBeforeFmt = std::string("LIST\x03\x00\x00\x00" "abc\0", 12);
+    c.parts.chunksBeforeFmt = std::string(
+        "LIST\x03\x00\x00\x00"
+        "abc\0",
+        12);
     cases.push_back(c);
   }
   {
@@ -344,7 +346,10 @@ TEST_P(SoundTest, BrokenFilesFailCreateAndStaySilent) {
       {"fmt size below 16", with([](WavParts& p) { p.fmtSizeOverride = 12; })},
       {"float format tag", with([](WavParts& p) { p.formatTag = 3; })},
       {"ADPCM format tag", with([](WavParts& p) { p.formatTag = 2; })},
-      {"0 channels", with([](WavParts& p) { p.channels = 0; p.blockAlign = 2; })},
+      {"0 channels", with([](WavParts& p) {
+         p.channels = 0;
+         p.blockAlign = 2;
+       })},
       {"3 channels", with([](WavParts& p) { p.channels = 3; })},
       {"24-bit", with([](WavParts& p) { p.bits = 24; })},
       {"32-bit", with([](WavParts& p) { p.bits = 32; })},
@@ -422,7 +427,7 @@ TEST_P(SoundTest, ObserverSeesEveryCallWithItsValue) {
   sound->Stop();
   sound->Rewind();
   const std::vector<std::string> expected = {"create 1 obs.wav", "create 0 none.wav", "volume -20 none.wav",
-                                             "pan -30 none.wav", "play 0 none.wav", "stop 0 none.wav",
+                                             "pan -30 none.wav", "play 0 none.wav",   "stop 0 none.wav",
                                              "rewind 0 none.wav"};
   EXPECT_EQ(recorder.calls, expected);
   card_.SetObserver(nullptr);

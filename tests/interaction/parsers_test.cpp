@@ -53,8 +53,8 @@ TEST(UsersLine, ScansFieldsUntilTheFirstThatDoesNotMatch) {
       {"a NUL ends the text", WithNul("2005\t4\tA\tann\t2", 7), 2, 2005, 4, 'N', "", -1},
       {"bytes from 0x80 belong to words and characters", "1\t2\t\xE9\t\xC3\xA9l\xFF\t3", 5, 1, 2, '\xE9',
        "\xC3\xA9l\xFF", 3},
-      {"a name of 320 characters is cut at 299 and the value still read", "1\t2\tA\t" + longName + "\t5", 5, 1, 2,
-       'A', std::string(299, 'x'), 5},
+      {"a name of 320 characters is cut at 299 and the value still read", "1\t2\tA\t" + longName + "\t5", 5, 1, 2, 'A',
+       std::string(299, 'x'), 5},
       {"a name of exactly 299 characters is kept whole", "1\t2\tA\t" + std::string(299, 'y'), 4, 1, 2, 'A',
        std::string(299, 'y'), -1},
   };
@@ -135,9 +135,8 @@ TEST(TableList, LeadingNumberReadsLikeAtoi) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {"", 0},           {"1001\t2002", 1001}, {"  -42x", -42},  {"+7", 7},
-      {"x12", 0},        {"-", 0},             {"\n12", 12},     {"99999999999", INT_MAX},
-      {"-99999999999", INT_MIN},
+      {"", 0},      {"1001\t2002", 1001},     {"  -42x", -42},           {"+7", 7}, {"x12", 0}, {"-", 0},
+      {"\n12", 12}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -45,7 +45,7 @@ TEST_F(PointerTest, NavigatorHoverFollowsMovesAndPresses) {
 }
 
 TEST_F(PointerTest, TableIndicationIsRegisteredAndSurvivesAMoveOntoAnArrow) {
-  Move(150, 140);  // bottom-right corner of the table
+  Move(150, 140);                            // bottom-right corner of the table
   EXPECT_EQ(Popup().GetText(), "Roulette");  // no info answer: the label alone
   EXPECT_TRUE(h.card->HasWindow(&Popup()));
   EXPECT_TRUE(Pending());
@@ -109,7 +109,7 @@ TEST(HitSeat, IncludesLeftAndTopEdgesOnly) {
   struct Case {
     int x, y, seat;
   };
-  const Case cases[] = {{110, 60, 1}, {129, 69, 1}, {125, 60, 1}, {130, 60, 2}, {139, 60, 2},
+  const Case cases[] = {{110, 60, 1},  {129, 69, 1},  {125, 60, 1},  {130, 60, 2}, {139, 60, 2},
                         {140, 60, -1}, {110, 70, -1}, {109, 60, -1}, {110, 59, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));

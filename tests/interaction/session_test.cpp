@@ -129,11 +129,11 @@ class SessionTest : public ::testing::Test {
 
 TEST_F(SessionTest, EveryLaunchFormFromTheRoom) {
   const auto lines = Only(Run("answer tableinfo 4001 4001\\t0\\t0\\t9\\tw\n"
-                              "up 320 120\n"     // machine table with subtype 7
-                              "up 540 140\n"     // kind 0 table: bottom-right corner is a hit; info subtype 9
-                              "up 620 120\n"     // Multiplayer without a layout: its subtype 0 as the seat
+                              "up 320 120\n"  // machine table with subtype 7
+                              "up 540 140\n"  // kind 0 table: bottom-right corner is a hit; info subtype 9
+                              "up 620 120\n"  // Multiplayer without a layout: its subtype 0 as the seat
                               "answer tableinfo 4001 \n"
-                              "up 500 100\n"),   // kind 0, no subtype: empty text
+                              "up 500 100\n"),  // kind 0, no subtype: empty text
                           {"StartGame"});
   EXPECT_EQ(lines, (std::vector<std::string>{
                        Start(3, "/SUBTYPE:7"),
@@ -146,26 +146,26 @@ TEST_F(SessionTest, EveryLaunchFormFromTheRoom) {
 TEST_F(SessionTest, MachineWithoutSubtypeChoosesByTheTickCount) {
   // The runner's clock starts at 0: tick 0 picks 11, 1 picks 12, 2 picks 13.
   const auto lines = Only(Run("up 420 120\nadvance 1\nup 420 120\nadvance 1\nup 420 120\n"), {"StartGame"});
-  EXPECT_EQ(lines, (std::vector<std::string>{Start(3, "/SUBTYPE:11"), Start(3, "/SUBTYPE:12"),
-                                              Start(3, "/SUBTYPE:13")}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{Start(3, "/SUBTYPE:11"), Start(3, "/SUBTYPE:12"), Start(3, "/SUBTYPE:13")}));
 }
 
 TEST_F(SessionTest, DialogButtonsAndSeats) {
-  const auto lines = Only(Run("up 120 120\n"                           // opens the dialog of 2005
+  const auto lines = Only(Run("up 120 120\n"                                            // opens the dialog of 2005
                               "down 180 430\nmove 600 200\nmove 180 430\nup 180 430\n"  // moved off and back: nothing
-                              "up 200 60\n"                            // right edge of seat 1: nothing
-                              "up 160 80\n"                            // bottom edge of seat 1: nothing
-                              "up 160 50\n"                            // top-left corner of seat 1
+                              "up 200 60\n"                                             // right edge of seat 1: nothing
+                              "up 160 80\n"  // bottom edge of seat 1: nothing
+                              "up 160 50\n"  // top-left corner of seat 1
                               "up 120 120\n"
-                              "down 180 430\nup 215 60\n"              // released over seat 2: the button fires
+                              "down 180 430\nup 215 60\n"  // released over seat 2: the button fires
                               "up 120 120\n"
-                              "down 300 430\nup 300 430\n"             // watch with no seat taken: reset by the paint
+                              "down 300 430\nup 300 430\n"  // watch with no seat taken: reset by the paint
                               "tables 2005\n"
                               "answer users 2005 2005\\t1\\tP\\tann\\t1\n"
                               "tables 2005\n"
-                              "down 300 430\nup 300 430\n"             // watch
+                              "down 300 430\nup 300 430\n"  // watch
                               "up 120 120\n"
-                              "down 420 430\nup 420 430\n"),           // back to the casino floor
+                              "down 420 430\nup 420 430\n"),  // back to the casino floor
                           {"StartGame", "dialog"});
   EXPECT_EQ(lines, (std::vector<std::string>{
                        R"({"dialog":"open","table":2005})",
@@ -183,12 +183,12 @@ TEST_F(SessionTest, DialogButtonsAndSeats) {
 }
 
 TEST_F(SessionTest, IndicationShowsAfterItsDelayBesideThePointerAndInsideTheControl) {
-  const auto lines = Run(
-      "answer tableinfo 2005 2005\\t150000\\t500\\t0\\tw\n"
-      "move 120 120\nadvance 249\nadvance 1\n"
-      "move 10 10\n"                       // off the table: hidden
-      "move 120 120\nadvance 100\nmove 10 10\nadvance 500\n"  // left within 250 ms: never visible
-      "move 798 463\nadvance 250\n");     // near the corner: kept inside the control
+  const auto lines =
+      Run("answer tableinfo 2005 2005\\t150000\\t500\\t0\\tw\n"
+          "move 120 120\nadvance 249\nadvance 1\n"
+          "move 10 10\n"                                          // off the table: hidden
+          "move 120 120\nadvance 100\nmove 10 10\nadvance 500\n"  // left within 250 ms: never visible
+          "move 798 463\nadvance 250\n");                         // near the corner: kept inside the control
   const auto popup = Only(lines, {"indicator"});
   ASSERT_EQ(popup.size(), 7u);
   EXPECT_EQ(popup[1], R"({"indicator":"visible"})");
@@ -198,8 +198,7 @@ TEST_F(SessionTest, IndicationShowsAfterItsDelayBesideThePointerAndInsideTheCont
 
   // 20 below the pointer, its size the text's plus 10.
   const std::string text = "Blackjack\\u000ALive table, table 5\\u000AMinimum bet: $1500\\u000AMaximum bet: $5";
-  EXPECT_EQ(popup[0].rfind(R"({"indicator":"show","text":")" + text + R"(","x":120,"y":140,"w":)", 0), 0u)
-      << popup[0];
+  EXPECT_EQ(popup[0].rfind(R"({"indicator":"show","text":")" + text + R"(","x":120,"y":140,"w":)", 0), 0u) << popup[0];
   EXPECT_EQ(popup[3], popup[0]);
   // Table 2006 has no label: the default name of game 2, and no info.
   int x = 0, y = 0, w = 0, h = 0;
@@ -214,11 +213,11 @@ TEST_F(SessionTest, IndicationShowsAfterItsDelayBesideThePointerAndInsideTheCont
 }
 
 TEST_F(SessionTest, NavigationArrowLoadsItsRoomAndLocksInput) {
-  const auto lines = Run(
-      "up 720 320\n"                 // bottom-right corner of the arrow
-      "up 320 120\nadvance 299\n"    // locked: nothing happens
-      "up 320 120\nadvance 1\n"
-      "up 320 120\n");               // the other room's machine table
+  const auto lines =
+      Run("up 720 320\n"               // bottom-right corner of the arrow
+          "up 320 120\nadvance 299\n"  // locked: nothing happens
+          "up 320 120\nadvance 1\n"
+          "up 320 120\n");  // the other room's machine table
   // State records come at the end of the line that caused them.
   EXPECT_EQ(Only(lines, {"room", "cursor", "StartGame"}),
             (std::vector<std::string>{R"({"cursor":"wait"})", R"({"cursor":"arrow"})",
@@ -228,9 +227,9 @@ TEST_F(SessionTest, NavigationArrowLoadsItsRoomAndLocksInput) {
 TEST_F(SessionTest, ArrowsAreHighlightedOnlyWithATarget) {
   const auto repaints = [this](const std::string& session) { return Only(Run(session), {"repaint"}).size(); };
   const std::size_t none = repaints("");
-  EXPECT_EQ(repaints("move 660 310\n"), none);       // an arrow without a target is no arrow
-  EXPECT_EQ(repaints("move 700 300\n"), none + 1);   // top-left corner of the real one
-  EXPECT_EQ(repaints("move 721 300\n"), none);       // one past its right edge
+  EXPECT_EQ(repaints("move 660 310\n"), none);      // an arrow without a target is no arrow
+  EXPECT_EQ(repaints("move 700 300\n"), none + 1);  // top-left corner of the real one
+  EXPECT_EQ(repaints("move 721 300\n"), none);      // one past its right edge
 }
 
 }  // namespace

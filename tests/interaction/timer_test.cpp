@@ -151,8 +151,8 @@ TEST_F(NavigationLockTest, EndsWithTimer2) {
 // The definition of animation `name`: its steps (frame, duration, ...), its
 // pause bounds and, when `sound`, a sound whose file cannot be read (it never
 // plays by itself, so every restart shows).
-std::string Animation(const std::string& name, const std::string& steps, std::int32_t minDelay,
-                      std::int32_t maxDelay, bool sound) {
+std::string Animation(const std::string& name, const std::string& steps, std::int32_t minDelay, std::int32_t maxDelay,
+                      bool sound) {
   std::string text = "const " + name + " : Pic, At, " + std::to_string(minDelay) + ", " + std::to_string(maxDelay) +
                      ", " + name + "Steps" + (sound ? ", " + name + "Sound" : "") + ";\n";
   if (!steps.empty()) text += "const " + name + "Steps : " + steps + ";\n";

@@ -35,7 +35,8 @@ GyBitmap Crop(const GyBitmap& image, const GyRect& area) {
   const int top = std::clamp(area.top, 0, image.height), bottom = std::clamp(area.bottom, top, image.height);
   GyBitmap part(right - left, bottom - top);
   for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) part.pixels[static_cast<std::size_t>(y - top) * part.width + (x - left)] = image.At(x, y);
+    for (int x = left; x < right; ++x)
+      part.pixels[static_cast<std::size_t>(y - top) * part.width + (x - left)] = image.At(x, y);
   return part;
 }
 
@@ -57,8 +58,8 @@ bool ReadRgbPng(const std::string& path, GyBitmap& image) {
   if (data == nullptr) return false;
   image = GyBitmap(w, h);
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    image.pixels[i] = 0xFF000000u | (std::uint32_t{data[i * 3]} << 16) | (std::uint32_t{data[i * 3 + 1]} << 8) |
-                      data[i * 3 + 2];
+    image.pixels[i] =
+        0xFF000000u | (std::uint32_t{data[i * 3]} << 16) | (std::uint32_t{data[i * 3 + 1]} << 8) | data[i * 3 + 2];
   }
   stbi_image_free(data);
   return true;

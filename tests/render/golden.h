@@ -12,8 +12,8 @@
 namespace zel::test {
 
 struct GoldenTolerance {
-  int perChannel = 8;            // largest difference counted as equal
-  double minMatching = 0.995;    // share of pixels that must be equal
+  int perChannel = 8;          // largest difference counted as equal
+  double minMatching = 0.995;  // share of pixels that must be equal
 };
 
 // `name` is a file name in tests/render/golden/ (e.g. "meter_low.png").

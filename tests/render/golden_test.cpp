@@ -27,8 +27,8 @@ Picture Floor(int width, int height) {
 // Seven-segment cells: the ten digits, a blank, ',', '.', '$', each
 // `w` x `h`, white shapes on black (their grey level is the window's alpha).
 Picture GlyphStrip(int w, int h, std::uint32_t ink) {
-  static const char* const segments[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
-                                           "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+  static const char* const segments[10] = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                           "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
   Picture strip = SolidPicture(w, h * 14, 0);
   const int t = std::max(2, w / 5);
   auto fill = [&](int cell, int x0, int y0, int x1, int y1) {
@@ -51,9 +51,9 @@ Picture GlyphStrip(int w, int h, std::uint32_t ink) {
     }
   };
   for (int d = 0; d < 10; ++d) draw(d, segments[d]);
-  fill(11, 1, h - 2 - 2 * t, 1 + t, h - 2);   // ','
-  fill(12, 1, h - 2 - t, 1 + t, h - 2);       // '.'
-  draw(13, "afgcd");                           // '$'
+  fill(11, 1, h - 2 - 2 * t, 1 + t, h - 2);  // ','
+  fill(12, 1, h - 2 - t, 1 + t, h - 2);      // '.'
+  draw(13, "afgcd");                         // '$'
   fill(13, w / 2 - 1, 0, w / 2 + 1, h);
   return strip;
 }
@@ -118,9 +118,10 @@ TEST(Golden, OpenTableDialog) {
   };
   room.tabSeatSelection =
       sprite("tab", PatternPicture(360, 28, [](int x, int) { return x < 120 ? 0x7A4A20u : 0x4A2A10u; }), 1);
-  room.tabBackground = sprite("panel", PatternPicture(360, 240, [](int x, int y) {
-                                return (x < 4 || y >= 236 || x >= 356) ? 0xA07030u : 0x2A3A5Au;
-                              }), 1);
+  room.tabBackground = sprite(
+      "panel",
+      PatternPicture(360, 240, [](int x, int y) { return (x < 4 || y >= 236 || x >= 356) ? 0xA07030u : 0x2A3A5Au; }),
+      1);
   room.idleDealerInDialog = sprite("didle", GridPicture(24, 48, 2, 1, {0x806040, 0x908050}), 2);
   room.playingDealerInDialog = sprite("dplay", GridPicture(24, 48, 2, 1, {0xD04040, 0xE06060}), 2);
   for (int i = 0; i < 3; ++i) {
@@ -129,8 +130,8 @@ TEST(Golden, OpenTableDialog) {
   }
   for (int i = 1; i <= 2; ++i) {
     RoomCharacter ch;
-    ch.dialogSprite = sprite("dchar" + std::to_string(i),
-                             GridPicture(20, 36, 2, 1, {i == 1 ? 0x3060E0u : 0xE0A030u, 0xF0F0F0u}), 2);
+    ch.dialogSprite =
+        sprite("dchar" + std::to_string(i), GridPicture(20, 36, 2, 1, {i == 1 ? 0x3060E0u : 0xE0A030u, 0xF0F0F0u}), 2);
     room.characters.push_back(std::move(ch));
   }
   room.dialogGeometry = DialogGeometry{220, 60, 88, 0, 15, 240, 115, 40, 20};

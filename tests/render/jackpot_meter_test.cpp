@@ -29,8 +29,8 @@ TEST(JackpotDisplayText, LaysTheAmountIntoTheTemplate) {
     const char* shown;
   } cases[] = {
       {"$000,000", 1234, "$001,234"},
-      {"$000,000", 12, "$    012"},     // the zeros up to the comma are blanked
-      {"000,000", 12, "000,012"},       // a run from the first character never counts
+      {"$000,000", 12, "$    012"},  // the zeros up to the comma are blanked
+      {"000,000", 12, "000,012"},    // a run from the first character never counts
       {"1111110", 0, "      0"},
       {"1111110", 305, "    305"},
       {"$111,110", 0, "$      0"},
@@ -38,14 +38,14 @@ TEST(JackpotDisplayText, LaysTheAmountIntoTheTemplate) {
       {"$000,000", 1234567, "$234,567"},  // digits beyond the template are dropped
       {"$000,000,000", 5000, "$    005,000"},
       {"$000,000,000", 1000000, "$001,000,000"},
-      {"$000.00", 5, "$000.05"},       // only a comma ends a group
-      {"x0y0", 42, "x4y2"},            // other characters stay
-      {"\\010$\\-05000", 7, "$007"},   // escapes take no place
-      {"00\\005\\0100", 123, "123"},   // adjacent escapes
-      {"000\\01", 9, "009"},           // an escape cut short at the end is dropped
+      {"$000.00", 5, "$000.05"},      // only a comma ends a group
+      {"x0y0", 42, "x4y2"},           // other characters stay
+      {"\\010$\\-05000", 7, "$007"},  // escapes take no place
+      {"00\\005\\0100", 123, "123"},  // adjacent escapes
+      {"000\\01", 9, "009"},          // an escape cut short at the end is dropped
       {"00\\", 9, "09"},
       {"", 5, ""},
-      {"000", -5, "000"},              // negative amounts show as 0
+      {"000", -5, "000"},  // negative amounts show as 0
   };
   for (const Case& k : cases) {
     EXPECT_EQ(TextOnlyMeter(k.templ, k.amount)->DisplayText(), k.shown) << k.templ << " with " << k.amount;
@@ -68,8 +68,8 @@ struct MeterFixture {
     WriteBmp24("strip.bmp", SolidPicture(8, 14 * cell, 0xFFFFFF));
     if (secondStrip) WriteBmp24("strip2.bmp", SolidPicture(8, 14 * cell, 0x808080));
     meter = std::make_unique<CJackpotMeter>("face.bmp", "pattern.bmp", "strip.bmp", secondStrip ? "strip2.bmp" : "",
-                                            "0123456789 ,.$", std::vector<std::int32_t>{6, 3, 3, 7}, 1, 5, "$000",
-                                            0, r.h.card.get(), r.h.viewport.get());
+                                            "0123456789 ,.$", std::vector<std::int32_t>{6, 3, 3, 7}, 1, 5, "$000", 0,
+                                            r.h.card.get(), r.h.viewport.get());
   }
   RenderRoom r;
   std::unique_ptr<CJackpotMeter> meter;
@@ -82,13 +82,13 @@ TEST(JackpotTick, CountingStepsFollowTheDistance) {
   ASSERT_EQ(m.GlyphHeight(), 20);
   struct Case {
     std::int32_t distance;
-    std::int32_t roll;       // before the tick
-    std::int32_t advanced;   // shown after minus before
+    std::int32_t roll;      // before the tick
+    std::int32_t advanced;  // shown after minus before
     std::int32_t rollAfter;
   } cases[] = {
-      {600, 0, 1, 0},   {5000, 0, 1, 0},  {599, 0, 0, 10}, {400, 0, 0, 10}, {399, 0, 0, 5},
-      {200, 0, 0, 5},   {199, 0, 0, 4},   {100, 0, 0, 2},  {1, 0, 0, 1},    {39, 0, 0, 1},
-      {600, 19, 1, 19}, {599, 15, 1, 5},  {199, 17, 1, 1},
+      {600, 0, 1, 0},   {5000, 0, 1, 0}, {599, 0, 0, 10}, {400, 0, 0, 10}, {399, 0, 0, 5},
+      {200, 0, 0, 5},   {199, 0, 0, 4},  {100, 0, 0, 2},  {1, 0, 0, 1},    {39, 0, 0, 1},
+      {600, 19, 1, 19}, {599, 15, 1, 5}, {199, 17, 1, 1},
   };
   for (const Case& k : cases) {
     m.shown = 1000;
@@ -199,7 +199,7 @@ TEST(JackpotDraw, UnknownCharactersAndMissingWidths) {
   MeterFixture f(20, 50);
   CJackpotMeter& m = *f.meter;
   m.shown = 7;
-  m.widths = {6, 3};  // no width for '.' and '$'
+  m.widths = {6, 3};         // no width for '.' and '$'
   m.templateText = "x$0.0";  // 'x' is not a glyph: blank, digit width
   f.r.ClearCalls();
   zel::render::DrawJackpotMeter(f.r.h.viewport.get(), m, kPanel);
@@ -208,8 +208,7 @@ TEST(JackpotDraw, UnknownCharactersAndMissingWidths) {
     if (call.rfind("SetAlpha(", 0) == 0) windows.push_back(call);
   }
   // Clear; 'x' blank but 6 wide; '$' at 6, 0 wide: no window; '0' at 6; '.' 0 wide; '7' at 12.
-  EXPECT_THAT(windows,
-              ElementsAre("SetAlpha(0,0,0,0,40,20)", "SetAlpha(6,0,0,0,6,20)", "SetAlpha(12,0,0,140,6,160)"));
+  EXPECT_THAT(windows, ElementsAre("SetAlpha(0,0,0,0,40,20)", "SetAlpha(6,0,0,0,6,20)", "SetAlpha(12,0,0,140,6,160)"));
 }
 
 TEST(JackpotDraw, NothingWithoutFourCornersOrWhenNotReady) {

@@ -88,8 +88,8 @@ TEST_F(RenderFrameTest, SortsByDepthThenYWithDefaultDepthFirst) {
   r.room.tables = {Table(1001, 0, 50, 1, 1, 1), Table(1002, 0, 300, -1, 2, 2)};
   r.room.seats = {Seat(1001, 1, 10, 0, 100), Seat(1001, 1, 400, -1, 200), Seat(1003, 1, 5, 1, 300)};
   // depth -1: table 1002 (y 300), seat at y 400; depth 0: seat y 10; depth 1: seat y 5, table 1001 (y 50).
-  EXPECT_THAT(Frame(), ElementsAre("idle(2,2)", "char1(200,400,230,440)", "char1(100,10,130,50)",
-                                   "char1(300,5,330,45)", "playing(1,1)"));
+  EXPECT_THAT(Frame(), ElementsAre("idle(2,2)", "char1(200,400,230,440)", "char1(100,10,130,50)", "char1(300,5,330,45)",
+                                   "playing(1,1)"));
 }
 
 TEST_F(RenderFrameTest, SeatValuesPickTheCharacter) {
@@ -176,8 +176,8 @@ TEST_F(RenderFrameTest, LayersAnimationsNavigatorsMetersAndDialogOverTheRoom) {
 
   // Closed, the dialog is not drawn.
   r.state.dialog = zel::render::DialogState::Closed;
-  EXPECT_THAT(Frame(), ElementsAre("playing(10,20)", "char1(100,900,130,940)", "anim(40,41)", "badstep(0,0)",
-                                   "nav(70,71)"));
+  EXPECT_THAT(Frame(),
+              ElementsAre("playing(10,20)", "char1(100,900,130,940)", "anim(40,41)", "badstep(0,0)", "nav(70,71)"));
 }
 
 TEST_F(RenderFrameTest, NothingDrawnWithoutAViewport) {

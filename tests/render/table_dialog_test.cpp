@@ -96,11 +96,11 @@ TEST_F(TableDialogTest, EmptyTableShowsIdleDealerAndResetsTheWatchButton) {
 }
 
 TEST_F(TableDialogTest, OccupiedSeatsShowCharactersAndThePlayingDealer) {
-  AddSeat(1005, 1, 0);   // value 0 draws character 1
+  AddSeat(1005, 1, 0);  // value 0 draws character 1
   AddSeat(1005, 3, 2);
-  AddSeat(1005, 3, 1);   // a second record of seat 3 is not the one the server updates
-  AddSeat(1005, 7, 9);   // seats 6 and 7 show like the others; 9 is past the characters
-  AddSeat(1005, 8, 1);   // no such dialog seat
+  AddSeat(1005, 3, 1);  // a second record of seat 3 is not the one the server updates
+  AddSeat(1005, 7, 9);  // seats 6 and 7 show like the others; 9 is past the characters
+  AddSeat(1005, 8, 1);  // no such dialog seat
   AddSeat(1005, 0, 1);
   r.state.hoverIndex = 1;
   r.state.button = ButtonState::Hovered;
@@ -272,7 +272,7 @@ TEST_F(DialogTextTest, NameBoxesFollowTheAlignment) {
   EXPECT_GE(right.maxX, 195);
   EXPECT_EQ(other.minX, left.minX);  // any other code: left
   EXPECT_EQ(clipped.minX, left.minX);
-  EXPECT_LE(clipped.maxX, 299);      // clipped to the 100-pixel box
+  EXPECT_LE(clipped.maxX, 299);  // clipped to the 100-pixel box
   EXPECT_GE(clipped.maxX, 290);
 
   // An empty seat draws an empty name.

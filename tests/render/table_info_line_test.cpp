@@ -17,18 +17,18 @@ TEST(TableInfoLine, ReadsFieldsUntilOneDoesNotMatch) {
     int fields;
   } cases[] = {
       {"1001\t500\t2000\t3\tword", 1001, 500, 2000, 3, 5},
-      {"\t\r\n\t1001\t500\t2000\t3", 1001, 500, 2000, 3, 4},   // leading breaks skipped
-      {"1001 500\n\n2000\v3 w", 1001, 500, 2000, 3, 5},         // a tab matches any white space
-      {"1001500", 1001500, 0, 0, 0, 1},                          // ... also none, but digits run on
+      {"\t\r\n\t1001\t500\t2000\t3", 1001, 500, 2000, 3, 4},  // leading breaks skipped
+      {"1001 500\n\n2000\v3 w", 1001, 500, 2000, 3, 5},       // a tab matches any white space
+      {"1001500", 1001500, 0, 0, 0, 1},                       // ... also none, but digits run on
       {"1001\t-5\t+7\t0", 1001, -5, 7, 0, 4},
-      {"1001\tabc\t7", 1001, 0, 0, 0, 1},                        // stops at the first mismatch
-      {"1001\t-\t7", 1001, 0, 0, 0, 1},                          // a sign without digits does not match
+      {"1001\tabc\t7", 1001, 0, 0, 0, 1},  // stops at the first mismatch
+      {"1001\t-\t7", 1001, 0, 0, 0, 1},    // a sign without digits does not match
       {"1001\t12x\t7", 1001, 12, 0, 0, 2},
       {"", 0, 0, 0, 0, 0},
       {"\t\t", 0, 0, 0, 0, 0},
-      {" 7", 7, 0, 0, 0, 1},                                     // %d skips any white space itself
+      {" 7", 7, 0, 0, 0, 1},  // %d skips any white space itself
       {"99999999999\t-99999999999\t2147483648\t-2147483648", kMax, kMin, kMax, kMin, 4},
-      {std::string("1001\t5\0\t7", 9), 1001, 5, 0, 0, 2},        // a NUL ends the text
+      {std::string("1001\t5\0\t7", 9), 1001, 5, 0, 0, 2},  // a NUL ends the text
       {"1\t2\t3\t4\t", 1, 2, 3, 4, 4},
   };
   for (const Case& k : cases) {

@@ -93,15 +93,25 @@ TEST_F(ComponentTexts, UsersTexts) {
       {"table and seat only", "2001\t1\n2001\t2\tS\n", kEmpty, {'S', -1, ""}},
       {"signs", "+2001\t+1\tS\tAnn\t+3\n", {'S', 3, "Ann"}, kEmpty},
       {"negative table and seat", "-2001\t1\tS\tAnn\t2\n2001\t-2\tS\tBob\t2\n", kEmpty, kEmpty},
-      {"value overflowing", "2001\t1\tS\tAnn\t99999999999\n2001\t2\tS\tBob\t-99999999999\n",
-       {'S', INT32_MAX, "Ann"}, {'S', INT32_MIN, "Bob"}},
+      {"value overflowing",
+       "2001\t1\tS\tAnn\t99999999999\n2001\t2\tS\tBob\t-99999999999\n",
+       {'S', INT32_MAX, "Ann"},
+       {'S', INT32_MIN, "Bob"}},
       {"seat number overflowing", "2001\t4294967297\tS\tAnn\t2\n", kEmpty, kEmpty},
       {"table id overflowing", "99999999999\t1\tS\tAnn\t2\n", kEmpty, kEmpty},
-      {"cut by a NUL", "2001\t1\tS\tAnn\t2\n\0"s "2001\t2\tS\tBob\t3\n", {'S', 2, "Ann"}, kEmpty},
+      {"cut by a NUL",
+       "2001\t1\tS\tAnn\t2\n\0"s
+       "2001\t2\tS\tBob\t3\n",
+       {'S', 2, "Ann"},
+       kEmpty},
       {"NUL inside the name", "2001\t1\tS\tAn\0n\t2\n"s, {'S', -1, "An"}, kEmpty},
-      {"bytes from 0x80", "2001\t1\t\x80\t\xC4\xE9\xFF\xA0\t2\n2001\t2\tS\t\xFE\xFF\t3",
-       {'\x80', 2, "\xC4\xE9\xFF\xA0"}, {'S', 3, "\xFE\xFF"}},
-      {"name of 5000 bytes", "2001\t1\tS\t" + longName + "\t2\n2001\t2\tS\tBob\t3", {'S', 2, std::string(299, 'x')},
+      {"bytes from 0x80",
+       "2001\t1\t\x80\t\xC4\xE9\xFF\xA0\t2\n2001\t2\tS\t\xFE\xFF\t3",
+       {'\x80', 2, "\xC4\xE9\xFF\xA0"},
+       {'S', 3, "\xFE\xFF"}},
+      {"name of 5000 bytes",
+       "2001\t1\tS\t" + longName + "\t2\n2001\t2\tS\tBob\t3",
+       {'S', 2, std::string(299, 'x')},
        {'S', 3, "Bob"}},
       {"a megabyte of garbage", std::string(1 << 20, '\x9B'), kEmpty, kEmpty},
       {"a megabyte of digits", std::string(1 << 20, '7'), kEmpty, kEmpty},
@@ -125,9 +135,9 @@ TEST_F(ComponentTexts, UsersTexts) {
 TEST_F(ComponentTexts, TableLists) {
   struct Case {
     const char* name;
-    std::string list;       // what the component passes (a C string: up to a NUL)
-    std::string passedOn;   // what GetUsers receives
-    bool clears;            // the seats of 2001 are cleared before the users pass
+    std::string list;      // what the component passes (a C string: up to a NUL)
+    std::string passedOn;  // what GetUsers receives
+    bool clears;           // the seats of 2001 are cleared before the users pass
   };
   std::string tenThousand;
   for (int i = 0; i < 10'000; ++i) tenThousand += std::to_string(1000 + i) + "\t";
@@ -139,7 +149,10 @@ TEST_F(ComponentTexts, TableLists) {
       {"signed", "+2001", "+2001", true},
       {"negative", "-2001", "-2001", false},
       {"overflowing", "99999999999999999999\t2001", "99999999999999999999\t2001", true},
-      {"cut by a NUL", "3001\0" "2001"s, "3001", false},
+      {"cut by a NUL",
+       "3001\0"
+       "2001"s,
+       "3001", false},
       {"bytes from 0x80", "\xFF\x80\t2001\xFF", "\xFF\x80\t2001\xFF", true},
       {"ten thousand ids", tenThousand, tenThousand, true},
   };
@@ -180,9 +193,19 @@ TEST_F(ComponentTexts, JackpotLines) {
       {"amount overflowing", "1\t99999999999\n", true, INT32_MAX, INT32_MAX - 100},
       {"amount overflowing downwards", "1\t-99999999999\n", true, INT32_MIN, INT32_MIN},
       {"id overflowing", "4294967297\t500\n", false, 0, 0},
-      {"cut by a NUL", "2\t7\n\0" "1\t900\n"s, false, 0, 0},
-      {"NUL inside the amount", "1\t12\0" "34\n"s, true, 12, 0},
-      {"bytes from 0x80", "\xFF" "1\t500\n1\t\xFF" "600\n\xA0\t\xA0\n", false, 0, 0},
+      {"cut by a NUL",
+       "2\t7\n\0"
+       "1\t900\n"s,
+       false, 0, 0},
+      {"NUL inside the amount",
+       "1\t12\0"
+       "34\n"s,
+       true, 12, 0},
+      {"bytes from 0x80",
+       "\xFF"
+       "1\t500\n1\t\xFF"
+       "600\n\xA0\t\xA0\n",
+       false, 0, 0},
       {"a megabyte line", "1\t" + std::string(1 << 20, '9'), true, INT32_MAX, INT32_MAX - 100},
       {"a megabyte of line feeds, then a line", std::string(1 << 20, '\n') + "1\t700", true, 700, 600},
   };
@@ -214,9 +237,9 @@ TEST_F(ComponentTexts, JackpotLines) {
 TEST_F(ComponentTexts, TableInfoAnswers) {
   struct Case {
     const char* name;
-    std::string info;        // the answer for both tables
-    std::string machineText; // the popup over the Machine table "Lucky"
-    std::string launch;      // the command text of a click on it
+    std::string info;         // the answer for both tables
+    std::string machineText;  // the popup over the Machine table "Lucky"
+    std::string launch;       // the command text of a click on it
   };
   const std::string lucky = "Lucky";
   auto text = [](const std::string& amount1, const std::string& amount2) {

@@ -58,7 +58,7 @@ std::string ValidWav() {
 struct FileCase {
   const char* name;
   std::function<std::optional<std::string>()> bytes;  // nullopt: no file at all
-  bool readable;                                       // what the library's reader must answer
+  bool readable;                                      // what the library's reader must answer
 };
 
 std::vector<FileCase> PictureCases() {
@@ -109,14 +109,23 @@ std::vector<FileCase> PictureCases() {
        false},
       {"a WAV named .bmp", [] { return std::optional<std::string>(ValidWav()); }, false},
       {"text", [] { return std::optional<std::string>("sprite Background : bg.bmp;\n"); }, false},
-      {"PNG cut short", [] { return std::optional<std::string>(CorpusFile("fuzz_picture/rgba.png").substr(0, 40)); }, false},
-      {"PNG claiming 100000 x 100000", [] {
+      {"PNG cut short", [] { return std::optional<std::string>(CorpusFile("fuzz_picture/rgba.png").substr(0, 40)); },
+       false},
+      {"PNG claiming 100000 x 100000",
+       [] {
          std::string s = CorpusFile("fuzz_picture/rgba.png");
          s.resize(std::max<std::size_t>(s.size(), 24));
-         s[16] = 0; s[17] = 1; s[18] = static_cast<char>(0x86); s[19] = static_cast<char>(0xA0);
-         s[20] = 0; s[21] = 1; s[22] = static_cast<char>(0x86); s[23] = static_cast<char>(0xA0);
+         s[16] = 0;
+         s[17] = 1;
+         s[18] = static_cast<char>(0x86);
+         s[19] = static_cast<char>(0xA0);
+         s[20] = 0;
+         s[21] = 1;
+         s[22] = static_cast<char>(0x86);
+         s[23] = static_cast<char>(0xA0);
          return std::optional<std::string>(s);
-       }, false},
+       },
+       false},
       // Formats are told by their content, not by the name.
       {"a PNG named .bmp", [] { return std::optional<std::string>(CorpusFile("fuzz_picture/rgba.png")); }, true},
       {"valid 24-bit", bmp24([](std::string&) {}), true},

@@ -84,7 +84,6 @@ void VisitEverything(LobbyHarness& h) {
 
 void IgnoreNotice(void*, const char*, const char*) {}
 
-
 TEST(ScriptCorpus, EveryScriptSeedReadsIntoASortedTable) {
   TempDir dir;
   SetNoticeHook(&IgnoreNotice, nullptr);
@@ -162,13 +161,14 @@ TEST(Capacities, GameNumbersPastTheHundredSlotsAreSkipped) {
   games.push_back("GMinus");
   script += List("const", "Games", games);
   // Tables of game 99, of the skipped game 100 and of a negative id.
-  script += "const Tables : T99, T100, TNeg;\n"
-            "const T99 : 99001, A1, Size, 0, A1, 0;\n"
-            "const T100 : 100001, A2, Size, 0, A2, 0;\n"
-            "const TNeg : -5001, A3, Size, 0, A3, 0;\n"
-            "vect2 A1 : at (10, 10);\nvect2 A2 : at (200, 10);\nvect2 A3 : at (400, 10);\n"
-            "vect2 Size : at (100, 100);\n"
-            "const DialogTable : L;\nconst L : 99000, 101000, Pic;\n";
+  script +=
+      "const Tables : T99, T100, TNeg;\n"
+      "const T99 : 99001, A1, Size, 0, A1, 0;\n"
+      "const T100 : 100001, A2, Size, 0, A2, 0;\n"
+      "const TNeg : -5001, A3, Size, 0, A3, 0;\n"
+      "vect2 A1 : at (10, 10);\nvect2 A2 : at (200, 10);\nvect2 A3 : at (400, 10);\n"
+      "vect2 Size : at (100, 100);\n"
+      "const DialogTable : L;\nconst L : 99000, 101000, Pic;\n";
   WriteFile("scripts/room.dsc", script);
   h.comm->defaultTableInfo = "100001\t1\t2\t3\tx";
   h.InitGame(1);
@@ -220,9 +220,10 @@ TEST(Capacities, LayoutsPastAHundredAreDroppedAndSeatsPastSeven) {
               "Points8;\n";
   }
   script += List("const", "DialogTable", layouts);
-  script += "const Tables : T2099, T3001;\n"
-            "const T2099 : 2099, A1, Size, 0, A1, 0;\nconst T3001 : 3001, A2, Size, 0, A2, 0;\n"
-            "vect2 A1 : at (10, 400);\nvect2 A2 : at (300, 400);\nvect2 Size : at (50, 50);\n";
+  script +=
+      "const Tables : T2099, T3001;\n"
+      "const T2099 : 2099, A1, Size, 0, A1, 0;\nconst T3001 : 3001, A2, Size, 0, A2, 0;\n"
+      "vect2 A1 : at (10, 400);\nvect2 A2 : at (300, 400);\nvect2 Size : at (50, 50);\n";
   std::vector<std::string> seats;
   for (int s = 1; s <= 8; ++s) {
     seats.push_back("S" + std::to_string(s));
@@ -281,8 +282,9 @@ TEST(Capacities, CharactersPastFiveHundredAreNotLoaded) {
   script.replace(script.find(dialogFrom), dialogFrom.size(), "\"pics\\c\\d%d.bmp\", 2, 1");
   WriteFile("scripts/room.dsc", script);
   // Character numbers at, past and before the ends of the range.
-  h.comm->defaultUsers = "2001\t1\tS\tA\t500\n2001\t2\tS\tB\t501\n2001\t3\tS\tC\t0\n2001\t4\tS\tD\t-7\n"
-                         "2001\t5\tS\tE\t2147483647\n";
+  h.comm->defaultUsers =
+      "2001\t1\tS\tA\t500\n2001\t2\tS\tB\t501\n2001\t3\tS\tC\t0\n2001\t4\tS\tD\t-7\n"
+      "2001\t5\tS\tE\t2147483647\n";
   h.InitGame(1);
   ASSERT_EQ(h.ctrl->room().characters.size(), static_cast<std::size_t>(kMaxCharacters));
   EXPECT_NE(h.ctrl->room().characters[kMaxCharacters - 1].dialogSprite, nullptr);
@@ -317,7 +319,8 @@ TEST(Capacities, TenThousandJackpotMetersLoadTakeAmountsAndDraw) {
   std::string script = SmallRoomScript();
   const std::string meters = "const Jackpots : J1;";
   std::string list = "const Jackpots : ";
-  std::string defs = "jackpot Blind : \"pics\\none.bmp\", \"pics\\none.bmp\", \"pics\\none.bmp\", \"\", \"0123456789\", (12);\n";
+  std::string defs =
+      "jackpot Blind : \"pics\\none.bmp\", \"pics\\none.bmp\", \"pics\\none.bmp\", \"\", \"0123456789\", (12);\n";
   for (int k = 1; k <= 10'000; ++k) {
     list += (k > 1 ? ", M" : "M") + std::to_string(k);
     defs += "const M" + std::to_string(k) + " : " + std::to_string(k) + (k % 100 == 0 ? ", Meter" : ", Blind") +

@@ -75,7 +75,8 @@ TEST(SessionFiles, AMalformedLineStopsTheRunWithStatusTwoNamingIt) {
       "casino 1 10 no/such/file.txt",
       "casino 4294967296 10",
       "init\x80 1",
-      "init 1\0"s "5",
+      "init 1\0"s
+      "5",
       std::string(100'000, 'x'),
   };
   for (const std::string& line : bad) {

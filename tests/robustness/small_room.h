@@ -11,7 +11,7 @@
 
 namespace zel::test {
 
-inline constexpr int kDialogTable = 2001;   // covered by the dialog layout
+inline constexpr int kDialogTable = 2001;  // covered by the dialog layout
 inline constexpr int kMachineTable = 22001;
 // Centres of the tables' pointer areas and of the navigator.
 inline constexpr int kDialogTableX = 200, kDialogTableY = 150;

@@ -91,16 +91,24 @@ TEST_F(RoomControlTest, StepsRunInTheirOrder) {
   h.comm->onCall = nullptr;
 
   const std::vector<std::string> order = {
-      "comm.NotifyRoomCleared",                                    // 1
-      "s03bg.bmp",         "viewport.SetBackground",                // 3
-      "s05a.bmp",          "s05b.bmp", "s05c.bmp", "s05d.bmp",      // 5
-      "s09r1.bmp",         "s09d1.bmp",                             // 9
-      "s10nav.bmp",                                                 // 10
-      "s11anim.bmp",                                                // 11
-      "viewport.SetView",  "viewport.SetProjection", "viewport.Set3dViewport",  // 14
-      "s15face.bmp",                                                // 15
-      "s16table.bmp",      "s16tab.bmp",                            // 16
-      "comm.RegisterTables",                                        // 17
+      "comm.NotifyRoomCleared",  // 1
+      "s03bg.bmp",
+      "viewport.SetBackground",  // 3
+      "s05a.bmp",
+      "s05b.bmp",
+      "s05c.bmp",
+      "s05d.bmp",  // 5
+      "s09r1.bmp",
+      "s09d1.bmp",    // 9
+      "s10nav.bmp",   // 10
+      "s11anim.bmp",  // 11
+      "viewport.SetView",
+      "viewport.SetProjection",
+      "viewport.Set3dViewport",  // 14
+      "s15face.bmp",             // 15
+      "s16table.bmp",
+      "s16tab.bmp",           // 16
+      "comm.RegisterTables",  // 17
   };
   int previous = -1;
   for (const std::string& marker : order) {

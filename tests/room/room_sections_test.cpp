@@ -87,11 +87,11 @@ vect2 Dealer : at (33, 44);
     std::int32_t id, dealerFrame, subtype, dealerX, dealerY, depth;
     const char* label;
   } expected[] = {
-      {1001, 3, 0, 0, 0, -1, ""},       // four items: a dealer frame, no dealer point
+      {1001, 3, 0, 0, 0, -1, ""},  // four items: a dealer frame, no dealer point
       {2001, -1, 9, 0, 0, -1, "Golden Reels"},
       {1002, 4, 0, 33, 44, 2, ""},
       {2002, -1, 0, 0, 0, -1, ""},
-      {150001, 6, 0, 33, 44, 1, ""},    // no game slot: kept, read as kind 0
+      {150001, 6, 0, 33, 44, 1, ""},  // no game slot: kept, read as kind 0
       {1003, -1, 0, 0, 0, -1, ""},
   };
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -405,7 +405,8 @@ TEST_F(RoomTest, DialogCapacities) {
 }
 
 TEST_F(RoomTest, CameraGoesToTheViewport) {
-  for (const char* script : {"camera Camera : 0.7, 1.5, (1,0,0), (0,1,0), (0,0,1), (1,2,3);", "camera Camera : 1;", ""}) {
+  for (const char* script :
+       {"camera Camera : 0.7, 1.5, (1,0,0), (0,1,0), (0,0,1), (1,2,3);", "camera Camera : 1;", ""}) {
     gyCalls.calls.clear();
     const Room room = Load(script);
     std::vector<std::string> ops;

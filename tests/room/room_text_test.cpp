@@ -1,8 +1,8 @@
 // The conversions and small readers behind the room's reading steps.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cfloat>
+#include <climits>
 
 #include "room/room_reading.h"
 #include "room/room_rules.h"
@@ -22,9 +22,16 @@ TEST(RoomText, DecimalItemsIgnoreHexAndSaturate) {
     const char* text;
     std::int32_t value;
   } cases[] = {
-      {"1001", 1001},       {"  -7x", -7},           {"+12", 12},          {"0x1F", 0},
-      {"abc", 0},           {"", 0},                 {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
-      {"2147483648", INT_MAX}, {"-2147483648", INT_MIN},
+      {"1001", 1001},
+      {"  -7x", -7},
+      {"+12", 12},
+      {"0x1F", 0},
+      {"abc", 0},
+      {"", 0},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
+      {"2147483648", INT_MAX},
+      {"-2147483648", INT_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.value) << c.text;
 }
@@ -34,9 +41,9 @@ TEST(RoomText, DecimalDoublesStopAtTheFirstMisfit) {
     const char* text;
     double value;
   } cases[] = {
-      {"-20", -20.0}, {" -7.3", -7.3}, {"+.5", 0.5},    {"1e2", 100.0}, {"1e", 1.0},      {"2.5e-1x", 0.25},
-      {"abc", 0.0},   {"", 0.0},       {"-", 0.0},      {"inf", 0.0},   {"1e999", DBL_MAX}, {"-1e999", -DBL_MAX},
-      {"1e-999", 0.0},
+      {"-20", -20.0},     {" -7.3", -7.3},      {"+.5", 0.5},    {"1e2", 100.0}, {"1e", 1.0},
+      {"2.5e-1x", 0.25},  {"abc", 0.0},         {"", 0.0},       {"-", 0.0},     {"inf", 0.0},
+      {"1e999", DBL_MAX}, {"-1e999", -DBL_MAX}, {"1e-999", 0.0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseDecimalDouble(c.text), c.value) << c.text;
 }
@@ -90,8 +97,8 @@ TEST(RoomText, SpriteFieldsOfCharacterPatterns) {
 
 TEST(RoomText, JackpotDefinitionLayouts) {
   {
-    const JackpotDefinition d =
-        ReadJackpotDefinition(Entry(R"(jackpot j : f.bmp, p.bmp, g.bmp, "", "0123456789$.", (20, 0x10), Left, 3, "$ddd")"));
+    const JackpotDefinition d = ReadJackpotDefinition(
+        Entry(R"(jackpot j : f.bmp, p.bmp, g.bmp, "", "0123456789$.", (20, 0x10), Left, 3, "$ddd")"));
     EXPECT_EQ(d.pictures[0], "f.bmp");
     EXPECT_EQ(d.pictures[1], "p.bmp");
     EXPECT_EQ(d.pictures[2], "g.bmp");
@@ -112,7 +119,8 @@ TEST(RoomText, JackpotDefinitionLayouts) {
     EXPECT_EQ(d.templateText, "dd");
   }
   {
-    const JackpotDefinition d = ReadJackpotDefinition(Entry(R"(jackpot j : f, p, g, "", "0123456789", (5), right, 2, "t")"));
+    const JackpotDefinition d =
+        ReadJackpotDefinition(Entry(R"(jackpot j : f, p, g, "", "0123456789", (5), right, 2, "t")"));
     EXPECT_EQ(d.direction, 2);
     EXPECT_EQ(d.speed, 2);
   }
@@ -134,8 +142,8 @@ TEST(RoomRules, GameSlotsOfTableIds) {
   struct Case {
     std::int32_t id;
     int slot;
-  } cases[] = {{0, 0},     {999, 0},   {1001, 1},   {99999, 99},       {100000, -1},
-               {-1, 0},    {-999, 0},  {-1000, -1}, {INT_MIN, -1},     {INT_MAX, -1}};
+  } cases[] = {{0, 0},  {999, 0},  {1001, 1},   {99999, 99},   {100000, -1},
+               {-1, 0}, {-999, 0}, {-1000, -1}, {INT_MIN, -1}, {INT_MAX, -1}};
   for (const Case& c : cases) EXPECT_EQ(GameSlotOf(c.id), c.slot) << c.id;
 }
 

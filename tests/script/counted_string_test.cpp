@@ -27,11 +27,25 @@ CountedString Slice(const CountedString& s, const SliceCase& c) {
 TEST(CountedString, SlicesClampOutOfRangeArguments) {
   const CountedString s("abcdef");
   const SliceCase cases[] = {
-      {"Left", 2, 0, "ab"},       {"Left", -3, 0, ""},        {"Left", 6, 0, "abcdef"},  {"Left", 99, 0, "abcdef"},
-      {"Right", 2, 0, "ef"},      {"Right", -1, 0, ""},       {"Right", 6, 0, "abcdef"}, {"Right", 100, 0, "abcdef"},
-      {"Mid1", 2, 0, "cdef"},     {"Mid1", -5, 0, "abcdef"},  {"Mid1", 6, 0, ""},        {"Mid1", 50, 0, ""},
-      {"Mid2", 1, 3, "bcd"},      {"Mid2", -2, 3, "abc"},     {"Mid2", 2, -1, ""},       {"Mid2", 4, 10, "ef"},
-      {"Mid2", 6, 1, ""},         {"Mid2", 0, 0, ""},         {"Mid2", -2147483647, 2147483647, "abcdef"},
+      {"Left", 2, 0, "ab"},
+      {"Left", -3, 0, ""},
+      {"Left", 6, 0, "abcdef"},
+      {"Left", 99, 0, "abcdef"},
+      {"Right", 2, 0, "ef"},
+      {"Right", -1, 0, ""},
+      {"Right", 6, 0, "abcdef"},
+      {"Right", 100, 0, "abcdef"},
+      {"Mid1", 2, 0, "cdef"},
+      {"Mid1", -5, 0, "abcdef"},
+      {"Mid1", 6, 0, ""},
+      {"Mid1", 50, 0, ""},
+      {"Mid2", 1, 3, "bcd"},
+      {"Mid2", -2, 3, "abc"},
+      {"Mid2", 2, -1, ""},
+      {"Mid2", 4, 10, "ef"},
+      {"Mid2", 6, 1, ""},
+      {"Mid2", 0, 0, ""},
+      {"Mid2", -2147483647, 2147483647, "abcdef"},
   };
   for (const SliceCase& c : cases) {
     const CountedString got = Slice(s, c);
@@ -45,11 +59,11 @@ TEST(CountedString, HoldsNulBytesByLength) {
   CountedString s(raw.data(), static_cast<int>(raw.size()));
   EXPECT_EQ(s.GetLength(), 5);
   EXPECT_EQ(s.bytes(), raw);
-  EXPECT_EQ(s.text(), "ab");                 // NUL-terminated view stops at the NUL
+  EXPECT_EQ(s.text(), "ab");  // NUL-terminated view stops at the NUL
   EXPECT_EQ(std::string(s.Mid(3).bytes()), "cd");
   EXPECT_EQ((s + s).GetLength(), 10);
-  EXPECT_EQ(s.Lowered().bytes(), "ab");      // lowercasing stops at the first NUL too
-  s.SetLength(-1);                           // the NUL-terminated length
+  EXPECT_EQ(s.Lowered().bytes(), "ab");  // lowercasing stops at the first NUL too
+  s.SetLength(-1);                       // the NUL-terminated length
   EXPECT_EQ(s.GetLength(), 2);
 }
 
@@ -102,9 +116,9 @@ TEST(CountedString, CompareNoCaseFoldsAsciiOnlyAndOrdersPrefixesFirst) {
   EXPECT_EQ(CompareNoCase("Const", "cONST"), 0);
   EXPECT_LT(CompareNoCase("ab", "abc"), 0);
   EXPECT_GT(CompareNoCase("b", "A"), 0);
-  EXPECT_NE(CompareNoCase("\xC9", "\xE9"), 0);           // no folding beyond ASCII
-  EXPECT_GT(CompareNoCase("\x80", "z"), 0);              // unsigned bytes
-  EXPECT_EQ(CompareNoCase("ab\0x"s, "AB\0y"s), 0);       // texts end at their first NUL
+  EXPECT_NE(CompareNoCase("\xC9", "\xE9"), 0);      // no folding beyond ASCII
+  EXPECT_GT(CompareNoCase("\x80", "z"), 0);         // unsigned bytes
+  EXPECT_EQ(CompareNoCase("ab\0x"s, "AB\0y"s), 0);  // texts end at their first NUL
 }
 
 }  // namespace

@@ -50,8 +50,10 @@ TEST(DefinitionTable, DuplicatesAreAllKeptAndFindReturnsOneOfThem) {
 TEST(DefinitionTable, EveryEntryOfALargeTableIsFound) {
   std::string text;
   for (int i = 0; i < 3000; ++i) {
-    text += (i % 3 == 0 ? "sprite " : i % 3 == 1 ? "CONST " : "vect2 ") + std::string("N") + std::to_string(i * 7919 % 3001) +
-            " : " + std::to_string(i) + ";\n";
+    text += (i % 3 == 0   ? "sprite "
+             : i % 3 == 1 ? "CONST "
+                          : "vect2 ") +
+            std::string("N") + std::to_string(i * 7919 % 3001) + " : " + std::to_string(i) + ";\n";
   }
   const CScript script = ScriptFrom(text);
   ASSERT_EQ(script.entries.size(), 3000u);

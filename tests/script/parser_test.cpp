@@ -35,17 +35,27 @@ TEST(StatementParser, TokenisesAsTheLanguageDefines) {
       {"CONST MixedName : KeepCase", true, "const", "mixedname", {":", "KeepCase"}},
       {R"(const "two words" : 1)", true, "const", "two words", {":", "1"}},
       {R"(t n a"b"c)", true, "t", "n", {"a", "b", "c"}},
-      {R"(t n "x\"y")", true, "t", "n", {R"(x\"y)"}},        // escape kept, not unescaped
-      {"t n ab\x80" "cd", true, "t", "n", {"ab", "\x80", "cd"}},
-      {"t n a\x01z", true, "t", "n", {"a", "\x01", "z"}},   // control bytes are tokens of their own
-      {"t n a\tb\r\nc\x0B" "d", true, "t", "n", {"a", "b", "c", "d"}},
-      {"t n a=b/c;d.e", true, "t", "n", {"a=b/c;d.e"}},     // ordinary bytes outside quotes
+      {R"(t n "x\"y")", true, "t", "n", {R"(x\"y)"}},  // escape kept, not unescaped
+      {"t n ab\x80"
+       "cd",
+       true,
+       "t",
+       "n",
+       {"ab", "\x80", "cd"}},
+      {"t n a\x01z", true, "t", "n", {"a", "\x01", "z"}},  // control bytes are tokens of their own
+      {"t n a\tb\r\nc\x0B"
+       "d",
+       true,
+       "t",
+       "n",
+       {"a", "b", "c", "d"}},
+      {"t n a=b/c;d.e", true, "t", "n", {"a=b/c;d.e"}},                  // ordinary bytes outside quotes
       {R"(t n "unclosed value  )", true, "t", "n", {"unclosed value"}},  // trimmed like any unquoted token
       {R"(t n "ends in \)", true, "t", "n", {R"(ends in \)"}},
       {R"(t n "a(b),c:d")", true, "t", "n", {"a(b),c:d"}},
-      {"t n \"(\" )", true, "t", "n", {"(", ")"}},            // quoted and bare parentheses are alike
+      {"t n \"(\" )", true, "t", "n", {"(", ")"}},  // quoted and bare parentheses are alike
       {"include Scripts\\Other.DSC", true, "include", "scripts\\other.dsc", {}},
-      {"t n a\0b c"s, true, "t", "n", {"a"}},                 // a NUL ends the statement
+      {"t n a\0b c"s, true, "t", "n", {"a"}},  // a NUL ends the statement
       {"", false, "", "", {}},
       {"   \r\n\t ", false, "", "", {}},
       {"word", false, "", "", {}},

@@ -66,7 +66,9 @@ TEST(ScriptReader, CommentsQuotesAndStatementCutting) {
       {"a quoted ';' stays in its value", R"(const q : "a;b"; t n 1;)", {"const|q|:|a;b", "t|n|1"}},
       {"slashes inside quotes stay", R"(const url : "http://host/x"; t n 1;)", {"const|url|:|http://host/x", "t|n|1"}},
       {"a ';' inside a comment ends nothing", "// const a : 1;\nconst b : 2;", {"const|b|:|2"}},
-      {"a quote inside a comment is ignored", "// say \"hi\nconst b : 2;\nconst c : 3;", {"const|b|:|2", "const|c|:|3"}},
+      {"a quote inside a comment is ignored",
+       "// say \"hi\nconst b : 2;\nconst c : 3;",
+       {"const|b|:|2", "const|c|:|3"}},
       {"a comment separates tokens", "const a//x\n:1;", {"const|a|:|1"}},
       {"a comment at the end of the file", "const a : 1; // trailing", {"const|a|:|1"}},
       {"a comment that eats the rest of a statement", "const a : 1 // ;\n; t n 2;", {"const|a|:|1", "t|n|2"}},
@@ -101,9 +103,9 @@ TEST(ScriptReader, IncludesAreReadWhereTheyStandOncePerLoad) {
   dir.Write("Scripts/C.dsc", "c m 1;");
   CScript script;
   ASSERT_EQ(script.ReadScriptFile("scripts\\room.dsc", true), 1);
-  EXPECT_EQ(Rows(script), (std::vector<std::string>{"a|m|1", "include|scripts\\b.dsc", "b|m|1", "include|scripts\\c.dsc",
-                                                    "c|m|1", "b|m|2", "include|scripts\\room.dsc", "a|m|2",
-                                                    "include|scripts\\b.dsc", "a|m|3"}));
+  EXPECT_EQ(Rows(script), (std::vector<std::string>{
+                              "a|m|1", "include|scripts\\b.dsc", "b|m|1", "include|scripts\\c.dsc", "c|m|1", "b|m|2",
+                              "include|scripts\\room.dsc", "a|m|2", "include|scripts\\b.dsc", "a|m|3"}));
   EXPECT_EQ(Files(script), (std::vector<std::string>{"scripts\\room.dsc", "scripts\\b.dsc", "scripts\\c.dsc"}));
   // Already read since the last load, in any letter case.
   EXPECT_EQ(script.ReadScriptFile("SCRIPTS\\ROOM.DSC", true), 1);

@@ -90,7 +90,9 @@ TEST_F(ZelScriptTool, DumpPrintsTheSortedTableAndTheFilesRead) {
   const std::string err = (dir_.path() / "err.txt").string();
   const RunResult r = RunTool("dump" + root_ + "'scripts\\room.dsc'", err);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, R"j({"type":"camera","name":"camera","values":[":","0.75",",","2",",","(","1",",","0",",","0",")",",","(","0",",","1",",","0",")",",","(","0",",","0",",","1",")",",","(","0",",","-5",",","10",")"]}
+  EXPECT_EQ(
+      r.out,
+      R"j({"type":"camera","name":"camera","values":[":","0.75",",","2",",","(","1",",","0",",","0",")",",","(","0",",","1",",","0",")",",","(","0",",","0",",","1",")",",","(","0",",","-5",",","10",")"]}
 {"type":"const","name":"list","values":[":","a",",","b",",","c"]}
 {"type":"const","name":"odd","values":[":","\u0001\u00E9"]}
 {"type":"const","name":"title","values":[":","Casino \\\"Royal\\\""]}
@@ -131,8 +133,8 @@ TEST_F(ZelScriptTool, MissingFilesAndUsageErrors) {
   const RunResult missing = RunTool("dump" + root_ + "nothing.dsc");
   EXPECT_EQ(missing.status, 0);
   EXPECT_EQ(missing.out, "{\"filesRead\":[\"nothing.dsc\"]}\n");
-  for (const char* args : {"", "dump", "dump a b", "get x.dsc const a", "get x.dsc const a shape", "list x.dsc",
-                           "dump --root"}) {
+  for (const char* args :
+       {"", "dump", "dump a b", "get x.dsc const a", "get x.dsc const a shape", "list x.dsc", "dump --root"}) {
     EXPECT_EQ(RunTool(args).status, 2) << args;
   }
 }

@@ -25,12 +25,29 @@ TEST(NumberConversions, ParseInt) {
     std::string text;
     std::int32_t value;
   } cases[] = {
-      {"0x1F", 31},           {"0X10", 16},          {"-5", -5},         {"12abc", 12},           {"abc", 0},
-      {"", 0},                {"0x", 0},             {"0xg", 0},         {"0xFFFFFFFF", -1},      {"0x123456789", -1},
-      {"0xEABDAA", 0xEABDAA}, {"  \t42", 42},        {"+7", 7},          {"-", 0},                {" 0x10", 0},
-      {"-0x10", 0},           {"2147483647", 2147483647},                {"2147483648", 2147483647},
-      {"-2147483648", -2147483647 - 1},              {"-99999999999999999999", -2147483647 - 1},
-      {"1\0" "5"s, 1},
+      {"0x1F", 31},
+      {"0X10", 16},
+      {"-5", -5},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"0x", 0},
+      {"0xg", 0},
+      {"0xFFFFFFFF", -1},
+      {"0x123456789", -1},
+      {"0xEABDAA", 0xEABDAA},
+      {"  \t42", 42},
+      {"+7", 7},
+      {"-", 0},
+      {" 0x10", 0},
+      {"-0x10", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"-99999999999999999999", -2147483647 - 1},
+      {"1\0"
+       "5"s,
+       1},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseInt(std::string_view(c.text)), c.value) << c.text;
 }
@@ -39,8 +56,8 @@ TEST(NumberConversions, IsNumberLooksAtTheFirstByte) {
   const struct {
     const char* text;
     bool number;
-  } cases[] = {{".5", true}, {"-1", true}, {"0x10", true}, {"7up.bmp", true}, {"+1", false}, {"", false},
-               {"pics\\a.bmp", false}, {" 1", false}};
+  } cases[] = {{".5", true},  {"-1", true}, {"0x10", true},         {"7up.bmp", true},
+               {"+1", false}, {"", false},  {"pics\\a.bmp", false}, {" 1", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(IsNumber(c.text), c.number) << c.text;
     EXPECT_EQ(IsNumber(CountedString(c.text)), c.number) << c.text;
@@ -51,9 +68,9 @@ TEST(NumberConversions, ParseFloat) {
   const struct {
     const char* text;
     float value;
-  } cases[] = {{"0.9", 0.9f},   {"-1.5e2", -150.0f}, {".25", 0.25f}, {"5.", 5.0f},     {"  +3", 3.0f},
-               {"2.5x", 2.5f},  {"1e", 1.0f},        {"abc", 0.0f},  {"", 0.0f},       {".", 0.0f},
-               {"-", 0.0f},     {"inf", 0.0f},       {"nan", 0.0f},  {"0x10", 0.0f},   {"1e-60", 0.0f},
+  } cases[] = {{"0.9", 0.9f},     {"-1.5e2", -150.0f},  {".25", 0.25f}, {"5.", 5.0f},   {"  +3", 3.0f},
+               {"2.5x", 2.5f},    {"1e", 1.0f},         {"abc", 0.0f},  {"", 0.0f},     {".", 0.0f},
+               {"-", 0.0f},       {"inf", 0.0f},        {"nan", 0.0f},  {"0x10", 0.0f}, {"1e-60", 0.0f},
                {"1e60", FLT_MAX}, {"-1e400", -FLT_MAX}, {"--1", 0.0f}};
   for (const auto& c : cases) {
     const float got = ParseFloat(c.text);

@@ -25,8 +25,7 @@ struct RunResult {
 // Runs zel-session on `session` (written to session.txt) with the room in `root`.
 RunResult RunSession(const std::string& session, const std::string& root = "room") {
   WriteFile("session.txt", session);
-  const std::string command =
-      std::string("'") + ZEL_SESSION_BIN + "' --root " + root + " session.txt 2>stderr.txt";
+  const std::string command = std::string("'") + ZEL_SESSION_BIN + "' --root " + root + " session.txt 2>stderr.txt";
   RunResult result;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
@@ -114,8 +113,9 @@ TEST(Session, StandaloneSuppressesOnlyTheNotices) {
 
 TEST(Session, BackgroundSoundsAndTheClock) {
   TempDir dir;
-  WriteFile("room/scripts/room.dsc",
-            "const BackgroundMusic : music.wav;\nconst BackgroundSound : ambient.wav;\nconst MinMaxVolume : -30 , -5;\n");
+  WriteFile(
+      "room/scripts/room.dsc",
+      "const BackgroundMusic : music.wav;\nconst BackgroundSound : ambient.wav;\nconst MinMaxVolume : -30 , -5;\n");
   WriteWav16("room/music.wav", Tone(22050, 1, 0.1, 440));
   WriteWav16("room/ambient.wav", Tone(22050, 1, 0.1, 220));
   const RunResult run = RunSession("init 1\nadvance 250\ninit 0\n");

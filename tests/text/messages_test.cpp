@@ -23,7 +23,7 @@ TEST(MessageLibrary, TextsByNumberFromTheLibraryOnTheSearchPath) {
   ASSERT_TRUE(lib.Load()) << "libmessages.so not found on the library search path";
   EXPECT_TRUE(lib.IsLoaded());
   EXPECT_EQ(lib.Text(604), "Please wait...");
-  EXPECT_EQ(lib.Text(0), "Blackjack");  // number 0 is a message like any other
+  EXPECT_EQ(lib.Text(0), "Blackjack");                     // number 0 is a message like any other
   EXPECT_NE(lib.Text(619).find('\n'), std::string::npos);  // escapes became line feeds
   EXPECT_EQ(lib.Text(9999), "");
   EXPECT_EQ(lib.Text(-1), "");
@@ -88,7 +88,8 @@ TEST(MessageCatalogue, EveryLobbyMessageTakesItsArguments) {
       {627, {}, {}},
   };
   // DefaultGameNameIds: game names take no arguments.
-  for (int id : {11, 0, 3, 4, 12, 16, 10, 28, 15, 14, 27, 8, 24, 25, 53, 54, 55, 56, 59, 69, 71}) uses.push_back({id, {}, {}});
+  for (int id : {11, 0, 3, 4, 12, 16, 10, 28, 15, 14, 27, 8, 24, 25, 53, 54, 55, 56, 59, 69, 71})
+    uses.push_back({id, {}, {}});
   for (const Use& use : uses) {
     const std::string text = lib.Text(use.id);
     EXPECT_FALSE(text.empty()) << use.id;
