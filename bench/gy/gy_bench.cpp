@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -43,17 +43,20 @@ std::unique_ptr<CDib> Picture(int w, int h, std::uint32_t (*rgb)(int, int)) {
   return dib;
 }
 
-std::uint32_t BackgroundRgb(int x, int y) { return static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 | static_cast<std::uint32_t>((y * 3) & 0xFF) << 8 | 0x40; }
+std::uint32_t BackgroundRgb(int x, int y) {
+  return static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 | static_cast<std::uint32_t>((y * 3) & 0xFF) << 8 | 0x40;
+}
 std::uint32_t SpriteRgb(int x, int y) {
   const int dx = x - 32, dy = y - 48;
-  return dx * dx * 9 + dy * dy * 4 < 30 * 30 * 4 ? 0xC08040u + static_cast<std::uint32_t>(x) : 0u;  // black corners keyed
+  return dx * dx * 9 + dy * dy * 4 < 30 * 30 * 4 ? 0xC08040u + static_cast<std::uint32_t>(x)
+                                                 : 0u;  // black corners keyed
 }
 std::uint32_t PanelRgb(int x, int y) { return 0x806000u + static_cast<std::uint32_t>((x + y) & 0x3F); }
 
-const char* const kLines[20] = {"Table 1", "Table 2 free", "Roulette 12", "Blackjack 3", "Poker 4",
-                                "Seat 1 Anna", "Seat 2 Bob", "Seat 3 Carla", "Seat 4 Dan", "Seat 5 Eve",
-                                "Bet 1.00", "Max 500.00", "Jackpot", "Players 4", "Watch",
-                                "Play alone", "Casino floor", "Table 17", "Min 0.50", "Max 50.00"};
+const char* const kLines[20] = {"Table 1",     "Table 2 free", "Roulette 12",  "Blackjack 3", "Poker 4",
+                                "Seat 1 Anna", "Seat 2 Bob",   "Seat 3 Carla", "Seat 4 Dan",  "Seat 5 Eve",
+                                "Bet 1.00",    "Max 500.00",   "Jackpot",      "Players 4",   "Watch",
+                                "Play alone",  "Casino floor", "Table 17",     "Min 0.50",    "Max 50.00"};
 
 struct SpriteSpot {
   int x, y;
@@ -196,9 +199,12 @@ DirectQuad PrepareQuad(const std::array<_D3DVERTEX, 4>& quad, int tw, int th) {
   const auto h = SquareToQuad(tw, th, sx, sy);
   // Inverse (adjugate) of the texel -> screen map, moved to the box's corner.
   const double m[3][3] = {{h[0], h[1], h[2]}, {h[3], h[4], h[5]}, {h[6], h[7], h[8]}};
-  double inv[3][3] = {{m[1][1] * m[2][2] - m[1][2] * m[2][1], m[0][2] * m[2][1] - m[0][1] * m[2][2], m[0][1] * m[1][2] - m[0][2] * m[1][1]},
-                      {m[1][2] * m[2][0] - m[1][0] * m[2][2], m[0][0] * m[2][2] - m[0][2] * m[2][0], m[0][2] * m[1][0] - m[0][0] * m[1][2]},
-                      {m[1][0] * m[2][1] - m[1][1] * m[2][0], m[0][1] * m[2][0] - m[0][0] * m[2][1], m[0][0] * m[1][1] - m[0][1] * m[1][0]}};
+  double inv[3][3] = {{m[1][1] * m[2][2] - m[1][2] * m[2][1], m[0][2] * m[2][1] - m[0][1] * m[2][2],
+                       m[0][1] * m[1][2] - m[0][2] * m[1][1]},
+                      {m[1][2] * m[2][0] - m[1][0] * m[2][2], m[0][0] * m[2][2] - m[0][2] * m[2][0],
+                       m[0][2] * m[1][0] - m[0][0] * m[1][2]},
+                      {m[1][0] * m[2][1] - m[1][1] * m[2][0], m[0][1] * m[2][0] - m[0][0] * m[2][1],
+                       m[0][0] * m[1][1] - m[0][1] * m[1][0]}};
   for (auto& row : inv) row[2] += row[0] * d.bx + row[1] * d.by;
   double largest = 0;
   for (double cx : {0.0, static_cast<double>(d.bw)}) {
@@ -220,9 +226,12 @@ void BM_DirectPixmanFrame(benchmark::State& state) {
   const GyBitmap& sprite = *s.sprite.Bitmap();
   GyBitmap& texture = *s.texture.Bitmap();
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, working.data(), kW * 4);
-  pixman_image_t* bgImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, const_cast<std::uint32_t*>(bg.pixels.data()), kW * 4);
-  pixman_image_t* spriteImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 96, const_cast<std::uint32_t*>(sprite.pixels.data()), 64 * 4);
-  pixman_image_t* stretched = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 96, const_cast<std::uint32_t*>(sprite.pixels.data()), 64 * 4);
+  pixman_image_t* bgImage =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, const_cast<std::uint32_t*>(bg.pixels.data()), kW * 4);
+  pixman_image_t* spriteImage =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 96, const_cast<std::uint32_t*>(sprite.pixels.data()), 64 * 4);
+  pixman_image_t* stretched =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 96, const_cast<std::uint32_t*>(sprite.pixels.data()), 64 * 4);
   pixman_transform_t scale;
   pixman_transform_init_scale(&scale, pixman_double_to_fixed(64.0 / 48), pixman_double_to_fixed(96.0 / 72));
   pixman_image_set_transform(stretched, &scale);
@@ -248,7 +257,8 @@ void BM_DirectPixmanFrame(benchmark::State& state) {
     for (const DirectQuad& q : quads) {
       const int stride = (q.bw + 3) & ~3;
       std::vector<std::uint8_t> coverage(static_cast<std::size_t>(stride) * q.bh, 0);
-      pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, q.bw, q.bh, reinterpret_cast<std::uint32_t*>(coverage.data()), stride);
+      pixman_image_t* mask =
+          pixman_image_create_bits(PIXMAN_a8, q.bw, q.bh, reinterpret_cast<std::uint32_t*>(coverage.data()), stride);
       pixman_add_triangles(mask, 0, 0, 2, q.triangles.data());
       pixman_image_set_transform(textureImage, &q.transform);
       pixman_image_composite32(PIXMAN_OP_OVER, textureImage, mask, dst, 0, 0, 0, 0, q.bx, q.by, q.bw, q.bh);
@@ -335,7 +345,8 @@ void BM_PanelQuadChanging(benchmark::State& state) {
   int step = 0;
   for (auto _ : state) {
     s.texture.SetAlpha(nullptr, GyPoint{}, GyRect{0, 0, 300, 40});
-    for (int g = 0; g < 9; ++g) s.texture.SetAlpha(glyphs.get(), GyPoint{70 + 24 * g + (step & 1), 0}, GyRect{0, 0, 24, 40});
+    for (int g = 0; g < 9; ++g)
+      s.texture.SetAlpha(glyphs.get(), GyPoint{70 + 24 * g + (step & 1), 0}, GyRect{0, 0, 24, 40});
     ++step;
     s.viewport.DrawPrimitive(D3DPT_TRIANGLEFAN, PanelScene::kQuad.data(), 4);
     benchmark::ClobberMemory();
@@ -365,7 +376,8 @@ struct MeterScene : PanelScene {
   void Draw(int scroll) {
     const int left = scroll % 128, copied = std::min(128 - left, 300);
     work.Load(&patternTexture, GyRect{left, 0, 128, 40}, GyPoint{0, 0});
-    for (int x = copied; x < 300; x += 128) work.Load(&patternTexture, GyRect{0, 0, std::min(128, 300 - x), 40}, GyPoint{x, 0});
+    for (int x = copied; x < 300; x += 128)
+      work.Load(&patternTexture, GyRect{0, 0, std::min(128, 300 - x), 40}, GyPoint{x, 0});
     work.SetAlpha(nullptr, GyPoint{}, GyRect{0, 0, 300, 40});
     for (int g = 0; g < 9; ++g) {
       const int cell = (g * 7 + scroll / 20) % 10;

@@ -1,8 +1,15 @@
 // The live-data and pointer paths on a large room: a TablesUpdated naming
 // many tables with a users answer for all their seats, and pointer moves over
 // a table (hit, table info asked, popup text built and placed) and over empty floor.
+// The room is a scene script the control loads when the host hands it a context.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,32 +28,68 @@ constexpr int kSeatsPerTable = 7;
 // on a 40 x 25 grid of 20 x 18 boxes.
 std::int32_t TableId(int i) { return (2 + i / 100) * 1000 + i % 100 + 1; }
 
+constexpr const char* kRoomPath = "scripts/room.dsc";
+
+// Games 2..11 Multiplayer; the tables and their seats, the seats all at the
+// origin with no size (only their ids matter here), in table order.
+std::string RoomScript() {
+  std::string s = "const Games : ";
+  for (int g = 2; g < 12; ++g) s += (g > 2 ? ", G" : "G") + std::to_string(g);
+  s += ";\n";
+  for (int g = 2; g < 12; ++g) {
+    s += "const G" + std::to_string(g) + " : " + std::to_string(g) + ", game, Multiplayer;\n";
+  }
+  std::string tableList = "const Tables : ";
+  std::string seatList = "const Seats : ";
+  std::string defs;
+  for (int i = 0; i < kTables; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string id = std::to_string(TableId(i));
+    tableList += (i > 0 ? ", T" : "T") + n;
+    defs += "const T" + n + " : " + id + ", TH" + n + ", TableSize;\n";
+    defs += "vect2 TH" + n + " : at (" + std::to_string((i % 40) * 20) + ", " + std::to_string((i / 40) * 18) + ");\n";
+    for (int k = 1; k <= kSeatsPerTable; ++k) {
+      const std::string sn = n + "_" + std::to_string(k);
+      seatList += (i > 0 || k > 1 ? ", S" : "S") + sn;
+      defs += "const S" + sn + " : " + id + ", " + std::to_string(k) + ", 0, Origin, Origin;\n";
+    }
+  }
+  return s + tableList + ";\n" + seatList + ";\n" + defs +
+         "vect2 TableSize : at (19, 17);\nvect2 Origin : at (0, 0);\n";
+}
+
+// Written once into a directory of its own, which becomes the working
+// directory; returns that directory.
+std::string WriteRoomScript() {
+  char pattern[] = "/tmp/bench-interaction-XXXXXX";
+  const char* dir = ::mkdtemp(pattern);
+  if (dir == nullptr || ::chdir(dir) != 0 || ::mkdir("scripts", 0700) != 0) std::abort();
+  FILE* f = std::fopen(kRoomPath, "wb");
+  if (f == nullptr) std::abort();
+  const std::string text = RoomScript();
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  return dir;
+}
+
+// A control in the active lobby: the host's context adopted (no devices, as
+// only ids, hit boxes and texts are at work) and the room loaded from it.
 struct Lobby {
   Lobby() {
     zel::win::SetServices(&win);
     CGyEngine::Init(0);
     comm = std::make_shared<zel::comm::FixedCommState>();
     zel::comm::RegisterFixedComponent(comm);
+    std::memset(&ctx, 0, sizeof ctx);
     ctrl = std::make_unique<CZELCtrl>();
-    ctrl->CreateControlWindow();
-    ctrl->m_game = 1;
-    ctrl->m_lobbyActive = 1;
-    for (int g = 2; g < 12; ++g) ctrl->m_games[static_cast<std::size_t>(g)].kind = GameKindMultiplayer;
-    for (int i = 0; i < kTables; ++i) {
-      RoomTable table;
-      table.id = TableId(i);
-      table.hitX = (i % 40) * 20;
-      table.hitY = (i / 40) * 18;
-      table.hitWidth = 19;
-      table.hitHeight = 17;
-      ctrl->m_tables.push_back(table);
-      for (int s = 1; s <= kSeatsPerTable; ++s) {
-        RoomSeat seat;
-        seat.tableId = table.id;
-        seat.seatNo = s;
-        ctrl->m_seats.push_back(seat);
-      }
+    const bool windowed = ctrl->CreateControlWindow();
+    ctrl->InitGame(1, &ctx);
+    if (!windowed || ctrl->room().tables.size() != static_cast<std::size_t>(kTables) ||
+        ctrl->room().seats.size() != static_cast<std::size_t>(kTables * kSeatsPerTable) || !ctrl->lobbyActive()) {
+      std::fprintf(stderr, "the benchmark room did not load\n");
+      std::abort();
     }
+    comm->calls.clear();
   }
   ~Lobby() {
     ctrl.reset();
@@ -56,6 +99,7 @@ struct Lobby {
 
   zel::win::HeadlessServices win;
   std::shared_ptr<zel::comm::FixedCommState> comm;
+  HostContext ctx{};
   std::unique_ptr<CZELCtrl> ctrl;
 };
 
@@ -87,14 +131,23 @@ void BM_TablesUpdated(benchmark::State& state) {
 }
 BENCHMARK(BM_TablesUpdated)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The first event after a room load also builds the indexes.
+// The first event after a room load also builds the indexes. The load itself
+// is not timed; the room's tables and seats are read once afterwards, so that
+// at least they are in the cache, as they are when an event follows another.
 void BM_TablesUpdatedAfterRoomLoad(benchmark::State& state) {
   Lobby lobby;
   const int named = static_cast<int>(state.range(0));
   std::string list;
   Prepare(lobby, named, list);
   for (auto _ : state) {
-    lobby.ctrl->m_roomLookup.Invalidate();
+    state.PauseTiming();
+    lobby.ctrl->LoadRoom(kRoomPath);
+    std::int64_t sum = 0;
+    for (const RoomTable& table : lobby.ctrl->room().tables) sum += table.id;
+    for (const RoomSeat& seat : lobby.ctrl->room().seats) sum += seat.tableId + seat.value;
+    benchmark::DoNotOptimize(sum);
+    lobby.comm->calls.clear();
+    state.ResumeTiming();
     lobby.ctrl->OnTablesUpdatedKxComm(list.c_str());
     lobby.comm->calls.clear();
   }
@@ -127,6 +180,7 @@ BENCHMARK(BM_PointerMoveOverFloor)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string dir = WriteRoomScript();
   // The popup text is built from the message library's texts.
   zel::text::MessageLibrary messages;
   messages.Load();
@@ -136,5 +190,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   zel::text::SetMessageSource(nullptr);
+  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -1,7 +1,7 @@
-// One frame of a room like the demo casino, drawn by the frame renderer,
-// beside the same pictures composed by direct engine calls and beside one copy
-// of the frame's pixels; and one jackpot meter's draw beside one copy of its
-// face texture.
+// One frame of a room like the demo casino, drawn by the frame renderer in a
+// drawing unit of its own as the control draws it, beside the same pictures
+// composed by direct engine calls and beside one copy of the frame's pixels;
+// and one jackpot meter's draw beside one copy of its face texture.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,11 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "control/zel_ctrl.h"
+#include "link/kx_comm.h"
+#include "link/table_info_line.h"
 #include "platform/comm/fixed_component.h"
 #include "platform/text/messages.h"
-#include "platform/win/headless.h"
-#include "render/jackpot_compose.h"
+#include "render/frame.h"
+#include "render/jackpot_meter_draw.h"
+#include "render/table_dialog_draw.h"
+#include "room/lobby_size.h"
+#include "room/room.h"
 
 namespace {
 
@@ -49,8 +53,8 @@ void WriteBmp(const std::string& path, int w, int h, F colourAt) {
       row[x * 3 + 2] = static_cast<unsigned char>(c >> 16);
     }
   }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                              static_cast<std::streamsize>(file.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
 std::uint32_t Shade(int x, int y, std::uint32_t base) {
@@ -69,7 +73,8 @@ std::unique_ptr<CGyMultiSprite> Sprite(CGyCard* card, const std::string& name, i
   return sprite;
 }
 
-// The whole lobby in-process, with a demo-like room filled in by hand.
+// A demo-like room filled in by hand, the viewport it is drawn into, and the
+// component the dialog asks for its table's amounts.
 struct Casino {
   Casino() {
     dir = std::filesystem::temp_directory_path() / ("zel_bench_render_" + std::to_string(::getpid()));
@@ -77,56 +82,64 @@ struct Casino {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
 
-    zel::win::SetServices(&win);
     messages.Load();
     zel::text::SetMessageSource(&messages);
     comm = std::make_shared<zel::comm::FixedCommState>();
     comm->defaultTableInfo = "1001\t500\t20000\t0\tx";
     zel::comm::RegisterFixedComponent(comm);
+    // No window: the child id only matters to a component that has one.
+    if (!kxComm.Create(0, nullptr)) {
+      std::fprintf(stderr, "no communications component\n");
+      std::abort();
+    }
 
     CGyEngine::Init(0);
     card = std::make_unique<CGyCard>();
     viewport = std::make_unique<CGyViewport>(card.get());
-    viewport->Create(800, 465, 0);
-    std::memset(&ctx, 0, sizeof ctx);
-    ctx.card = card.get();
-    ctx.viewport = viewport.get();
-
-    ctrl = std::make_unique<CZELCtrl>();
-    ctrl->CreateControlWindow();
-    ctrl->m_host = &ctx;
-    ctrl->m_game = 1;
+    viewport->Create(kLobbyWidth, kLobbyHeight, 0);
+    unit = viewport->CreateUnit(GyRect{0, 0, kLobbyWidth, kDrawingHeight});
     BuildRoom();
   }
   ~Casino() {
-    ctrl.reset();
+    viewport->DeleteUnit(unit);
     zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
     zel::text::SetMessageSource(nullptr);
-    zel::win::SetServices(nullptr);
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);
   }
 
+  // What the control's RenderFrame does with its own unit: settle the
+  // buttons, draw the room with the amounts the component knows, end the unit.
+  void RenderFrame() {
+    viewport->BeginUnit(unit, 3, true);
+    if (interaction.DialogOpen()) zel::render::SettleDialogButtons(interaction, room);
+    const auto amounts = [this](std::int32_t tableId) {
+      const TableInfoLine info = ScanTableInfoLine(kxComm.GetTableInfo(std::to_string(tableId).c_str()));
+      return zel::render::TableAmounts{info.first, info.second};
+    };
+    zel::render::DrawRoom(viewport.get(), room, interaction, amounts);
+    viewport->EndUnit();
+  }
+
   void BuildRoom() {
-    CZELCtrl& c = *ctrl;
+    Room& c = room;
     CGyCard* cd = card.get();
-    WriteBmp("floor.bmp", 800, 465, [](int x, int y) { return 0x203040u + static_cast<std::uint32_t>((x ^ y) & 31); });
+    WriteBmp("floor.bmp", kLobbyWidth, kLobbyHeight,
+             [](int x, int y) { return 0x203040u + static_cast<std::uint32_t>((x ^ y) & 31); });
     CDib floor;
     floor.Create("floor.bmp");
     background = std::make_unique<CGySprite>(cd);
     background->CreateFromDib(floor, 3);
     viewport->SetBackground(GyPoint{0, 0}, background.get(), nullptr, false);
 
-    c.m_idleDealer = Sprite(cd, "idle.bmp", 48, 72, 4, 0x604020);
-    c.m_playingDealer = Sprite(cd, "playing.bmp", 48, 72, 4, 0x806040);
+    c.idleDealer = Sprite(cd, "idle.bmp", 48, 72, 4, 0x604020);
+    c.playingDealer = Sprite(cd, "playing.bmp", 48, 72, 4, 0x806040);
     for (int i = 0; i < 8; ++i) {
       RoomCharacter ch;
       ch.roomSprite = Sprite(cd, "room" + std::to_string(i) + ".bmp", 40, 60, 4, 0x205080 + 0x10 * i);
       ch.dialogSprite = Sprite(cd, "dialog" + std::to_string(i) + ".bmp", 40, 60, 4, 0x308090 + 0x10 * i);
-      c.m_dialogCharacters[static_cast<std::size_t>(i)] = ch.dialogSprite.get();
-      c.m_characters.push_back(std::move(ch));
+      c.characters.push_back(std::move(ch));
     }
-    g_characterCount = static_cast<std::int32_t>(c.m_characters.size());
 
     for (int t = 0; t < 12; ++t) {
       RoomTable table;
@@ -136,7 +149,7 @@ struct Casino {
       table.dealerY = 120 + (t / 6) * 160;
       table.hitY = table.dealerY;
       table.depth = t % 3;
-      c.m_tables.push_back(table);
+      c.tables.push_back(table);
     }
     // 40 occupied seats spread over the tables, 8 empty ones.
     for (int s = 0; s < 48; ++s) {
@@ -151,7 +164,7 @@ struct Casino {
       seat.depth = s % 3;
       seat.value = s < 40 ? 1 + s % 8 : -1;
       seat.userName = "player" + std::to_string(s);
-      c.m_seats.push_back(seat);
+      c.seats.push_back(seat);
     }
     for (int a = 0; a < 6; ++a) {
       RoomAnimation anim;
@@ -160,20 +173,21 @@ struct Casino {
       anim.step = a % 4;
       anim.x = 20 + a * 130;
       anim.y = 20;
-      c.m_animations.push_back(std::move(anim));
+      c.animations.push_back(std::move(anim));
     }
     for (int n = 0; n < 3; ++n) {
       RoomNavigator nav;
       nav.sprite = Sprite(cd, "nav" + std::to_string(n) + ".bmp", 40, 40, 3, 0x90A040);
       nav.x = 200 + n * 200;
       nav.y = 420;
-      nav.hover = n % 3;
-      c.m_navigators.push_back(std::move(nav));
+      nav.hover = static_cast<NavigatorHover>(n % 3);
+      c.navigators.push_back(std::move(nav));
     }
 
     // Jackpot meters: face 160 x 40, pattern 64 x 40, 14 glyph cells of 16 x 32.
     WriteBmp("face.bmp", 160, 40, [](int x, int y) { return (x < 3 || y < 3) ? 0xC0A040u : 0x202838u; });
-    WriteBmp("pattern.bmp", 64, 40, [](int x, int) { return 0x400000u * static_cast<std::uint32_t>(x % 4) + 0x2080C0u; });
+    WriteBmp("pattern.bmp", 64, 40,
+             [](int x, int) { return 0x400000u * static_cast<std::uint32_t>(x % 4) + 0x2080C0u; });
     WriteBmp("strip.bmp", 16, 32 * 14, [](int x, int y) { return ((x / 3 + y / 5) % 2) ? 0xFFFFFFu : 0u; });
     CMatrix projection;
     projection.Perspective(1.0f, 2.0f * std::atan(0.575f * std::tan(0.5f)), 0.0f, 10000.0f);
@@ -186,20 +200,22 @@ struct Casino {
       const float x0 = -3.6f + 1.9f * static_cast<float>(j);
       jackpot.corners = {{x0, 2.4f, 6.0f}, {x0 + 1.6f, 2.4f, 6.0f}, {x0 + 1.6f, 1.9f, 6.0f}, {x0, 1.9f, 6.0f}};
       jackpot.meter = std::make_unique<CJackpotMeter>("face.bmp", "pattern.bmp", "strip.bmp", "", "0123456789 ,.$",
-                                                      std::vector<std::int32_t>{16, 8, 8, 16}, 1, 3,
-                                                      "\\008$000,000", 1234567 + j * 1111, cd, viewport.get());
+                                                      std::vector<std::int32_t>{16, 8, 8, 16}, 1, 3, "\\008$000,000",
+                                                      1234567 + j * 1111, cd, viewport.get());
       jackpot.meter->roll = 9;
-      c.m_jackpots.push_back(std::move(jackpot));
+      c.jackpots.push_back(std::move(jackpot));
     }
 
     // The dialog, open on table 1001.
-    c.m_tabSeatSelection = Sprite(cd, "tab.bmp", 360, 28, 1, 0x7A4A20);
-    c.m_tabBackground = Sprite(cd, "panel.bmp", 360, 240, 1, 0x2A3A5A);
-    c.m_idleDealerInDialog = Sprite(cd, "didle.bmp", 24, 48, 2, 0x806040);
-    c.m_playingDealerInDialog = Sprite(cd, "dplay.bmp", 24, 48, 2, 0xD04040);
-    for (int i = 0; i < 3; ++i) c.m_dialogButtons[static_cast<std::size_t>(i)] = Sprite(cd, "button" + std::to_string(i) + ".bmp", 90, 26, 3, 0x305030);
-    g_dialogGeometry = DialogGeometry{220, 60, 88, 0, 15, 240, 115, 40, 20};
-    TableDialogLayout& l = c.m_dialogTables[0];
+    c.tabSeatSelection = Sprite(cd, "tab.bmp", 360, 28, 1, 0x7A4A20);
+    c.tabBackground = Sprite(cd, "panel.bmp", 360, 240, 1, 0x2A3A5A);
+    c.idleDealerInDialog = Sprite(cd, "didle.bmp", 24, 48, 2, 0x806040);
+    c.playingDealerInDialog = Sprite(cd, "dplay.bmp", 24, 48, 2, 0xD04040);
+    for (int i = 0; i < 3; ++i)
+      c.dialogButtons[static_cast<std::size_t>(i)] =
+          Sprite(cd, "button" + std::to_string(i) + ".bmp", 90, 26, 3, 0x305030);
+    c.dialogGeometry = DialogGeometry{220, 60, 88, 0, 15, 240, 115, 40, 20};
+    TableDialogLayout& l = c.dialogLayouts.emplace_back();
     l.firstTableId = 1000;
     l.lastTableId = 1999;
     l.seatCount = 5;
@@ -214,45 +230,47 @@ struct Casino {
     l.text2Pos = {200, 40};
     l.text3Pos = {200, 56};
     l.tableSprite = Sprite(cd, "dtable.bmp", 280, 120, 2, 0x206030);
-    l.idleDealer = c.m_idleDealerInDialog.get();
-    l.playingDealer = c.m_playingDealerInDialog.get();
-    l.characters = c.m_dialogCharacters.data();
-    c.m_dialogTableCount = 1;
-    c.m_dialogTable = 1001;
-    c.m_dialogState = 1;
-    c.RenderFrame();  // creates the unit
+    interaction.dialogTable = 1001;
+    interaction.dialog = zel::render::DialogState::Open;
+    RenderFrame();
   }
 
   // The same pictures composed directly: no draw list, no meter
   // recomposition, no component call or message formatting.
   void DirectFrame() {
-    CZELCtrl& c = *ctrl;
+    const Room& c = room;
     CGyViewport* vp = viewport.get();
-    vp->BeginUnit(c.m_frameUnit, 3, true);
-    for (const RoomTable& t : c.m_tables) {
-      c.m_playingDealer->SetState(t.dealerFrame);
-      c.m_playingDealer->Render(vp, t.dealerX, t.dealerY);
+    vp->BeginUnit(unit, 3, true);
+    for (const RoomTable& t : c.tables) {
+      c.playingDealer->SetState(t.dealerFrame);
+      c.playingDealer->Render(vp, t.dealerX, t.dealerY);
     }
-    for (const RoomSeat& s : c.m_seats) {
+    for (const RoomSeat& s : c.seats) {
       if (s.value < 0) continue;
-      CGyMultiSprite* ch = c.m_characters[static_cast<std::size_t>(s.value - 1)].roomSprite.get();
+      CGyMultiSprite* ch = c.characters[static_cast<std::size_t>(s.value - 1)].roomSprite.get();
       ch->SetState(s.frame);
       ch->Render(vp, GyRect{s.x, s.y, s.x + s.width, s.y + s.height});
     }
-    for (const RoomAnimation& a : c.m_animations) {
+    for (const RoomAnimation& a : c.animations) {
       a.sprite->SetState(a.steps[static_cast<std::size_t>(a.step)].frame);
       a.sprite->Render(vp, a.x, a.y);
     }
-    for (const RoomNavigator& n : c.m_navigators) {
-      n.sprite->SetState(n.hover);
+    for (const RoomNavigator& n : c.navigators) {
+      n.sprite->SetState(static_cast<int>(n.hover));
       n.sprite->Render(vp, n.x, n.y);
     }
-    for (const RoomJackpot& j : c.m_jackpots) {
+    for (const RoomJackpot& j : c.jackpots) {
       _D3DVERTEX quad[4];
       const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
       for (int i = 0; i < 4; ++i) {
-        quad[i] = {j.corners[static_cast<std::size_t>(i)].x, j.corners[static_cast<std::size_t>(i)].y,
-                   j.corners[static_cast<std::size_t>(i)].z, 0, 0, -1, uv[i][0], uv[i][1]};
+        quad[i] = {j.corners[static_cast<std::size_t>(i)].x,
+                   j.corners[static_cast<std::size_t>(i)].y,
+                   j.corners[static_cast<std::size_t>(i)].z,
+                   0,
+                   0,
+                   -1,
+                   uv[i][0],
+                   uv[i][1]};
       }
       vp->SetTexture(j.meter->faceTexture.get(), 0);
       vp->DrawPrimitive(D3DPT_TRIANGLEFAN, quad, 4);
@@ -260,16 +278,16 @@ struct Casino {
       vp->SetTexture(j.meter->workTexture.get(), 0);
       vp->DrawPrimitive(D3DPT_TRIANGLEFAN, quad, 4);
     }
-    const DialogGeometry& g = g_dialogGeometry;
-    c.m_tabBackground->Render(vp, g.dialogX, g.tabBottom);
-    c.m_tabSeatSelection->Render(vp, g.dialogX, g.dialogY);
-    const TableDialogLayout& l = c.m_dialogTables[0];
+    const DialogGeometry& g = c.dialogGeometry;
+    c.tabBackground->Render(vp, g.dialogX, g.tabBottom);
+    c.tabSeatSelection->Render(vp, g.dialogX, g.dialogY);
+    const TableDialogLayout& l = c.dialogLayouts[0];
     l.tableSprite->SetState(1);
     l.tableSprite->Render(vp, g.dialogX + g.tableX, g.tabBottom + g.tableY);
-    l.playingDealer->SetState(l.dealerFrame);
-    l.playingDealer->Render(vp, g.dialogX + l.dealerPos.x, g.dialogY + l.dealerPos.y);
+    c.playingDealerInDialog->SetState(l.dealerFrame);
+    c.playingDealerInDialog->Render(vp, g.dialogX + l.dealerPos.x, g.dialogY + l.dealerPos.y);
     for (int k = 0; k < 5; ++k) {
-      CGyMultiSprite* ch = c.m_dialogCharacters[static_cast<std::size_t>(k)];
+      CGyMultiSprite* ch = c.characters[static_cast<std::size_t>(k)].dialogSprite.get();
       ch->SetState(0);
       ch->Render(vp, g.dialogX + l.characterPos[static_cast<std::size_t>(k)].x,
                  g.dialogY + l.characterPos[static_cast<std::size_t>(k)].y);
@@ -285,32 +303,36 @@ struct Casino {
       dc->TextOut(g.dialogX + l.text2Pos.x, g.dialogY + l.text2Pos.y, "Minimum bet: $5");
       dc->TextOut(g.dialogX + l.text3Pos.x, g.dialogY + l.text3Pos.y, "Maximum bet: $200");
       for (int k = 0; k < 5; ++k) {
-        GyRect box{g.dialogX + l.namePos[static_cast<std::size_t>(k)].x - 50, g.dialogY + l.namePos[static_cast<std::size_t>(k)].y,
-                   g.dialogX + l.namePos[static_cast<std::size_t>(k)].x + 50, g.dialogY + l.namePos[static_cast<std::size_t>(k)].y + 20};
+        GyRect box{g.dialogX + l.namePos[static_cast<std::size_t>(k)].x - 50,
+                   g.dialogY + l.namePos[static_cast<std::size_t>(k)].y,
+                   g.dialogX + l.namePos[static_cast<std::size_t>(k)].x + 50,
+                   g.dialogY + l.namePos[static_cast<std::size_t>(k)].y + 20};
         // Seats 1..4 of table 1001 are seats 0, 12, 24, 36 of the room; seat 5 is empty.
         const std::size_t seat = static_cast<std::size_t>(k * 12);
-        dc->DrawText(seat < c.m_seats.size() && k < 4 ? c.m_seats[seat].userName : std::string(), box, DT_CENTER);
+        dc->DrawText(seat < c.seats.size() && k < 4 ? c.seats[seat].userName : std::string(), box, DT_CENTER);
       }
       dc->SelectFont(previous);
       vp->ReleaseDC(dc);
     }
     for (int i = 0; i < 3; ++i) {
-      c.m_dialogButtons[static_cast<std::size_t>(i)]->SetState(0);
-      c.m_dialogButtons[static_cast<std::size_t>(i)]->Render(vp, g.dialogX + g.buttonX + i * g.buttonSpace, g.dialogY + g.buttonY);
+      c.dialogButtons[static_cast<std::size_t>(i)]->SetState(0);
+      c.dialogButtons[static_cast<std::size_t>(i)]->Render(vp, g.dialogX + g.buttonX + i * g.buttonSpace,
+                                                           g.dialogY + g.buttonY);
     }
     vp->EndUnit();
   }
 
   std::filesystem::path dir;
   std::filesystem::path previous;
-  zel::win::HeadlessServices win;
   zel::text::MessageLibrary messages;
   std::shared_ptr<zel::comm::FixedCommState> comm;
+  CKxComm kxComm;
   std::unique_ptr<CGyCard> card;
   std::unique_ptr<CGyViewport> viewport;
   std::unique_ptr<CGySprite> background;
-  HostContext ctx{};
-  std::unique_ptr<CZELCtrl> ctrl;
+  GyUnit* unit = nullptr;
+  Room room;
+  zel::render::InteractionState interaction;
 };
 
 Casino& TheCasino() {
@@ -321,7 +343,7 @@ Casino& TheCasino() {
 void BM_RenderFrame(benchmark::State& state) {
   Casino& casino = TheCasino();
   for (auto _ : state) {
-    casino.ctrl->RenderFrame();
+    casino.RenderFrame();
     benchmark::DoNotOptimize(casino.viewport->PresentedImage().pixels.data());
   }
 }
@@ -337,7 +359,7 @@ void BM_DirectComposition(benchmark::State& state) {
 BENCHMARK(BM_DirectComposition)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameMemcpy(benchmark::State& state) {
-  std::vector<std::uint32_t> from(800 * 465, 0x12345678u), to(800 * 465);
+  std::vector<std::uint32_t> from(kLobbyWidth * kLobbyHeight, 0x12345678u), to(kLobbyWidth * kLobbyHeight);
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
     benchmark::DoNotOptimize(to.data());
@@ -348,9 +370,9 @@ BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 void BM_MeterDraw(benchmark::State& state) {
   Casino& casino = TheCasino();
-  RoomJackpot& jackpot = casino.ctrl->m_jackpots[0];
+  const RoomJackpot& jackpot = casino.room.jackpots[0];
   for (auto _ : state) {
-    jackpot.meter->Draw(casino.viewport.get(), jackpot.corners);
+    zel::render::DrawJackpotMeter(casino.viewport.get(), *jackpot.meter, jackpot.corners);
     benchmark::ClobberMemory();
   }
 }
@@ -359,7 +381,7 @@ BENCHMARK(BM_MeterDraw)->Unit(benchmark::kMicrosecond);
 // The texture half of the draw alone: pattern, alpha clear, glyph windows.
 void BM_MeterCompose(benchmark::State& state) {
   Casino& casino = TheCasino();
-  CJackpotMeter& meter = *casino.ctrl->m_jackpots[0].meter;
+  const CJackpotMeter& meter = *casino.room.jackpots[0].meter;
   for (auto _ : state) {
     zel::render::ComposeJackpotWindows(meter);
     benchmark::ClobberMemory();
@@ -370,7 +392,7 @@ BENCHMARK(BM_MeterCompose)->Unit(benchmark::kMicrosecond);
 // The recomposition's yardstick: one copy of the face texture.
 void BM_MeterFaceCopy(benchmark::State& state) {
   Casino& casino = TheCasino();
-  CJackpotMeter& meter = *casino.ctrl->m_jackpots[0].meter;
+  const CJackpotMeter& meter = *casino.room.jackpots[0].meter;
   CGyTexture scratch(casino.viewport.get());
   scratch.Create(meter.faceTexture->GetWidth(), meter.faceTexture->GetHeight(), 0, 1, 5, 3);
   const GyRect whole{0, 0, meter.faceTexture->GetWidth(), meter.faceTexture->GetHeight()};

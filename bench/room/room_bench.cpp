@@ -1,5 +1,6 @@
-// Loading a generated room of N tables with seven seats each: the whole
-// LoadRoom, script reading and sorting included. Seats are defined in an
+// Loading a generated room of N tables with seven seats each, as the control
+// loads one: the previous room cleared, the whole LoadRoom (script reading and
+// sorting included) and the registration text. Seats are defined in an
 // order unrelated to their y, so the ordering by y does real work.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -7,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "control/zel_ctrl.h"
+#include "room/lobby_size.h"
+#include "room/room.h"
 
 namespace {
 
@@ -21,7 +24,9 @@ std::string GenerateRoom(int tables) {
   s += "const Games : ";
   for (int g = 1; g < 100; ++g) s += (g > 1 ? ", G" : "G") + std::to_string(g);
   s += ";\n";
-  for (int g = 1; g < 100; ++g) s += "const G" + std::to_string(g) + " : " + std::to_string(g) + ", game, Multiplayer, " + std::to_string(g) + ";\n";
+  for (int g = 1; g < 100; ++g)
+    s +=
+        "const G" + std::to_string(g) + " : " + std::to_string(g) + ", game, Multiplayer, " + std::to_string(g) + ";\n";
   std::string tableList = "const Tables : ";
   std::string seatList = "const Seats : ";
   std::string defs;
@@ -29,15 +34,19 @@ std::string GenerateRoom(int tables) {
     const std::string n = std::to_string(t);
     const int id = (1 + t % 99) * 1000 + t / 99;
     tableList += (t ? ", T" : "T") + n;
-    defs += "const T" + n + " : " + std::to_string(id) + ", TH" + n + ", TableSize, " + std::to_string(t % 4) + ", TD" + n + ", " + std::to_string(t % 3) + ";\n";
+    defs += "const T" + n + " : " + std::to_string(id) + ", TH" + n + ", TableSize, " + std::to_string(t % 4) + ", TD" +
+            n + ", " + std::to_string(t % 3) + ";\n";
     defs += "vect2 TH" + n + " : at (" + std::to_string(t % 800) + ", " + std::to_string((t * 37) % 465) + ");\n";
-    defs += "vect2 TD" + n + " : at (" + std::to_string((t + 5) % 800) + ", " + std::to_string((t * 37 + 5) % 465) + ");\n";
+    defs +=
+        "vect2 TD" + n + " : at (" + std::to_string((t + 5) % 800) + ", " + std::to_string((t * 37 + 5) % 465) + ");\n";
     for (int k = 1; k <= 7; ++k) {
       const std::string sn = n + "_" + std::to_string(k);
       seatList += (t || k > 1 ? ", S" : "S") + sn;
-      defs += "const S" + sn + " : " + std::to_string(id) + ", " + std::to_string(k) + ", " + std::to_string(k % 3) + ", SP" + sn + ", SeatSize, 1;\n";
+      defs += "const S" + sn + " : " + std::to_string(id) + ", " + std::to_string(k) + ", " + std::to_string(k % 3) +
+              ", SP" + sn + ", SeatSize, 1;\n";
       // Scattered y: neither sorted nor reversed.
-      defs += "vect2 SP" + sn + " : at (" + std::to_string((t * 13 + k * 7) % 800) + ", " + std::to_string((t * 7919 + k * 104729) % 465) + ");\n";
+      defs += "vect2 SP" + sn + " : at (" + std::to_string((t * 13 + k * 7) % 800) + ", " +
+              std::to_string((t * 7919 + k * 104729) % 465) + ");\n";
     }
   }
   s += tableList + ";\n" + seatList + ";\n" + defs;
@@ -48,23 +57,36 @@ std::string GenerateRoom(int tables) {
 struct Lobby {
   Lobby() {
     char pattern[] = "/tmp/bench-room-XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    if (dir == nullptr || ::chdir(dir) != 0) std::abort();
+    const char* made = ::mkdtemp(pattern);
+    if (made == nullptr || ::chdir(made) != 0) std::abort();
+    dir = made;
     CGyEngine::Init(0);
     card = std::make_unique<CGyCard>();
     viewport = std::make_unique<CGyViewport>(card.get());
-    viewport->Create(800, 465, 0);
-    std::memset(&ctx, 0, sizeof ctx);
-    ctx.card = card.get();
-    ctx.viewport = viewport.get();
-    ctrl = std::make_unique<CZELCtrl>();
+    viewport->Create(kLobbyWidth, kLobbyHeight, 0);
+    devices.card = card.get();
+    devices.viewport = viewport.get();
+    CGyViewport* shownOn = viewport.get();
+    devices.showBackground = [shownOn](CGySprite* sprite) {
+      shownOn->SetBackground(GyPoint{0, 0}, sprite, nullptr, false);
+    };
     SetNoticeHook(&IgnoreNotice, nullptr);
-    ctrl->m_host = &ctx;
   }
+  // The generated scripts are megabytes each.
+  ~Lobby() { std::filesystem::remove_all(dir); }
+  // The control's load: the previous room goes first, then the new one is read
+  // and its Multiplayer tables listed for the component.
+  void Load(const char* path) {
+    room.Clear();
+    room = zel::room::LoadRoom(path, devices);
+    registration = zel::room::RegistrationText(room);
+  }
+  std::filesystem::path dir;
   std::unique_ptr<CGyCard> card;
   std::unique_ptr<CGyViewport> viewport;
-  HostContext ctx{};
-  std::unique_ptr<CZELCtrl> ctrl;
+  zel::room::RoomDevices devices;
+  Room room;
+  std::string registration;
 };
 
 Lobby& TheLobby() {
@@ -83,11 +105,12 @@ void BM_LoadRoom(benchmark::State& state) {
     std::fclose(f);
   }
   for (auto _ : state) {
-    lobby.ctrl->LoadRoom(path.c_str());
-    benchmark::DoNotOptimize(lobby.ctrl->m_seats.data());
+    lobby.Load(path.c_str());
+    benchmark::DoNotOptimize(lobby.room.seats.data());
+    benchmark::DoNotOptimize(lobby.registration.data());
   }
-  if (lobby.ctrl->m_tables.size() != static_cast<std::size_t>(tables) ||
-      lobby.ctrl->m_seats.size() != static_cast<std::size_t>(tables) * 7) {
+  if (lobby.room.tables.size() != static_cast<std::size_t>(tables) ||
+      lobby.room.seats.size() != static_cast<std::size_t>(tables) * 7) {
     state.SkipWithError("room not loaded in full");
   }
   state.SetItemsProcessed(state.iterations() * tables);

@@ -45,9 +45,15 @@ std::string CommentedScript(std::size_t bytes) {
   for (int i = 0; text.size() < bytes; ++i) {
     const std::string n = std::to_string(i);
     switch (i % 4) {
-      case 0: text += "const table" + n + " : 1000, \"Table " + n + "\", 3;   // the table's id, name and seats\r\n"; break;
-      case 1: text += "vect2 seat" + n + " : v (" + n + ", 20), (30, 40);  // seat positions; \"quoted\" in a comment\r\n"; break;
-      case 2: text += "sprite pic" + n + " : \"pics\\\\dealer " + n + ".bmp\" : \"pics\\\\mask.bmp\", 4, 2; //\r\n"; break;
+      case 0:
+        text += "const table" + n + " : 1000, \"Table " + n + "\", 3;   // the table's id, name and seats\r\n";
+        break;
+      case 1:
+        text += "vect2 seat" + n + " : v (" + n + ", 20), (30, 40);  // seat positions; \"quoted\" in a comment\r\n";
+        break;
+      case 2:
+        text += "sprite pic" + n + " : \"pics\\\\dealer " + n + ".bmp\" : \"pics\\\\mask.bmp\", 4, 2; //\r\n";
+        break;
       default: text += "// a whole line of comment, with ; and \" inside it\r\n"; break;
     }
   }
