@@ -7,8 +7,7 @@ cd "$(dirname "$0")"
 ./install-deps.sh
 
 # ZEL_CHECK_FORMAT=1 fails the run when a source file is not clang-formatted.
-# turned on once the tree is formatted
-check_format=${ZEL_CHECK_FORMAT:-0}
+check_format=${ZEL_CHECK_FORMAT:-1}
 if [ "$check_format" = 1 ]; then
   tools/check-format.sh
 fi
