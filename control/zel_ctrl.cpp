@@ -3,6 +3,7 @@
 #include "control/zel_ctrl.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
@@ -208,7 +209,7 @@ void CZELCtrl::LoadRoom(const char* path) {
     devices.viewport = m_host->viewport;
     devices.showBackground = [this](CGySprite* sprite) { ShowBackground(sprite); };
   }
-  m_room = zel::room::LoadRoom(path, devices);
+  m_room = zel::room::LoadRoom(path, devices, std::move(m_room));
   const std::string registration = zel::room::RegistrationText(m_room);
   if (!registration.empty()) m_comm.RegisterTables(registration.c_str());
 }

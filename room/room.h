@@ -73,7 +73,10 @@ struct RoomDevices {
 
 // Reads the scene script at `path` into a new room. A broken script gives
 // whatever its readable definitions describe; missing files give null pictures.
-[[nodiscard]] Room LoadRoom(const char* path, const RoomDevices& devices);
+// A previous room handed in as `recycled` lends its storage: nothing of its
+// content survives, but its script and vectors keep their capacity, which
+// saves most of the allocation (and page faults) of loading the next room.
+[[nodiscard]] Room LoadRoom(const char* path, const RoomDevices& devices, Room recycled = {});
 
 // The `camera Camera` definition of `script` as view and projection of the
 // viewport, which draws the jackpot panels through them.

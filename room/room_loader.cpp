@@ -3,6 +3,7 @@
 // ones read what earlier ones built (tables read the game kinds, the dialog
 // layouts the dealers and characters).
 #include <cmath>
+#include <utility>
 
 #include "room/lobby_size.h"
 #include "room/room.h"
@@ -34,8 +35,10 @@ void ApplyCamera(const CScript& script, CGyViewport* viewport) {
   viewport->Set3dViewport(nullptr, 0.0f, 1.0f);
 }
 
-Room LoadRoom(const char* path, const RoomDevices& devices) {
-  Room room;
+Room LoadRoom(const char* path, const RoomDevices& devices, Room recycled) {
+  Room room = std::move(recycled);
+  room.Clear();
+  room.dialogGeometry = DialogGeometry{};
   CScript& script = room.script;
   script.Load(path != nullptr ? path : "");
 

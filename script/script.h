@@ -67,6 +67,11 @@ class CScript {
  public:
   CScript() = default;
   virtual ~CScript();
+  // Declared because the destructor is: a room moves its script rather than copy it.
+  CScript(const CScript&) = default;
+  CScript& operator=(const CScript&) = default;
+  CScript(CScript&&) noexcept = default;
+  CScript& operator=(CScript&&) noexcept = default;
 
   // Empties the table and the file list, then reads `path` and everything it
   // includes, and sorts the table.

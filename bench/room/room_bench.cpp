@@ -78,7 +78,7 @@ struct Lobby {
   // and its Multiplayer tables listed for the component.
   void Load(const char* path) {
     room.Clear();
-    room = zel::room::LoadRoom(path, devices);
+    room = zel::room::LoadRoom(path, devices, std::move(room));
     registration = zel::room::RegistrationText(room);
   }
   std::filesystem::path dir;
