@@ -373,6 +373,49 @@ TEST_F(LibraryTest, HostDrivesTheControlThroughTheWrapper) {
   EXPECT_EQ(host.services.LastControlWindow(), nullptr);
 }
 
+// The host's own messages as calls of the wrapper: suspending keeps the popup
+// away, resuming lets it come again, closing the dialog asks for a repaint
+// only while a dialog is open.
+TEST_F(LibraryTest, HostMessagesThroughTheWrapper) {
+  ASSERT_EQ(lib.registerServer(), com::S_OK);
+  ASSERT_TRUE(WriteFile("scripts/room.dsc",
+                        "const Games : Cards;\n"
+                        "const Cards : 2, \"Cards\", Multiplayer, 1;\n"
+                        "const Tables : T1;\n"
+                        "const T1 : 2001, T1Area, TableSize;\n"
+                        "vect2 T1Area : at (300, 100);\n"
+                        "vect2 TableSize : at (50, 50);\n"
+                        "const DialogTable : CardsLayout;\n"
+                        "const CardsLayout : 2001, 2999;\n"));
+  Host host;
+  LobbyClient lobby = LobbyClient::Create("ZEL.ZELCtrl.1");
+  ASSERT_TRUE(lobby) << lobby.Error();
+  ASSERT_EQ(lobby.InitGame(1, &host.ctx), 0);
+  win::Window* window = lobby.Window();
+  ASSERT_NE(window, nullptr);
+  const win::HeadlessWindow* popup = host.services.LastPopup();
+  ASSERT_NE(popup, nullptr);
+  const int kPopupTimer = 10;
+
+  lobby.Suspend(true);
+  host.services.DeliverPointerMove(*window, 320, 120);
+  EXPECT_FALSE(host.services.TimerRunning(*popup, kPopupTimer));
+  lobby.Suspend(false);
+  host.services.DeliverPointerMove(*window, 321, 120);
+  EXPECT_TRUE(host.services.TimerRunning(*popup, kPopupTimer));
+
+  host.services.PumpPosted();
+  const std::uint64_t before = host.services.PostedCount();
+  lobby.CloseTableDialog();  // nothing open: nothing to repaint
+  EXPECT_EQ(host.services.PostedCount(), before);
+  host.services.DeliverPointerUp(*window, 320, 120);  // opens the table's dialog
+  EXPECT_EQ(host.services.PostedCount(), before + 1);
+  lobby.CloseTableDialog();
+  EXPECT_EQ(host.services.PostedCount(), before + 2);
+  lobby.CloseTableDialog();
+  EXPECT_EQ(host.services.PostedCount(), before + 2);
+}
+
 // A raw reference to the class factory and one control, for the tests that
 // talk to the interfaces directly.
 class ObjectTest : public LibraryTest {
