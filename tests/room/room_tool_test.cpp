@@ -1,0 +1,84 @@
+// The zel-room tool seen from outside: a room's model as one JSON object, read
+// with the room loader alone.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/common/files_fixture.h"
+
+#ifdef ZEL_ROOM_TOOL
+
+namespace zel::test {
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+RunResult RunTool(const std::string& args) {
+  RunResult r;
+  const std::string command = std::string("'") + ZEL_ROOM_TOOL + "' " + args + " 2>stderr.txt";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return r;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.err = ReadFile("stderr.txt");
+  return r;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(ZelRoomTool, DumpsTablesSeatsLayoutsAndWhatTheRoomRegisters) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile("room/scripts/room.dsc",
+                        "const Alpha : 90;\n"
+                        "const Games : Cards, Slots;\n"
+                        "const Cards : 2, \"Cards\", Multiplayer, 1;\n"
+                        "const Slots : 22, \"Slots\", Machine, 101;\n"
+                        "const Tables : T1, M1;\n"
+                        "const T1 : 2001, Area, Size, 3, Dealer, 2;\n"
+                        "const M1 : 22001, Area, Size, 101, \"Lucky\";\n"
+                        "vect2 Area : at (10, 20);\nvect2 Size : at (30, 40);\nvect2 Dealer : at (5, 6);\n"
+                        "const Seats : S1;\nconst S1 : 2001, 1, 0, Area, Size;\n"
+                        "vect2 DialogPosition : at (100, 50);\n"
+                        "const DialogTable : L1;\nconst L1 : 2001, 2999;\n"));
+  const RunResult r = RunTool("dump --root room");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.back(), '\n');
+  EXPECT_TRUE(Has(r.out, R"("alpha":90)")) << r.out;
+  EXPECT_TRUE(Has(r.out, R"("id":2001)")) << r.out;
+  EXPECT_TRUE(Has(r.out, R"("label":"Lucky")")) << r.out;
+  EXPECT_TRUE(Has(r.out, R"("dialogX":100)")) << r.out;
+  EXPECT_TRUE(Has(r.out, R"("firstTableId":2001)")) << r.out;
+  // Only the Multiplayer table is registered with the component.
+  EXPECT_TRUE(Has(r.out, R"("registered":"2001")")) << r.out;
+}
+
+TEST(ZelRoomTool, MissingScriptIsNoticedOnStderrAndGivesAnEmptyRoom) {
+  TempDir dir;
+  const RunResult r = RunTool("dump scripts/none.dsc");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(Has(r.err, "Cannot read file: scripts/none.dsc")) << r.err;
+  EXPECT_TRUE(Has(r.out, R"("tables":[])")) << r.out;
+  EXPECT_TRUE(Has(r.out, R"("registered":null)")) << r.out;
+}
+
+TEST(ZelRoomTool, BadUsageExitsWithTwo) {
+  TempDir dir;
+  for (const char* args : {"", "load", "dump a.dsc b.dsc"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(RunTool(args).status, 2);
+  }
+}
+
+}  // namespace
+}  // namespace zel::test
+
+#endif  // ZEL_ROOM_TOOL
