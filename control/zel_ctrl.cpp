@@ -207,15 +207,11 @@ void CZELCtrl::LoadRoom(const char* path) {
     devices.card = m_host->card;
     devices.soundCard = m_host->soundCard;
     devices.viewport = m_host->viewport;
-    devices.showBackground = [this](CGySprite* sprite) { ShowBackground(sprite); };
+    devices.showBackground = [host = m_host](CGySprite* sprite) { ShowBackgroundOn(*host, sprite); };
   }
   m_room = zel::room::LoadRoom(path, devices, std::move(m_room));
   const std::string registration = zel::room::RegistrationText(m_room);
   if (!registration.empty()) m_comm.RegisterTables(registration.c_str());
-}
-
-void CZELCtrl::ShowBackground(CGySprite* sprite) {
-  if (m_host != nullptr) ShowBackgroundOn(*m_host, sprite);
 }
 
 // The music named by the room, then the ambient sound named by its script.

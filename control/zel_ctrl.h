@@ -114,7 +114,6 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   const std::string& roomScript() const { return m_roomScript; }
 
  private:
-  void ShowBackground(CGySprite* sprite);
   void BuildRestingPicture(HostContext& ctx);
   void StartBackgroundSounds();
   void TickAnimationsAndMeters();

@@ -1,5 +1,6 @@
 #include "tests/common/files_fixture.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -181,6 +182,18 @@ bool WriteWav16(const std::string& path, const Samples& samples) {
   Put32(out, dataSize);
   for (std::int16_t s : samples.data) Put16(out, static_cast<std::uint16_t>(s));
   return WriteFile(path, out);
+}
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
 }
 
 }  // namespace zel::test

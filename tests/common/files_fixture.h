@@ -37,6 +37,14 @@ class TempDir {
 bool WriteFile(const std::string& path, std::string_view content);
 std::string ReadFile(const std::string& path);
 
+// Runs a shell command and collects what it writes to stdout; status is its
+// exit status, or -1 when it could not be started or did not exit.
+struct CommandResult {
+  int status = -1;
+  std::string out;
+};
+CommandResult RunCommand(const std::string& command);
+
 // A picture to write: colours 0xRRGGBB, row 0 at the top.
 struct Picture {
   int width = 0;

@@ -1,9 +1,7 @@
 // The zel-room tool seen from outside: a room's model as one JSON object, read
 // with the room loader alone.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
 #include "tests/common/files_fixture.h"
@@ -20,17 +18,8 @@ struct RunResult {
 };
 
 RunResult RunTool(const std::string& args) {
-  RunResult r;
-  const std::string command = std::string("'") + ZEL_ROOM_TOOL + "' " + args + " 2>stderr.txt";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.err = ReadFile("stderr.txt");
-  return r;
+  const CommandResult run = RunCommand(std::string("'") + ZEL_ROOM_TOOL + "' " + args + " 2>stderr.txt");
+  return RunResult{run.status, run.out, ReadFile("stderr.txt")};
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -1,7 +1,6 @@
 // What crosses the lobby's boundary, seen through the session runner: the
 // built zel-session binary is run on small sessions in a temporary room.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -26,16 +25,10 @@ struct RunResult {
 RunResult RunSession(const std::string& session, const std::string& root = "room") {
   WriteFile("session.txt", session);
   const std::string command = std::string("'") + ZEL_SESSION_BIN + "' --root " + root + " session.txt 2>stderr.txt";
+  const CommandResult run = RunCommand(command);
   RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::string out;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream lines(out);
+  result.status = run.status;
+  std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) result.lines.push_back(line);
   result.err = ReadFile("stderr.txt");
   return result;
