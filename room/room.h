@@ -69,6 +69,9 @@ struct RoomDevices {
   CGyViewport* viewport = nullptr;
   // Shows the new background (possibly null) at once, as soon as it is read.
   std::function<void(CGySprite*)> showBackground;
+  // After the load, the room's mistakes go to the log sink (see room_check.h);
+  // a tool that reports them itself turns this off.
+  bool logDiagnostics = true;
 };
 
 // Reads the scene script at `path` into a new room. A broken script gives

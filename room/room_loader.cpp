@@ -7,6 +7,7 @@
 
 #include "room/lobby_size.h"
 #include "room/room.h"
+#include "room/room_check.h"
 #include "room/room_reading.h"
 
 namespace zel::room {
@@ -65,6 +66,7 @@ Room LoadRoom(const char* path, const RoomDevices& devices, Room recycled) {
   ApplyCamera(script, devices.viewport);
   ReadJackpots(script, devices.card, devices.viewport, room.jackpots);
   LoadDialogLayouts(script, devices.card, room);
+  if (devices.logDiagnostics) LogDiagnostics(CheckRoom(room));
   return room;
 }
 

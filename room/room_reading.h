@@ -38,8 +38,10 @@ inline const std::string& Item(const std::vector<std::string>& items, std::size_
 Vect2 Vect2Of(const CScript& script, const std::string& name);
 
 // --- character file patterns ------------------------------------------------
-// Every "%d" replaced by the decimal number; every other byte, '%' included,
-// as written, so a pattern can never make the formatting read more arguments.
+// Every integer conversion ("%d", "%i", with flags from "-+ 0" and a width of
+// up to two digits: "%02d", "%3d") replaced by the number, "%%" by '%'; every
+// other byte, any other '%' included, as written, so a pattern can never make
+// the formatting read another argument or write an unbounded field.
 std::string FormatCharacterPattern(std::string_view pattern, std::int32_t number);
 bool HasNumberConversion(std::string_view pattern);
 

@@ -98,24 +98,101 @@ std::vector<std::string> ConstItems(const CScript& script, std::string_view name
 
 Vect2 Vect2Of(const CScript& script, const std::string& name) { return script.Find("vect2", name.c_str()).GetVect2(); }
 
-std::string FormatCharacterPattern(std::string_view pattern, std::int32_t number) {
-  char digits[16];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
-  const std::string_view numberText(digits, ec == std::errc() ? static_cast<std::size_t>(end - digits) : 0);
-  std::string out;
-  out.reserve(pattern.size() + numberText.size());
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 'd') {
-      out += numberText;
-      ++i;
+namespace {
+
+// One integer conversion at pattern[at] ('%'): flags from "-+ 0", a width of
+// at most two digits, then 'd' or 'i'. Its length, or 0 when it is none.
+struct Conversion {
+  std::size_t length = 0;
+  bool left = false, plus = false, space = false, zero = false;
+  std::size_t width = 0;
+};
+
+Conversion ReadConversion(std::string_view pattern, std::size_t at) {
+  Conversion c;
+  std::size_t i = at + 1;
+  for (; i < pattern.size(); ++i) {
+    const char f = pattern[i];
+    if (f == '-') {
+      c.left = true;
+    } else if (f == '+') {
+      c.plus = true;
+    } else if (f == ' ') {
+      c.space = true;
+    } else if (f == '0') {
+      c.zero = true;
     } else {
-      out += pattern[i];
+      break;
     }
+  }
+  std::size_t digits = 0;
+  for (; i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9' && digits < 3; ++i, ++digits) {
+    c.width = c.width * 10 + static_cast<std::size_t>(pattern[i] - '0');
+  }
+  // Three width digits or anything but d/i after them: not a conversion, so
+  // a pattern cannot ask for a huge field or for another argument.
+  if (digits > 2 || i >= pattern.size() || (pattern[i] != 'd' && pattern[i] != 'i')) return Conversion{};
+  c.length = i + 1 - at;
+  return c;
+}
+
+}  // namespace
+
+std::string FormatCharacterPattern(std::string_view pattern, std::int32_t number) {
+  // The digits of |number| (computed in 64 bits so the most negative value works).
+  const std::int64_t wide = number;
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, wide < 0 ? -wide : wide);
+  const std::string_view magnitude(digits, ec == std::errc() ? static_cast<std::size_t>(end - digits) : 0);
+  std::string out;
+  out.reserve(pattern.size() + magnitude.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      out += pattern[i];
+      continue;
+    }
+    if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    const Conversion c = ReadConversion(pattern, i);
+    if (c.length == 0) {
+      out += '%';
+      continue;
+    }
+    const std::string sign = wide < 0 ? "-" : c.plus ? "+" : c.space ? " " : "";
+    const std::size_t length = sign.size() + magnitude.size();
+    const std::size_t pad = c.width > length ? c.width - length : 0;
+    if (c.left) {
+      out += sign;
+      out += magnitude;
+      out.append(pad, ' ');
+    } else if (c.zero) {
+      out += sign;
+      out.append(pad, '0');
+      out += magnitude;
+    } else {
+      out.append(pad, ' ');
+      out += sign;
+      out += magnitude;
+    }
+    i += c.length - 1;
   }
   return out;
 }
 
-bool HasNumberConversion(std::string_view pattern) { return pattern.find("%d") != std::string_view::npos; }
+bool HasNumberConversion(std::string_view pattern) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+      ++i;
+      continue;
+    }
+    if (ReadConversion(pattern, i).length != 0) return true;
+  }
+  return false;
+}
 
 void WarnCapacity(const char* what, int capacity) {
   zel::log::Write(zel::log::Level::Warning, std::string("room: more ") + what + " than the " +

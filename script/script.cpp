@@ -88,7 +88,48 @@ struct FileScan {
   std::string pending;       // statement bytes before segBegin, when a comment was removed
   bool inQuotes = false;
   bool prevSlash = false;
+  // Lines are counted lazily, only up to each statement's first token, so
+  // the count adds one memchr pass and nothing per plain byte.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t statementStart = kNone;  // first token byte of the statement being read
+  std::size_t lineCursor = 0;          // bytes before this are counted in `line`
+  std::uint32_t line = 1;
+  std::uint32_t source = 0;  // index in CScript::sources
+
+  std::uint32_t LineAt(std::size_t offset) {
+    const char* t = text.data();
+    offset = std::min(offset, text.size());
+    while (lineCursor < offset) {
+      const void* lf = std::memchr(t + lineCursor, '\n', offset - lineCursor);
+      if (lf == nullptr) {
+        lineCursor = offset;
+        break;
+      }
+      ++line;
+      lineCursor = static_cast<std::size_t>(static_cast<const char*>(lf) - t) + 1;
+    }
+    return line;
+  }
 };
+
+// The include path as written: the first stretch of `statement` after the
+// type keyword equal to the folded `name` ignoring ASCII case (`name` itself
+// if none is).
+std::string SpelledAs(std::string_view statement, std::string_view type, std::string_view name) {
+  std::size_t at = 0;
+  while (at + type.size() <= statement.size() && CompareNoCase(statement.substr(at, type.size()), type) != 0) ++at;
+  for (at += type.size(); !name.empty() && at + name.size() <= statement.size(); ++at) {
+    if (CompareNoCase(statement.substr(at, name.size()), name) == 0)
+      return std::string(statement.substr(at, name.size()));
+  }
+  return std::string(name);
+}
+
+// The first byte in t[from, to) that is not white space or a control byte, or `to`.
+std::size_t FirstVisible(const char* t, std::size_t from, std::size_t to) {
+  while (from < to && static_cast<unsigned char>(t[from]) <= 0x20) ++from;
+  return from;
+}
 
 // The whole file, or nothing when it cannot be opened (a directory counts as
 // one that cannot). Counts are signed 32-bit, so a larger file is read as if
@@ -248,6 +289,7 @@ void CScript::Load(const char* path) {
   entries.clear();
   filesRead.clear();
   foldedFilesRead_.clear();
+  sources.clear();
   ReadScriptFile(path, false);
 }
 
@@ -268,6 +310,8 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
   if (path == nullptr) path = "";
   if (AlreadyRequested(path)) return 1;
   std::optional<std::string> first = ReadScriptText(path);
+  sources.push_back(
+      ScriptSource{std::string(UpToNul(path)), zel::files::ResolvePath(UpToNul(path)), -1, 0, first.has_value()});
   if (!first) {
     ShowCannotRead(path);
     return 0;
@@ -279,6 +323,7 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
   std::vector<FileScan> open;
   open.emplace_back();
   open.back().text = std::move(*first);
+  open.back().source = static_cast<std::uint32_t>(sources.size() - 1);
 
   while (!open.empty()) {
     bool descended = false;
@@ -303,6 +348,10 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
         if (!IsReaderByte(b)) {
           std::size_t j = i + 1;
           while (j < n && !IsReaderByte(static_cast<unsigned char>(t[j]))) ++j;
+          if (f.statementStart == FileScan::kNone) {
+            const std::size_t v = FirstVisible(t, i, j);
+            if (v < j) f.statementStart = v;
+          }
           f.prevSlash = false;
           f.pos = j;
           continue;
@@ -324,11 +373,13 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
             }
             f.segBegin = e;
             f.prevSlash = false;
+            if (f.statementStart == c) f.statementStart = FileScan::kNone;  // the slash began the comment
             // The inserted space changes no state; the scan goes on at e.
             f.pos = e;
             continue;
           }
           f.prevSlash = true;
+          if (f.statementStart == FileScan::kNone) f.statementStart = i;
         } else {
           f.prevSlash = false;
           if (b == ';') {
@@ -341,6 +392,13 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
             }
             CScriptEntry entry;
             const bool parsed = !statement.empty() && entry.Parse(statement);
+            entry.file = f.source;
+            entry.line = f.LineAt(f.statementStart != FileScan::kNone ? f.statementStart : i);
+            f.statementStart = FileScan::kNone;
+            // The name is folded; the source list keeps the path as spelled.
+            std::string writtenInclude;
+            if (parsed && entry.type.bytes() == "include")
+              writtenInclude = SpelledAs(statement, "include", entry.name.bytes());
             f.pending.clear();
             f.segBegin = i + 1;
             f.pos = i + 1;
@@ -349,13 +407,17 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
               // A copy: the table grows while the included file is read.
               CountedString includePath = isInclude ? entry.name : CountedString();
               entries.push_back(std::move(entry));
+              const std::uint32_t includeLine = entries.back().line;
               if (isInclude && !AlreadyRequested(includePath.bytes())) {
                 std::optional<std::string> text = ReadScriptText(includePath.c_str());
+                sources.push_back(ScriptSource{std::move(writtenInclude), zel::files::ResolvePath(includePath.bytes()),
+                                               static_cast<std::int32_t>(f.source), includeLine, text.has_value()});
                 if (!text) {
                   ShowCannotRead(includePath.c_str());
                 } else {
                   FileScan child;
                   child.text = std::move(*text);
+                  child.source = static_cast<std::uint32_t>(sources.size() - 1);
                   open.push_back(std::move(child));  // invalidates f
                   descended = true;
                 }
@@ -365,7 +427,10 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
             continue;
           }
         }
-        if (b == '"') f.inQuotes = !f.inQuotes;
+        if (b == '"') {
+          f.inQuotes = !f.inQuotes;
+          if (f.statementStart == FileScan::kNone) f.statementStart = i;
+        }
         ++f.pos;
       }
     }

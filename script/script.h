@@ -22,6 +22,10 @@ class CScriptEntry {
   CountedString type;         // first token, ASCII-lowercased
   CountedString name;         // second token, ASCII-lowercased
   CountedStringArray values;  // every further token as written; "(", ")", "," and ":" are tokens too
+  // Where the statement was written: an index into CScript::sources and the
+  // line of its first token (from 1; 0 for an entry no file gave).
+  std::uint32_t file = 0;
+  std::uint32_t line = 0;
 
   // Cuts one statement (without its ';') into tokens; the text ends at its
   // first NUL. False, with no values kept, when it has fewer than two tokens.
@@ -52,6 +56,15 @@ class CScriptEntry {
 };
 
 using CScriptEntryArray = std::vector<CScriptEntry>;
+
+// A script file the reader opened or tried to open, and how it was reached.
+struct ScriptSource {
+  std::string written;             // the path as the including statement (or the caller) spelled it
+  std::string resolved;            // the path the file system answered for it
+  std::int32_t includedFrom = -1;  // index of the including file in CScript::sources; -1 at the top
+  std::uint32_t includeLine = 0;   // line of the include statement in that file
+  bool read = false;               // false when it could not be opened
+};
 
 // Order of the table: types compared ignoring ASCII case, then names the same
 // way (unsigned bytes, a prefix first). Negative, zero or positive.
@@ -91,6 +104,9 @@ class CScript {
   CScriptEntryArray entries;     // sorted once the top-level read ends
   CScriptEntry defaultEntry;     // always empty
   CountedStringArray filesRead;  // every path asked for since the last Load, as spelled
+  // Every file opened (or not) since the last Load, in the order first asked
+  // for; an entry's `file` indexes this.
+  std::vector<ScriptSource> sources;
 
  private:
   // Folded copies of filesRead, so the once-per-load test stays constant time.

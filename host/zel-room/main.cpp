@@ -7,6 +7,14 @@
 //
 // A script file that cannot be read is noticed on stderr ("Cannot read file:
 // PATH") and the room stays as far as it got; the exit status is still 0.
+//
+//   zel-room check [--root DIR] [--all] [--format text|json] [SCRIPT]
+//       loads SCRIPT the same way (with --all also every room its navigators
+//       lead to, and theirs) and prints what is wrong with it, one line each:
+//       "FILE:LINE: error: MESSAGE" or "... warning: ...", FILE relative to DIR;
+//       with --format json one JSON object a line (file, written, line,
+//       severity, code, message, includedFrom). Exit 1 when there is an
+//       error, 0 otherwise.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,24 +22,31 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/common/json_text.h"
 #include "host/common/tool_args.h"
+#include "platform/files/files.h"
 #include "platform/log/log.h"
 #include "room/lobby_size.h"
 #include "room/room.h"
+#include "room/room_check.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 
 int Usage() {
-  std::fputs("usage: zel-room dump [--root DIR] [SCRIPT]\n", stderr);
+  std::fputs(
+      "usage: zel-room dump [--root DIR] [SCRIPT]\n"
+      "       zel-room check [--root DIR] [--all] [--format text|json] [SCRIPT]\n",
+      stderr);
   return kUsageError;
 }
 
@@ -317,16 +332,120 @@ std::string DumpRoom(const Room& c) {
   return j.out;
 }
 
+std::string DiagnosticJson(const zel::room::Diagnostic& d) {
+  Json j;
+  j.Open('{');
+  j.Key("file").String(d.file);
+  j.Key("written").String(d.written);
+  j.Key("line").Int(d.line);
+  j.Key("severity").String(d.severity == zel::room::Severity::Error ? "error" : "warning");
+  j.Key("code").String(d.code);
+  j.Key("message").String(d.message);
+  j.Key("includedFrom").Open('[');
+  for (const std::string& at : d.includedFrom) j.String(at);
+  j.Close(']');
+  j.Close('}');
+  j.out.push_back('\n');
+  return j.out;
+}
+
+// Only the libraries' errors reach stderr while checking: their warnings
+// (capacities, say) are told again, at their line, by the check itself.
+void ErrorsOnlySink(zel::log::Level level, std::string_view text, void* user) noexcept {
+  if (level == zel::log::Level::Error) zel::log::StderrSink(level, text, user);
+}
+
+void IgnoreNotice(void*, const char*, const char*) {}
+
+// Checks `script` and, with `all`, every room reachable through navigators.
+// Unused definitions of an included file are reported only when no checked
+// room that reads the file uses them.
+int Check(const char* script, bool all, bool json, const zel::room::RoomDevices& devices) {
+  std::vector<std::string> queue{script};
+  std::vector<std::string> seen{zel::files::ResolvePath(script)};
+  std::vector<zel::room::Diagnostic> out;
+  std::map<std::string, int> roomsReading;                        // included file -> rooms that read it
+  std::map<std::pair<std::string, std::uint32_t>, int> unusedIn;  // (file, line) -> rooms leaving it unused
+  std::map<std::pair<std::string, std::uint32_t>, zel::room::Diagnostic> unusedShared;
+  Room recycled;
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    recycled = zel::room::LoadRoom(queue[next].c_str(), devices, std::move(recycled));
+    zel::room::RoomCheck check = zel::room::CheckRoom(recycled);
+    for (zel::room::Diagnostic& d : check.diagnostics) out.push_back(std::move(d));
+    for (std::size_t f = 1; f < check.filesRead.size(); ++f) ++roomsReading[check.filesRead[f]];
+    for (zel::room::UnusedDefinition& u : check.unused) {
+      if (u.inRoomFile) {
+        out.push_back(std::move(u.diagnostic));
+        continue;
+      }
+      const auto key = std::make_pair(u.diagnostic.file, u.diagnostic.line);
+      if (++unusedIn[key] == 1) unusedShared.emplace(key, std::move(u.diagnostic));
+    }
+    if (!all) break;
+    for (const std::string& target : check.navigatorTargets) {
+      if (!zel::files::CanOpenForReading(target)) continue;  // already an error of the navigator
+      const std::string resolved = zel::files::ResolvePath(target);
+      if (std::find(seen.begin(), seen.end(), resolved) != seen.end()) continue;
+      seen.push_back(resolved);
+      queue.push_back(target);
+    }
+  }
+  // A file included by some rooms and also checked as a room of its own is
+  // counted in both ways; the unused test then asks every reader.
+  for (auto& [key, diagnostic] : unusedShared) {
+    if (!all) break;  // one room alone cannot say what the other rooms of an include need
+    const auto readers = roomsReading.find(key.first);
+    if (readers == roomsReading.end() || unusedIn[key] >= readers->second) out.push_back(std::move(diagnostic));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const zel::room::Diagnostic& a, const zel::room::Diagnostic& b) {
+    return a.file != b.file ? a.file < b.file : a.line < b.line;
+  });
+  // Each room reports what its includes hold; a file shared by two rooms is told once.
+  std::vector<std::string> lines;
+  bool error = false;
+  for (const zel::room::Diagnostic& d : out) {
+    std::string line = json ? DiagnosticJson(d) : zel::room::DiagnosticLine(d) + "\n";
+    if (std::find(lines.begin(), lines.end(), line) != lines.end()) continue;
+    error |= d.severity == zel::room::Severity::Error;
+    lines.push_back(std::move(line));
+  }
+  for (const std::string& line : lines) std::fwrite(line.data(), 1, line.size(), stdout);
+  if (std::fflush(stdout) != 0) return 1;
+  return error ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
-  if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return Usage();
+  if (argc < 2) return Usage();
+  const bool check = std::strcmp(argv[1], "check") == 0;
+  if (!check && std::strcmp(argv[1], "dump") != 0) return Usage();
   const std::optional<zel::tools::ToolArgs> args = zel::tools::ParseToolArgs(argc, argv, 2);
   if (!args) return Usage();
   const char* root = args->root;
-  const std::vector<const char*>& operands = args->operands;
+  std::vector<const char*> operands;
+  bool all = false;
+  bool json = false;
+  for (std::size_t i = 0; i < args->operands.size(); ++i) {
+    const std::string_view arg = args->operands[i];
+    if (check && arg == "--all") {
+      all = true;
+    } else if (check && (arg == "--format" || arg.starts_with("--format="))) {
+      std::string_view format = arg.substr(std::min(arg.size(), std::string_view("--format=").size()));
+      if (arg == "--format") {
+        if (++i >= args->operands.size()) return Usage();
+        format = args->operands[i];
+      }
+      if (format != "text" && format != "json") return Usage();
+      json = format == "json";
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Usage();
+    } else {
+      operands.push_back(args->operands[i]);
+    }
+  }
   if (operands.size() > 1) return Usage();
   const char* script = operands.empty() ? "scripts\\room.dsc" : operands[0];
   if (root != nullptr && ::chdir(root) != 0) {
@@ -346,6 +465,13 @@ int main(int argc, char** argv) {
   devices.card = card.get();
   devices.soundCard = soundCard.get();
   devices.viewport = viewport.get();
+  if (check) {
+    // The check tells each problem once, at its line.
+    zel::log::SetSink(&ErrorsOnlySink, nullptr);
+    SetNoticeHook(&IgnoreNotice, nullptr);
+    devices.logDiagnostics = false;
+    return Check(script, all, json, devices);
+  }
   const std::string out = DumpRoom(zel::room::LoadRoom(script, devices));
 
   std::fwrite(out.data(), 1, out.size(), stdout);
