@@ -305,6 +305,7 @@ class Checker {
   // Returns the number of points.
   std::size_t CheckPoints(const CScriptEntry& e) {
     if (!checkedPoints_.insert(&e).second) return pointCounts_[&e];
+    if (runTogether_.count(&e) != 0) return pointCounts_[&e] = 0;  // already told: a ';' is missing
     const CountedStringArray& v = e.values;
     std::size_t points = 0;
     auto fail = [&](std::string message) {
@@ -482,6 +483,7 @@ class Checker {
         bool typeWord = false;
         for (const char* word : kTypeWords) typeWord |= CompareNoCase(v[j].text(), word) == 0;
         if (!typeWord) continue;
+        runTogether_.insert(&e);
         Error(&e, "missing-semicolon",
               Named(e) + ": runs into " + Quoted(std::string(v[j].text()) + " " + std::string(v[j + 1].text())) +
                   ": a ';' is missing, so that definition is not read");
@@ -510,10 +512,29 @@ class Checker {
   }
 
   void CheckUnused() {
-    const std::string roomFile = script_.sources.empty() ? std::string() : script_.sources[0].resolved;
+    // What only an unused definition names is not told again: one warning
+    // for a table nobody lists, not one for each of its points too.
+    std::vector<bool> quiet(script_.entries.size(), false);
+    std::vector<std::size_t> work;
+    for (std::size_t i = 0; i < script_.entries.size(); ++i) {
+      if (!used_[i]) work.push_back(i);
+    }
+    while (!work.empty()) {
+      const std::size_t i = work.back();
+      work.pop_back();
+      for (const CountedString& value : script_.entries[i].values) {
+        const auto named = byName_.find(Folded(value.text()));
+        if (named == byName_.end()) continue;
+        for (std::size_t k : named->second) {
+          if (used_[k] || quiet[k] || k == i) continue;
+          quiet[k] = true;
+          work.push_back(k);
+        }
+      }
+    }
     for (std::size_t i = 0; i < script_.entries.size(); ++i) {
       const CScriptEntry& e = script_.entries[i];
-      if (used_[i] || e.type.text() == "include" || duplicate_.count(&e) != 0) continue;
+      if (used_[i] || quiet[i] || e.type.text() == "include" || duplicate_.count(&e) != 0) continue;
       std::string message = Named(e) + " is not used";
       std::optional<std::string> near;
       std::size_t bestDistance = 3;
@@ -531,7 +552,6 @@ class Checker {
       unused.inRoomFile = e.file == 0;
       result_.unused.push_back(std::move(unused));
     }
-    (void)roomFile;
   }
 
   // --- the definitions the loader reads --------------------------------------------
@@ -610,13 +630,15 @@ class Checker {
                 Named(*table) + ": game " + std::to_string(slot) +
                     " is a Machine game, so the fifth value is a label, but " + Quoted(items[4]) +
                     " is a dealer position; is the game meant to be Multiplayer?");
-        } else if (!machine && kind != GameKindNone && !namesPoint && byName_.count(Folded(items[4])) == 0) {
-          Error(table, "kind-mismatch",
-                Named(*table) + ": game " + std::to_string(slot) +
-                    " is a Multiplayer game, so the fifth value is the dealer position (a vect2 name), but " +
-                    Quoted(items[4]) + " names none; is the game meant to be a Machine game?");
         } else if (!machine) {
+          const std::size_t before = result_.diagnostics.size();
           UsePoint(items[4], *table, "the dealer position");
+          // A label where the dealer position belongs: the game's kind may be the mistake.
+          if (kind == GameKindMultiplayer && result_.diagnostics.size() > before &&
+              result_.diagnostics.back().code == "unknown-name") {
+            result_.diagnostics.back().message +=
+                " (if it is a machine's label, game " + std::to_string(slot) + " must be a Machine game)";
+          }
         }
       }
       Number(*table, items, 5, "the depth");
@@ -842,7 +864,7 @@ class Checker {
         const std::vector<std::string> values = Items(*frames);
         for (std::size_t k = 0; k < values.size(); ++k) Number(*frames, values, k, "a seat frame");
         seats = values.size();
-        if (seats > static_cast<std::size_t>(kMaxDialogSeats)) {
+        if (seats > static_cast<std::size_t>(kMaxDialogSeats) && warnedCapacity_.insert(frames).second) {
           Warn(frames, "capacity",
                Named(*frames) + ": " + std::to_string(seats) + " seats, but a dialog shows at most " +
                    std::to_string(kMaxDialogSeats) + "; the rest are dropped");
@@ -916,8 +938,8 @@ class Checker {
   RoomCheck result_;
   std::vector<bool> used_;
   std::unordered_map<std::string, std::vector<std::size_t>> byName_;
-  std::set<const CScriptEntry*> duplicate_, checkedPoints_, checkedSprites_, checkedSounds_, checkedSteps_,
-      warnedCapacity_;
+  std::set<const CScriptEntry*> duplicate_, runTogether_, checkedPoints_, checkedSprites_, checkedSounds_,
+      checkedSteps_, warnedCapacity_;
   std::map<const CScriptEntry*, std::size_t> pointCounts_;
   std::set<std::int32_t> tableIds_;
   std::map<std::int32_t, Rect> tableAreas_;

@@ -48,25 +48,34 @@ TEST(RoomText, DecimalDoublesStopAtTheFirstMisfit) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseDecimalDouble(c.text), c.value) << c.text;
 }
 
-TEST(RoomText, CharacterPatternsReplaceOnlyTheNumberConversion) {
+TEST(RoomText, CharacterPatternsReplaceOnlyIntegerConversions) {
   struct Case {
     const char* pattern;
-    const char* formatted;
+    std::string formatted;  // with the number 7
     bool numbered;
   } cases[] = {
-      {"chars\\room%d.bmp", "chars\\room12.bmp", true},
-      {"a%db%d", "a12b12", true},
-      {"%s%n%x%03d.bmp", "%s%n%x%03d.bmp", false},  // never read as arguments
+      {"chars\\room%d.bmp", "chars\\room7.bmp", true},
+      {"ch\\z%02d.bmp", "ch\\z07.bmp", true},
+      {"p%i.bmp", "p7.bmp", true},
+      {"p%3d.bmp", "p  7.bmp", true},
+      {"p%-3d.bmp", "p7  .bmp", true},
+      {"p%+d %+03d % d", "p+7 +07  7", true},
+      {"a%db%d", "a7b7", true},
+      {"%s%n%x%p%ld%.2d.bmp", "%s%n%x%p%ld%.2d.bmp", false},  // never read as arguments
+      {"%999d.bmp", "%999d.bmp", false},                      // no field wider than two digits
+      {"%99d", std::string(98, ' ') + "7", true},
       {"100%", "100%", false},
-      {"%%d", "%12", true},
+      {"%%d", "%d", false},
+      {"%%%d", "%7", true},
       {"plain.bmp", "plain.bmp", false},
       {"", "", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FormatCharacterPattern(c.pattern, 12), c.formatted) << c.pattern;
+    EXPECT_EQ(FormatCharacterPattern(c.pattern, 7), c.formatted) << c.pattern;
     EXPECT_EQ(HasNumberConversion(c.pattern), c.numbered) << c.pattern;
   }
   EXPECT_EQ(FormatCharacterPattern("n%d", INT_MIN), "n-2147483648");
+  EXPECT_EQ(FormatCharacterPattern("n%012d", -42), "n-00000000042");
 }
 
 TEST(RoomText, SpriteFieldsOfCharacterPatterns) {
