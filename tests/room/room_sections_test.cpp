@@ -170,9 +170,13 @@ TEST_F(RoomTest, CharacterPatternsWithoutANumberAndBeyondTheCapacity) {
 
   EXPECT_TRUE(Load("sprite CharacterInRoom : r%d.bmp;").characters.empty());  // no dialog pattern
 
-  // A conversion other than %d is part of the file name.
-  Bmp("c%03d.bmp");
-  EXPECT_EQ(Load("sprite CharacterInRoom : c%03d.bmp; sprite CharacterInDialog : same.bmp;").characters.size(), 1u);
+  // A conversion that is not an integer one is part of the file name.
+  Bmp("c%x.bmp");
+  EXPECT_EQ(Load("sprite CharacterInRoom : c%x.bmp; sprite CharacterInDialog : same.bmp;").characters.size(), 1u);
+  // A width with zeros numbers the files 001, 002, ...
+  Bmp("z001.bmp");
+  Bmp("z002.bmp");
+  EXPECT_EQ(Load("sprite CharacterInRoom : z%03d.bmp; sprite CharacterInDialog : same.bmp;").characters.size(), 2u);
 
   // More numbered files than fit: the first 500 are kept.
   for (int n = 1; n <= kMaxCharacters + 2; ++n) Bmp("many/" + std::to_string(n) + ".bmp", 2, 2);

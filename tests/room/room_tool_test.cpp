@@ -67,6 +67,69 @@ TEST(ZelRoomTool, BadUsageExitsWithTwo) {
   }
 }
 
+TEST(ZelRoomTool, CheckFollowsNavigatorsWithAllAndExitsOneOnAnError) {
+  TempDir dir;
+  ASSERT_TRUE(WriteBmp24("c/pics/arrow.bmp", SolidPicture(30, 10, 0xffffff)));
+  ASSERT_TRUE(WriteFile("c/scripts/room.dsc",
+                        "const Navigators : ToSalon;\n"
+                        "const ToSalon : At, Arrow, \"Scripts\\Salon.dsc\";\n"
+                        "vect2 At : at (700, 400);\n"
+                        "sprite Arrow : \"pics\\arrow.bmp\", 3, 1;\n"));
+  // Reached only through the navigator: a typo in a list and a shared unused name.
+  ASSERT_TRUE(WriteFile("c/scripts/salon.dsc",
+                        "include \"scripts\\shared.dsc\";\n"
+                        "const Navigators : Back;\n"
+                        "const Back : At, Arow, \"scripts\\room.dsc\";\n"
+                        "vect2 At : at (10, 400);\n"));
+  ASSERT_TRUE(WriteFile("c/scripts/shared.dsc", "sprite Arrow : \"pics\\arrow.bmp\", 3, 1;\nconst Spare : 1;\n"));
+
+  const RunResult alone = RunTool("check --root c");
+  EXPECT_EQ(alone.status, 0) << alone.out << alone.err;
+  EXPECT_EQ(alone.out, "");
+
+  const RunResult all = RunTool("check --all --root c");
+  EXPECT_EQ(all.status, 1) << all.err;
+  EXPECT_EQ(all.out,
+            "scripts/salon.dsc:3: error: const Back: the picture 'Arow' names no sprite definition; did you mean "
+            "'Arrow'?\n"
+            "scripts/shared.dsc:1: warning: sprite Arrow is not used\n"
+            "scripts/shared.dsc:2: warning: const Spare is not used\n")
+      << all.out;
+
+  const RunResult json = RunTool("check --all --format json --root c scripts/salon.dsc");
+  EXPECT_EQ(json.status, 1);
+  EXPECT_TRUE(Has(json.out, R"({"file":"scripts/salon.dsc","written":"scripts/salon.dsc","line":3,)"
+                            R"("severity":"error","code":"unknown-name",)"))
+      << json.out;
+  EXPECT_TRUE(Has(json.out, R"("includedFrom":["scripts/salon.dsc:1"])")) << json.out;
+
+  // Warnings alone leave the exit status at 0.
+  ASSERT_TRUE(WriteFile("c/scripts/salon.dsc", "include \"scripts\\shared.dsc\";\nconst Spare2 : 1;\n"));
+  const RunResult warned = RunTool("check --root c scripts/salon.dsc");
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_EQ(warned.out, "scripts/salon.dsc:2: warning: const Spare2 is not used\n");
+
+  const RunResult missing = RunTool("check --root c scripts/none.dsc");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "scripts/none.dsc: error: the script cannot be read\n");
+}
+
+TEST(ZelRoomTool, CheckRefusesBadUsage) {
+  TempDir dir;
+  for (const char* args : {"check --format xml", "check --format", "check --every", "check a.dsc b.dsc"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(RunTool(args).status, 2);
+  }
+}
+
+#ifdef ZEL_DEMO_DIR
+TEST(ZelRoomTool, TheDemoCasinoChecksClean) {
+  const RunResult r = RunTool(std::string("check --all --root '") + ZEL_DEMO_DIR + "'");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+}
+#endif
+
 }  // namespace
 }  // namespace zel::test
 
