@@ -53,6 +53,12 @@ void CZELCtrl::WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t
         RequestHostRepaint();
       }
       break;
+    case zel::LobbyMsgHitOverlay:
+      if (m_interaction.overlay != (wParam != 0)) {
+        m_interaction.overlay = wParam != 0;
+        RequestHostRepaint();
+      }
+      break;
     default: break;
   }
   // The default processing ignores the host's messages: nothing further to do.

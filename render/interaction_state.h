@@ -21,6 +21,8 @@ struct InteractionState {
   ButtonState button = ButtonState::Normal;
   // Set for 300 ms after a navigation arrow: the pointer is ignored meanwhile.
   bool navLock = false;
+  // The hit-area overlay for room authors (render/hit_overlay.h); off unless asked for.
+  bool overlay = false;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
 };

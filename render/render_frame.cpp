@@ -4,6 +4,7 @@
 
 #include "render/draw_list.h"
 #include "render/frame.h"
+#include "render/hit_overlay.h"
 #include "render/jackpot_meter_draw.h"
 #include "render/table_dialog_draw.h"
 
@@ -60,6 +61,8 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
   }
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
+  // Last, over everything else of the frame.
+  if (state.overlay) DrawHitOverlay(viewport, room, state);
 }
 
 }  // namespace zel::render

@@ -392,8 +392,10 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
             }
             CScriptEntry entry;
             const bool parsed = !statement.empty() && entry.Parse(statement);
-            entry.file = f.source;
-            entry.line = f.LineAt(f.statementStart != FileScan::kNone ? f.statementStart : i);
+            if (parsed) {
+              entry.file = f.source;
+              entry.line = f.LineAt(f.statementStart != FileScan::kNone ? f.statementStart : i);
+            }
             f.statementStart = FileScan::kNone;
             // The name is folded; the source list keeps the path as spelled.
             std::string writtenInclude;

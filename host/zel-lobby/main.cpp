@@ -2,9 +2,10 @@
 // built-in demo casino, as a host casino client would embed it.
 //
 //   zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R]
-//             [--mute] [--quit-after MS] [--timing]
+//             [--mute] [--quit-after MS] [--timing] [--overlay]
 //
-// Keys: Escape quits, M switches the sound on and off, S saves a snapshot.
+// Keys: Escape quits, M switches the sound on and off, S saves a snapshot,
+// F2 shows or hides the hit-area overlay (--overlay starts with it shown).
 // Every StartGame is printed on stdout as one line:
 //   StartGame GameNo=2 commandText=/TABLE:2001 /SEAT:3
 #include <SDL.h>
@@ -49,6 +50,7 @@ struct Options {
   bool mute = false;
   long quitAfterMs = -1;
   bool timing = false;
+  bool hitOverlay = false;  // --overlay: start with the hit-area overlay shown (F2 switches it)
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -71,10 +73,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     else if (arg == "--quit-after" && (v = value("--quit-after"))) options.quitAfterMs = std::atol(v);
     else if (arg == "--mute") options.mute = true;
     else if (arg == "--timing") options.timing = true;
+    else if (arg == "--overlay") options.hitOverlay = true;
     else {
       std::fprintf(stderr,
                    "usage: zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R] [--mute] "
-                   "[--quit-after MS] [--timing]\n");
+                   "[--quit-after MS] [--timing] [--overlay]\n");
       return false;
     }
   }
@@ -178,6 +181,8 @@ int main(int argc, char** argv) {
     services.SetParentPaintHandler([&presenter] { presenter.Redraw(); });
 
     lobby.InitGame(static_cast<std::int16_t>(options.game), &context);
+    bool hitOverlay = options.hitOverlay;
+    if (hitOverlay) lobby.ShowHitOverlay(true);
 
     bool running = true;
     int snapshots = 0;
@@ -192,6 +197,10 @@ int main(int argc, char** argv) {
           if (event.type == SDL_KEYDOWN) {
             const SDL_Keycode key = event.key.keysym.sym;
             if (key == SDLK_ESCAPE) running = false;
+            if (key == SDLK_F2) {
+              hitOverlay = !hitOverlay;
+              lobby.ShowHitOverlay(hitOverlay);
+            }
             if (key == SDLK_m) {
               context.soundEnabled = context.soundEnabled ? 0 : 1;
               lobby.SoundSwitchChanged();

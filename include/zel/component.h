@@ -88,6 +88,9 @@ inline constexpr unsigned LobbyMsgSuspend = 3026;
 inline constexpr unsigned LobbyMsgSoundChanged = 3029;
 inline constexpr unsigned LobbyMsgCloseDialog = 3030;
 inline constexpr std::uintptr_t kCloseDialogParam = 108;
+// 3031 shows (first parameter nonzero) or hides (zero) the hit-area overlay
+// for room authors: every area a click can reach, outlined and labelled.
+inline constexpr unsigned LobbyMsgHitOverlay = 3031;
 
 // The control's window: the entry points of its window events, for hosts that
 // run their own window system. Both pointers are the control's and stay valid

@@ -79,6 +79,8 @@ class LobbyClient {
   void Suspend(bool suspend);
   void SoundSwitchChanged();
   void CloseTableDialog();
+  // Shows or hides the hit-area overlay (3031).
+  void ShowHitOverlay(bool on);
 
   // Event callbacks; setting one replaces the previous, an empty one removes it.
   void OnStartGame(std::function<void(short gameNo)> callback);

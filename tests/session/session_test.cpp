@@ -158,6 +158,23 @@ TEST(Session, AnswersReachTheComponentAndSnapshotsAreWritten) {
   EXPECT_EQ(ReadFile("shot.png").substr(1, 3), "PNG");
 }
 
+// The overlay is drawn over the next paint and gone after `overlay off`.
+TEST(Session, TheHitOverlayComesAndGoes) {
+  TempDir dir;
+  WriteQuietRoom();
+  WriteFile("room/scripts/room.dsc",
+            "sprite Background : bg.bmp;\nconst Alpha : 128;\nconst Tables : T;\nconst T : 1001, At, Size;\n"
+            "vect2 At : at (100, 100);\nvect2 Size : at (50, 40);\n");
+  const RunResult run = RunSession(
+      "context soundcard=0\ninit 1\npaint\nsnapshot off.png\noverlay on\npaint\nsnapshot on.png\n"
+      "overlay off\npaint\nsnapshot off-again.png\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string off = ReadFile("off.png");
+  ASSERT_EQ(off.substr(1, 3), "PNG");
+  EXPECT_NE(ReadFile("on.png"), off);
+  EXPECT_EQ(ReadFile("off-again.png"), off);
+}
+
 TEST(Session, UnknownOrMalformedLinesStopTheRun) {
   TempDir dir;
   WriteQuietRoom();
@@ -175,6 +192,8 @@ TEST(Session, UnknownOrMalformedLinesStopTheRun) {
       {"advance\n", "line 1"},
       {"answer seats 1 x\n", "line 1"},
       {"exit now\n", "line 1"},
+      {"init 1\noverlay maybe\n", "line 2"},
+      {"overlay\n", "line 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.session);
