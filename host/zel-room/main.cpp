@@ -40,16 +40,6 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
-
-int Usage() {
-  std::fputs(
-      "usage: zel-room dump [--root DIR] [SCRIPT]\n"
-      "       zel-room check [--root DIR] [--all] [--format text|json] [SCRIPT]\n",
-      stderr);
-  return kUsageError;
-}
-
 // Builds one JSON object; fields are separated as they are added.
 class Json {
  public:
@@ -419,34 +409,43 @@ int Check(const char* script, bool all, bool json, const zel::room::RoomDevices&
 int main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
-  if (argc < 2) return Usage();
-  const bool check = std::strcmp(argv[1], "check") == 0;
-  if (!check && std::strcmp(argv[1], "dump") != 0) return Usage();
-  const std::optional<zel::tools::ToolArgs> args = zel::tools::ParseToolArgs(argc, argv, 2);
-  if (!args) return Usage();
-  const char* root = args->root;
-  std::vector<const char*> operands;
+  std::string rootText;
   bool all = false;
   bool json = false;
-  for (std::size_t i = 0; i < args->operands.size(); ++i) {
-    const std::string_view arg = args->operands[i];
-    if (check && arg == "--all") {
-      all = true;
-    } else if (check && (arg == "--format" || arg.starts_with("--format="))) {
-      std::string_view format = arg.substr(std::min(arg.size(), std::string_view("--format=").size()));
-      if (arg == "--format") {
-        if (++i >= args->operands.size()) return Usage();
-        format = args->operands[i];
-      }
-      if (format != "text" && format != "json") return Usage();
-      json = format == "json";
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage();
-    } else {
-      operands.push_back(args->operands[i]);
-    }
+  bool formatGiven = false;
+  zel::tools::CommandLine line(
+      "zel-room", "dump|check [OPTION]... [SCRIPT]",
+      "dump: loads SCRIPT (default scripts\\room.dsc) with the room loader onto a card, a viewport\n"
+      "and a memory sound card, and prints the room's model as one JSON object.\n"
+      "check: loads it the same way and prints what is wrong with it, one line each:\n"
+      "FILE:LINE: error: MESSAGE or FILE:LINE: warning: MESSAGE (FILE relative to DIR); the status is 1\n"
+      "when there is an error, 0 otherwise.");
+  line.AddText("--root", "DIR", "read the room relative to DIR (default: the current directory)", rootText);
+  line.AddSwitch("--all", "check: also every room reachable through navigators", all);
+  line.Add(zel::tools::Option{"--format", "text|json", "check: one line each as text (default) or as a JSON object",
+                              [&](const char* value) -> std::string {
+                                const std::string_view v = value != nullptr ? value : "";
+                                if (v != "text" && v != "json") return "--format takes text or json";
+                                json = v == "json";
+                                formatGiven = true;
+                                return "";
+                              }});
+  line.AddNotes(
+      "dump: a script that cannot be read is noticed on stderr (\"Cannot read file: PATH\") and the room\n"
+      "stays as far as it got; the status is still 0.\n"
+      "check --format json prints file, written, line, severity, code, message and includedFrom.");
+  const zel::tools::Parsed parsed = line.Parse(argc, argv);
+  if (!parsed.run) return parsed.status;
+  if (parsed.operands.empty()) return line.UsageError("no command (dump or check)");
+  const std::string_view command = parsed.operands[0];
+  if (command != "dump" && command != "check") {
+    return line.UsageError("unknown command '" + std::string(command) + "'");
   }
-  if (operands.size() > 1) return Usage();
+  const bool check = command == "check";
+  if (!check && (all || formatGiven)) return line.UsageError("--all and --format are options of check");
+  const std::vector<const char*> operands(parsed.operands.begin() + 1, parsed.operands.end());
+  const char* root = rootText.empty() ? nullptr : rootText.c_str();
+  if (operands.size() > 1) return line.UsageError(std::string(command) + " takes at most one SCRIPT");
   const char* script = operands.empty() ? "scripts\\room.dsc" : operands[0];
   if (root != nullptr && ::chdir(root) != 0) {
     std::fprintf(stderr, "zel-room: cannot enter %s: %s\n", root, std::strerror(errno));
