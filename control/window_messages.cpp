@@ -53,6 +53,7 @@ void CZELCtrl::WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t
         RequestHostRepaint();
       }
       break;
+    case zel::LobbyMsgReloadRoom: ReloadRoom(); break;
     case zel::LobbyMsgHitOverlay:
       if (m_interaction.overlay != (wParam != 0)) {
         m_interaction.overlay = wParam != 0;

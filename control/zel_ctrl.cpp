@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint32_t kOwnViewportFill = 0xEABDAA;
 constexpr int kLobbyStateActive = 10;
 constexpr int kLobbyStateResting = 100;
-constexpr const char* kRoomScript = "scripts\\room.dsc";
+constexpr const char* kRoomScript = kFirstRoomScript;
 
 // The script reader's one notice goes to the window system's modal box; with no
 // window system installed it goes to the log, as the reader's own report does.

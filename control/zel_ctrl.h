@@ -36,6 +36,9 @@ inline constexpr int kTimerTick = 3;
 // The communications component's child window id.
 inline constexpr int kCommChildId = 10;
 
+// The room the lobby shows first, relative to the host's working directory.
+inline constexpr const char* kFirstRoomScript = "scripts\\room.dsc";
+
 class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
  public:
   CZELCtrl();
@@ -89,6 +92,10 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // --- operations -----------------------------------------------------------------
   // Clears the room and loads the scene script at `path` in its place.
   void LoadRoom(const char* path);
+  // Loads the room shown again from its script (control/room_reload.cpp), as
+  // a room switch to the same script, unless the script now has errors: then
+  // the room stays and the errors go to the log.
+  void ReloadRoom();
   // Draws the room into the context's viewport, in a drawing unit of its own
   // unless the host holds one open.
   void RenderFrame();

@@ -212,6 +212,11 @@ void SetNoticeHook(NoticeHook hook, void* context) {
   g_noticeContext = context;
 }
 
+NoticeHook CurrentNoticeHook(void** context) {
+  if (context != nullptr) *context = g_noticeContext;
+  return g_noticeHook;
+}
+
 // --- statement parser -----------------------------------------------------------
 
 void CScriptEntry::AddToken(std::string_view text, std::size_t begin, std::size_t end, bool quoted) {

@@ -75,6 +75,8 @@ int CompareEntries(const CScriptEntry& a, const CScriptEntry& b);
 // hook (the default) "Cannot read file: PATH" goes to stderr.
 using NoticeHook = void (*)(void* context, const char* caption, const char* path);
 void SetNoticeHook(NoticeHook hook, void* context);
+// The hook and context set now, so a caller can put them back after a quiet read.
+NoticeHook CurrentNoticeHook(void** context);
 
 class CScript {
  public:

@@ -224,6 +224,10 @@ void LobbyClient::CloseTableDialog() {
   if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgCloseDialog, kCloseDialogParam, 0);
 }
 
+void LobbyClient::ReloadRoom() {
+  if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgReloadRoom, 0, 0);
+}
+
 void LobbyClient::ShowHitOverlay(bool on) {
   if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgHitOverlay, on ? 1 : 0, 0);
 }

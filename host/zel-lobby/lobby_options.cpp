@@ -45,6 +45,10 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   line.AddText("--snapshot-dir", "DIR", "where S saves zel-lobby-N.png (default: the current directory)",
                options.snapshotDir);
   line.AddInt("--quit-after", "MS", "quit after MS milliseconds (for tests and measurements)", 0, 86400000, quitAfter);
+  line.AddSwitch("--watch",
+                 "reload the room shown when a file under the root changes (scripts, pictures,\n"
+                 "sounds); a script with errors leaves the last good room, the errors on stderr",
+                 options.watch);
   line.AddSwitch("--overlay", "start with the hit-area overlay shown: what a click will hit, outlined (F2)",
                  options.hitOverlay);
   line.AddSwitch("--timing", "print the first frame's time and the frame rate on stderr at the end", options.timing);

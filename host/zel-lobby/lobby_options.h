@@ -20,6 +20,7 @@ struct LobbyOptions {
   bool timing = false;      // print start-up and frame figures at the end
   double scale = 0;         // window pixels per lobby pixel; 0: from the display's DPI
   std::string snapshotDir;  // where S writes; "": the directory zel-lobby started in
+  bool watch = false;       // reload the room when a file under the root changes
   bool hitOverlay = false;  // start with the hit-area overlay shown (F2 switches it)
 };
 

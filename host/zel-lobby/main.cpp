@@ -18,6 +18,7 @@
 
 #include <dlfcn.h>
 
+#include "host/common/file_watch.h"
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
 #include "host/zel-lobby/display_scale.h"
@@ -209,6 +210,9 @@ int main(int argc, char** argv) {
     services.SetNoticeObserver(nullptr);
     bool hitOverlay = options.hitOverlay;
     if (hitOverlay) lobby.ShowHitOverlay(true);
+    // The room's author edits under the root (the working directory now).
+    zel::tools::FileWatch watch;
+    if (options.watch && !watch.Start(".")) std::fprintf(stderr, "zel-lobby: --watch: %s\n", watch.Error().c_str());
 
     bool running = !firstRoomMissing;
     std::uint64_t overlayUntil = 0;
@@ -257,6 +261,7 @@ int main(int argc, char** argv) {
       const std::uint64_t now = SDL_GetTicks64();
       casino->Advance(static_cast<std::uint32_t>(now));
       services.RunDueTimers();
+      if (options.watch && watch.Settled(now)) lobby.ReloadRoom();
       if (pending.gameNo >= 0) {
         // The host "starts" the game: the lobby rests meanwhile.
         presenter.SetOverlay("Starting game " + std::to_string(pending.gameNo),

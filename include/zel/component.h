@@ -91,6 +91,10 @@ inline constexpr std::uintptr_t kCloseDialogParam = 108;
 // 3031 shows (first parameter nonzero) or hides (zero) the hit-area overlay
 // for room authors: every area a click can reach, outlined and labelled.
 inline constexpr unsigned LobbyMsgHitOverlay = 3031;
+// 3032 reloads the room shown from its script, as a room switch to the same
+// script, when the script has no errors; otherwise the room stays and the
+// errors go to the log.
+inline constexpr unsigned LobbyMsgReloadRoom = 3032;
 
 // The control's window: the entry points of its window events, for hosts that
 // run their own window system. Both pointers are the control's and stay valid

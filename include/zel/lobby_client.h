@@ -81,6 +81,8 @@ class LobbyClient {
   void CloseTableDialog();
   // Shows or hides the hit-area overlay (3031).
   void ShowHitOverlay(bool on);
+  // Reloads the room shown if its script now loads without errors (3032).
+  void ReloadRoom();
 
   // Event callbacks; setting one replaces the previous, an empty one removes it.
   void OnStartGame(std::function<void(short gameNo)> callback);
