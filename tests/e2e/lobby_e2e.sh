@@ -10,6 +10,7 @@
 #      the offset, and the same clicks give the same command text.
 #   3. A casino folder without a room: the error names the file, the notice is
 #      shown, and zel-lobby exits with status 1 once it is acknowledged.
+#   4. --watch and F2 on a copy of the demo casino (see below).
 set -euo pipefail
 lobby=$(realpath "$1")
 check=$(realpath "$2")
@@ -54,6 +55,16 @@ stop_lobby() {
 }
 
 shot() { xwd -root -silent >"$work/$1.xwd"; }
+
+# A 24-bit BMP of 800 x 465 whose every byte is the octal $2 (a grey).
+grey_bmp() {
+  {
+    printf 'BM\x96\x07\x11\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x20\x03\x00\x00\xd1\x01\x00\x00'
+    printf '\x01\x00\x18\x00\x00\x00\x00\x00\x60\x07\x11\x00\x13\x0b\x00\x00\x13\x0b\x00\x00'
+    printf '\x00\x00\x00\x00\x00\x00\x00\x00'
+    head -c $((800 * 465 * 3)) /dev/zero | tr '\0' "\\$2"
+  } >"$1.new" && mv "$1.new" "$1"
+}
 
 # The popup's face colour (0xE1FFFF as the window system writes it: blue E1).
 popup=FFFFE1
@@ -117,4 +128,30 @@ wait "$lobby_pid" || status=$?
 lobby_pid=
 [ "$status" = 1 ] || fail "status $status for a missing room, expected 1"
 echo "missing room: ok"
+
+# 4. A copy of the demo casino (the third argument) with --watch: F2 outlines the
+#    tables; a changed floor picture is shown; a script broken by a missing ';'
+#    leaves that room on the screen and its error on stderr.
+if [ -n "${3:-}" ]; then
+  cp -r "$3" "$work/casino"
+  start_lobby --scale 1 --root "$work/casino" --watch
+  xdotool key F2
+  sleep 0.5
+  shot overlay
+  # The top edge of the first blackjack table's area, (58, 183) to (282, 183).
+  "$check" "$work/overlay.xwd" $((X + 70)) $((Y + 183)) 200 1 FFE000 90 100 || fail "F2 drew no table outline"
+  grey_bmp "$work/casino/pics/floor.bmp" 300
+  sleep 1.5
+  shot reloaded
+  "$check" "$work/reloaded.xwd" $((X + 20)) $((Y + 120)) 30 30 C0C0C0 90 100 || fail "the changed picture is not shown"
+  sed -i 's/^\(const Tables .*\);/\1/' "$work/casino/scripts/room.dsc"
+  grey_bmp "$work/casino/pics/floor.bmp" 100
+  sleep 1.5
+  grep -q "scripts/room.dsc:15: error: const Tables: runs into" "$work/err.txt" || fail "no error for the broken script"
+  grep -q "the room shown stays" "$work/err.txt" || fail "the broken script was not refused"
+  shot kept
+  "$check" "$work/kept.xwd" $((X + 20)) $((Y + 120)) 30 30 C0C0C0 90 100 || fail "the last good room was not kept"
+  stop_lobby
+  echo "watch and overlay: ok"
+fi
 echo "end-to-end: ok"
