@@ -18,6 +18,7 @@
 
 #include <dlfcn.h>
 
+#include "host/common/install_paths.h"
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
 #include "host/zel-lobby/lobby_window.h"
@@ -28,20 +29,14 @@
 #include "platform/log/log.h"
 #include "platform/win/win.h"
 
-#ifndef ZEL_DEMO_DIR
-#define ZEL_DEMO_DIR "."
-#endif
-#ifndef ZEL_LIBRARY_PATH
-#define ZEL_LIBRARY_PATH "libzel.so"
-#endif
-#ifndef ZEL_PRIVATE_REGISTRY
-#define ZEL_PRIVATE_REGISTRY "zel-registry"
+#ifndef ZEL_VERSION
+#define ZEL_VERSION "unknown"
 #endif
 
 namespace {
 
 struct Options {
-  std::string root = ZEL_DEMO_DIR;
+  std::string root;  // empty: the demo casino of the installed or built tree
   int game = 1;
   std::string command;
   unsigned seed = 1;
@@ -50,6 +45,13 @@ struct Options {
   long quitAfterMs = -1;
   bool timing = false;
 };
+
+constexpr const char* kUsage =
+    "usage: zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R] [--mute] "
+    "[--quit-after MS] [--timing]\n"
+    "       zel-lobby --help | --version\n"
+    "Without --root the demo casino is played: $ZEL_DATA_DIR/casino, else the one installed\n"
+    "beside the program (../share/zel/casino) or built with it.\n";
 
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
@@ -71,10 +73,14 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     else if (arg == "--quit-after" && (v = value("--quit-after"))) options.quitAfterMs = std::atol(v);
     else if (arg == "--mute") options.mute = true;
     else if (arg == "--timing") options.timing = true;
-    else {
-      std::fprintf(stderr,
-                   "usage: zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R] [--mute] "
-                   "[--quit-after MS] [--timing]\n");
+    else if (arg == "--help") {
+      std::printf("%s", kUsage);
+      std::exit(0);
+    } else if (arg == "--version") {
+      std::printf("zel-lobby %s\n", ZEL_VERSION);
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "%s", kUsage);
       return false;
     }
   }
@@ -82,18 +88,22 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-// Registers the built control library into the registry, as its installer
-// would: the host then finds it like any other component.
-bool RegisterBuiltLibrary() {
-  void* library = ::dlopen(ZEL_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+// Registers the installed (or built) control library into the registry, as
+// its installer would: the host then finds it like any other component.
+bool RegisterBuiltLibrary(const std::string& path) {
+  if (path.empty()) {
+    std::fprintf(stderr, "zel-lobby: the lobby library is neither installed beside the program nor built\n");
+    return false;
+  }
+  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
-    std::fprintf(stderr, "zel-lobby: cannot load %s: %s\n", ZEL_LIBRARY_PATH, ::dlerror());
+    std::fprintf(stderr, "zel-lobby: cannot load %s: %s\n", path.c_str(), ::dlerror());
     return false;
   }
   using RegisterFn = zel::com::HRESULT (*)();
   auto registerServer = reinterpret_cast<RegisterFn>(::dlsym(library, "DllRegisterServer"));
   const bool ok = registerServer != nullptr && registerServer() == zel::com::S_OK;
-  if (!ok) std::fprintf(stderr, "zel-lobby: registering %s failed\n", ZEL_LIBRARY_PATH);
+  if (!ok) std::fprintf(stderr, "zel-lobby: registering %s failed\n", path.c_str());
   return ok;  // the library stays loaded: the client loads the same file again
 }
 
@@ -109,10 +119,19 @@ int main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   Options options;
-  // A private registry of the build unless the user names one.
-  ::setenv("ZEL_REGISTRY", ZEL_PRIVATE_REGISTRY, 0);
   const std::uint64_t processStart = 0;  // SDL ticks count from SDL_Init, close to the start of the process
   if (!ParseOptions(argc, argv, options)) return 2;
+  const zel::tools::LobbyPaths paths = zel::tools::FindLobbyPaths();
+  // The build keeps a private registry; an installed lobby uses the user's.
+  // ZEL_REGISTRY, when set, wins in both.
+  if (!paths.registry.empty()) ::setenv("ZEL_REGISTRY", paths.registry.c_str(), 0);
+  if (options.root.empty()) {
+    if (paths.data.empty()) {
+      std::fprintf(stderr, "zel-lobby: no demo casino beside the program; name one with --root DIR or ZEL_DATA_DIR\n");
+      return 2;
+    }
+    options.root = paths.data + "/casino";
+  }
   if (::chdir(options.root.c_str()) != 0) {
     std::fprintf(stderr, "zel-lobby: cannot enter %s\n", options.root.c_str());
     return 1;
@@ -158,7 +177,7 @@ int main(int argc, char** argv) {
     context.soundEnabled = soundCard ? 1 : 0;
 
     zel::LobbyClient lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
-    if (!lobby && RegisterBuiltLibrary()) lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
+    if (!lobby && RegisterBuiltLibrary(paths.library)) lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
     if (!lobby) {
       std::fprintf(stderr, "zel-lobby: %s\n", lobby.Error().c_str());
       zel::win::SetServices(nullptr);
