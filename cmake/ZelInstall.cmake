@@ -44,11 +44,16 @@ function(zel_install_library target name)
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# zel_install_headers(DIR): installs DIR/*.h (a folder of the source tree,
-# e.g. platform/gy) as include/zel/DIR/*.h, so a host includes them as
-# <zel/platform/gy/gy.h> and they find each other by their tree paths.
+# zel_install_headers(DIR [PRIVATE names...]): installs DIR/*.h (a folder of
+# the source tree, e.g. platform/gy) but the PRIVATE ones as
+# include/zel/DIR/*.h, so a host includes them as <zel/platform/gy/gy.h> and
+# they find each other by their tree paths.
 function(zel_install_headers dir)
+  cmake_parse_arguments(H "" "" "PRIVATE" ${ARGN})
   file(GLOB headers ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  foreach(name ${H_PRIVATE})
+    list(REMOVE_ITEM headers ${CMAKE_SOURCE_DIR}/${dir}/${name})
+  endforeach()
   install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zel/${dir})
 endfunction()
 

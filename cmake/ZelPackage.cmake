@@ -20,7 +20,7 @@ install(FILES
 
 install(EXPORT zelTargets NAMESPACE zel:: DESTINATION ${ZEL_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/zelConfig.cmake.in
-  ${CMAKE_BINARY_DIR}/zelConfig.cmake INSTALL_DESTINATION ${ZEL_INSTALL_CMAKEDIR})
+  ${CMAKE_BINARY_DIR}/zelConfig.cmake INSTALL_DESTINATION ${ZEL_INSTALL_CMAKEDIR} PATH_VARS ZEL_INSTALL_DATADIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/zelConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/zelConfig.cmake ${CMAKE_BINARY_DIR}/zelConfigVersion.cmake
   DESTINATION ${ZEL_INSTALL_CMAKEDIR})
@@ -41,6 +41,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMA
 # The Debian package of the lobby, its tools, libraries, headers and data:
 #   cmake --build build && (cd build && cpack -G DEB)
 set(CPACK_PACKAGE_NAME zel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "zel developers")
 set(CPACK_PACKAGE_CONTACT "zel developers <zel@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Embeddable casino lobby, its reference host and tools")
