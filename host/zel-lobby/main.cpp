@@ -1,27 +1,30 @@
 // zel-lobby: the reference host. Shows the lobby in a real window on its
 // built-in demo casino, as a host casino client would embed it.
 //
-//   zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R]
-//             [--mute] [--quit-after MS] [--timing]
+//   zel-lobby [OPTION]...      (zel-lobby --help lists them and the keys)
 //
-// Keys: Escape quits, M switches the sound on and off, S saves a snapshot.
 // Every StartGame is printed on stdout as one line:
 //   StartGame GameNo=2 commandText=/TABLE:2001 /SEAT:3
 #include <SDL.h>
 
 #include <unistd.h>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <dlfcn.h>
 
 #include "host/common/install_paths.h"
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
+#include "host/zel-lobby/lobby_options.h"
 #include "host/zel-lobby/lobby_window.h"
+#include "host/zel-lobby/snapshot_names.h"
+#include "host/zel-lobby/video_driver.h"
 #include "include/zel/host_context.h"
 #include "include/zel/lobby_client.h"
 #include "platform/comm/local_casino.h"
@@ -29,70 +32,13 @@
 #include "platform/log/log.h"
 #include "platform/win/win.h"
 
-#ifndef ZEL_VERSION
-#define ZEL_VERSION "unknown"
-#endif
-
 namespace {
-
-struct Options {
-  std::string root;  // empty: the demo casino of the installed or built tree
-  int game = 1;
-  std::string command;
-  unsigned seed = 1;
-  double rate = 1.0;
-  bool mute = false;
-  long quitAfterMs = -1;
-  bool timing = false;
-};
-
-constexpr const char* kUsage =
-    "usage: zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R] [--mute] "
-    "[--quit-after MS] [--timing]\n"
-    "       zel-lobby --help | --version\n"
-    "Without --root the demo casino is played: $ZEL_DATA_DIR/casino, else the one installed\n"
-    "beside the program (../share/zel/casino) or built with it.\n";
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "zel-lobby: %s needs a value\n", name);
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    const char* v = nullptr;
-    if (arg == "--root" && (v = value("--root"))) options.root = v;
-    else if (arg == "--game" && (v = value("--game"))) options.game = std::atoi(v);
-    else if (arg == "--command" && (v = value("--command"))) options.command = v;
-    else if (arg == "--seed" && (v = value("--seed")))
-      options.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
-    else if (arg == "--rate" && (v = value("--rate"))) options.rate = std::atof(v);
-    else if (arg == "--quit-after" && (v = value("--quit-after"))) options.quitAfterMs = std::atol(v);
-    else if (arg == "--mute") options.mute = true;
-    else if (arg == "--timing") options.timing = true;
-    else if (arg == "--help") {
-      std::printf("%s", kUsage);
-      std::exit(0);
-    } else if (arg == "--version") {
-      std::printf("zel-lobby %s\n", ZEL_VERSION);
-      std::exit(0);
-    } else {
-      std::fprintf(stderr, "%s", kUsage);
-      return false;
-    }
-  }
-  if (options.game == 0) options.game = 1;  // game 0 is the resting lobby
-  return true;
-}
 
 // Registers the installed (or built) control library into the registry, as
 // its installer would: the host then finds it like any other component.
 bool RegisterBuiltLibrary(const std::string& path) {
   if (path.empty()) {
-    std::fprintf(stderr, "zel-lobby: the lobby library is neither installed beside the program nor built\n");
+    std::fprintf(stderr, "zel-lobby: error: the lobby library is neither installed beside zel-lobby nor built\n");
     return false;
   }
   void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -107,6 +53,17 @@ bool RegisterBuiltLibrary(const std::string& path) {
   return ok;  // the library stays loaded: the client loads the same file again
 }
 
+// The lobby speaks Windows paths in any letter case.
+bool NamesRoomScript(std::string_view path) {
+  constexpr std::string_view kRoomScript = "scripts/room.dsc";
+  if (path.size() != kRoomScript.size()) return false;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i] == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(path[i])));
+    if (c != kRoomScript[i]) return false;
+  }
+  return true;
+}
+
 // A game start the host has to show: the lobby rests meanwhile.
 struct PendingGame {
   int gameNo = -1;
@@ -118,19 +75,30 @@ struct PendingGame {
 int main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
-  Options options;
+  zel::host::LobbyOptions options;
   const std::uint64_t processStart = 0;  // SDL ticks count from SDL_Init, close to the start of the process
-  if (!ParseOptions(argc, argv, options)) return 2;
+  if (const zel::tools::Parsed parsed = zel::host::ParseLobbyOptions(argc, argv, options); !parsed.run) {
+    return parsed.status;
+  }
+  // The library, the demo casino and the registry, found from zel-lobby's own
+  // folder: the build keeps a private registry, an installed lobby uses the
+  // user's. ZEL_REGISTRY, when set, wins in both.
   const zel::tools::LobbyPaths paths = zel::tools::FindLobbyPaths();
-  // The build keeps a private registry; an installed lobby uses the user's.
-  // ZEL_REGISTRY, when set, wins in both.
   if (!paths.registry.empty()) ::setenv("ZEL_REGISTRY", paths.registry.c_str(), 0);
   if (options.root.empty()) {
     if (paths.data.empty()) {
-      std::fprintf(stderr, "zel-lobby: no demo casino beside the program; name one with --root DIR or ZEL_DATA_DIR\n");
-      return 2;
+      std::fprintf(stderr,
+                   "zel-lobby: error: no demo casino beside zel-lobby; name one with --root DIR or ZEL_DATA_DIR\n");
+      return 1;
     }
     options.root = paths.data + "/casino";
+  }
+  // Snapshots go where zel-lobby was started (or --snapshot-dir from there), not into the casino's folder.
+  const zel::host::SnapshotNames snapshotNames(options.snapshotDir);
+  if (!zel::host::DisplayLooksUsable()) {
+    std::fprintf(stderr, "zel-lobby: error: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n%s",
+                 zel::host::kHeadlessHint);
+    return 1;
   }
   if (::chdir(options.root.c_str()) != 0) {
     std::fprintf(stderr, "zel-lobby: cannot enter %s\n", options.root.c_str());
@@ -138,11 +106,15 @@ int main(int argc, char** argv) {
   }
   // The window's surface is plain memory sent to the display, not a 3D framebuffer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  zel::host::ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr,
-                 "zel-lobby: no display (%s).\n"
-                 "Run the lobby headless instead: zel-session --root DIR SESSION_FILE (see README).\n",
-                 SDL_GetError());
+    std::fprintf(stderr, "zel-lobby: error: no display (%s).\n%s", SDL_GetError(), zel::host::kHeadlessHint);
+    return 1;
+  }
+  if (!zel::host::VideoDriverShowsWindows()) {
+    std::fprintf(stderr, "zel-lobby: error: no display (SDL chose its '%s' driver, which shows nothing).\n%s",
+                 SDL_GetCurrentVideoDriver(), zel::host::kHeadlessHint);
+    SDL_Quit();
     return 1;
   }
   SDL_Window* window = SDL_CreateWindow("Casino lobby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 465, 0);
@@ -152,6 +124,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  int exitStatus = 0;
   {
     zel::host::LobbyWindow presenter(window);
     zel::host::SdlWindowServices services(window);
@@ -196,10 +169,17 @@ int main(int argc, char** argv) {
     // A sent paint (the lobby's first frame) only presents; a posted one redraws the lobby.
     services.SetParentPaintHandler([&presenter] { presenter.Redraw(); });
 
+    // The first room is read here; a notice naming it means there is nothing to show.
+    bool firstRoomMissing = false;
+    services.SetNoticeObserver([&](std::string_view text) {
+      if (!NamesRoomScript(text)) return;
+      firstRoomMissing = true;
+      std::fprintf(stderr, "zel-lobby: error: cannot read scripts/room.dsc in %s\n", options.root.c_str());
+    });
     lobby.InitGame(static_cast<std::int16_t>(options.game), &context);
+    services.SetNoticeObserver(nullptr);
 
-    bool running = true;
-    int snapshots = 0;
+    bool running = !firstRoomMissing;
     std::uint64_t overlayUntil = 0;
     const std::uint64_t start = SDL_GetTicks64();
     while (running) {
@@ -216,8 +196,12 @@ int main(int argc, char** argv) {
               lobby.SoundSwitchChanged();
             }
             if (key == SDLK_s) {
-              const std::string name = "zel-lobby-" + std::to_string(++snapshots) + ".png";
-              if (viewport->WritePng(name)) std::printf("snapshot %s/%s\n", options.root.c_str(), name.c_str());
+              const zel::host::SnapshotNames::Name name = snapshotNames.Next();
+              if (viewport->WritePng(name.path)) {
+                std::printf("snapshot %s\n", name.shown.c_str());
+              } else {
+                std::fprintf(stderr, "zel-lobby: error: cannot write %s\n", name.shown.c_str());
+              }
               std::fflush(stdout);
             }
           }
@@ -251,6 +235,7 @@ int main(int argc, char** argv) {
                    static_cast<unsigned long long>(presenter.FirstFrameTicks() - processStart), presenter.FrameCount(),
                    seconds, presenter.FrameCount() / (seconds > 0 ? seconds : 1));
     }
+    if (firstRoomMissing) exitStatus = 1;
     lobby.Reset();
     zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
     viewport->SetPresenter(nullptr);
@@ -260,5 +245,5 @@ int main(int argc, char** argv) {
   }
   SDL_DestroyWindow(window);
   SDL_Quit();
-  return 0;
+  return exitStatus;
 }

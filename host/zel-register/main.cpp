@@ -20,30 +20,12 @@
 #include <system_error>
 
 #include "host/common/install_paths.h"
+#include "host/common/tool_args.h"
 #include "platform/com/com.h"
 #include "platform/com/registry.h"
 #include "platform/log/log.h"
 
-#ifndef ZEL_VERSION
-#define ZEL_VERSION "unknown"
-#endif
-
 namespace {
-
-constexpr const char* kUsage =
-    "usage: zel-register [--registry FILE] register [LIBRARY]\n"
-    "       zel-register [--registry FILE] unregister [LIBRARY]\n"
-    "       zel-register [--registry FILE] list\n"
-    "       zel-register --help | --version\n"
-    "register and unregister call the library's DllRegisterServer / DllUnregisterServer;\n"
-    "LIBRARY defaults to the lobby library installed beside this program. FILE defaults\n"
-    "to $ZEL_REGISTRY, else ~/.config/zel/registry.\n";
-
-int Usage(const char* why) {
-  if (why != nullptr) std::fprintf(stderr, "zel-register: %s\n", why);
-  std::fprintf(stderr, "%s", kUsage);
-  return 2;
-}
 
 // A library named as a file that exists is loaded from that file (a bare
 // name would otherwise be searched for on the library path only).
@@ -110,48 +92,35 @@ int List() {
 int main(int argc, char** argv) {
   // The libraries' messages (why a registration failed), as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
+  zel::tools::CommandLine line("zel-register", "[OPTION]... register|unregister [LIBRARY] | list",
+                               "Registers a component library into the component registry through its own\n"
+                               "DllRegisterServer, takes it out through its DllUnregisterServer, or lists what\n"
+                               "the registry holds (marking libraries that are gone).");
   std::string registry;
-  std::string command;
-  std::string library;
-  int operands = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help") {
-      std::printf("%s", kUsage);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("zel-register %s\n", ZEL_VERSION);
-      return 0;
-    }
-    if (arg == "--registry") {
-      if (i + 1 >= argc || *argv[i + 1] == '\0') return Usage("--registry needs a file");
-      registry = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage(("unknown option " + arg).c_str());
-    } else if (operands == 0) {
-      command = arg;
-      ++operands;
-    } else if (operands == 1) {
-      library = arg;
-      ++operands;
-    } else {
-      return Usage("too many operands");
-    }
-  }
-  if (command.empty()) return Usage("no command");
+  line.AddText("--registry", "FILE", "the registry file (default: $ZEL_REGISTRY, else ~/.config/zel/registry)",
+               registry);
+  line.AddNotes(
+      "LIBRARY defaults to the lobby library installed beside zel-register (or built with it).\n"
+      "Exit status: 0 done, 1 failed, 2 bad usage.");
+  const zel::tools::Parsed parsed = line.Parse(argc, argv);
+  if (!parsed.run) return parsed.status;
+  if (parsed.operands.empty()) return line.UsageError("no command (register, unregister or list)");
+  const std::string command = parsed.operands[0];
   if (command != "register" && command != "unregister" && command != "list") {
-    return Usage(("unknown command " + command).c_str());
+    return line.UsageError("unknown command '" + command + "'");
   }
-  if (command == "list" && !library.empty()) return Usage("list takes no library");
+  if (parsed.operands.size() > (command == "list" ? 1u : 2u)) {
+    return line.UsageError("unexpected operand '" + std::string(parsed.operands.back()) + "'");
+  }
   // The entry points write the registry the environment names.
   if (!registry.empty()) ::setenv("ZEL_REGISTRY", registry.c_str(), 1);
   if (command == "list") return List();
 
+  std::string library = parsed.operands.size() > 1 ? parsed.operands[1] : "";
   if (library.empty()) {
     library = zel::tools::FindLobbyPaths().library;
     if (library.empty()) {
-      std::fprintf(stderr, "zel-register: no lobby library beside the program; name the LIBRARY\n");
+      std::fprintf(stderr, "zel-register: error: no lobby library beside zel-register; name the LIBRARY\n");
       return 1;
     }
   }

@@ -26,8 +26,8 @@ struct RunResult {
 
 // The tool with `args`; ZEL_REGISTRY points at a file no case may touch.
 RunResult RunTool(const std::string& args) {
-  const CommandResult run = RunCommand(std::string("ZEL_REGISTRY=untouched '") + ZEL_REGISTER_TOOL + "' " + args +
-                                       " 2>stderr.txt");
+  const CommandResult run =
+      RunCommand(std::string("ZEL_REGISTRY=untouched '") + ZEL_REGISTER_TOOL + "' " + args + " 2>stderr.txt");
   return RunResult{run.status, run.out, ReadFile("stderr.txt")};
 }
 
@@ -124,17 +124,16 @@ TEST(ZelRegisterTool, CommandLine) {
   };
   const std::vector<Case> badUsage = {
       {"", "no command"},
-      {"frobnicate", "unknown command frobnicate"},
-      {"list extra", "list takes no library"},
-      {"register a b", "too many operands"},
-      {"--registry", "--registry needs a file"},
-      {"--bogus list", "unknown option --bogus"},
+      {"frobnicate", "unknown command 'frobnicate'"},
+      {"list extra", "unexpected operand 'extra'"},
+      {"register a b", "unexpected operand 'b'"},
+      {"--registry", "--registry needs a value"},
+      {"--bogus list", "unknown option"},
   };
   for (const Case& c : badUsage) {
     const RunResult r = RunTool(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
-    EXPECT_TRUE(Has(r.err, c.message)) << c.args << ": " << r.err;
-    EXPECT_TRUE(Has(r.err, "usage: zel-register")) << c.args;
+    EXPECT_TRUE(Has(r.err, "zel-register: error: " + c.message)) << c.args << ": " << r.err;
     EXPECT_EQ(r.out, "") << c.args;
   }
   RunResult r = RunTool("--help");
