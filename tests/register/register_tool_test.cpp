@@ -116,7 +116,9 @@ TEST(ZelRegisterTool, FailuresNameWhatFailed) {
   EXPECT_EQ(ReadFile("garbage"), "[class {DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2}]\nthis is not a key\n");
 }
 
-TEST(ZelRegisterTool, CommandLine) {
+// Bad usage in general (status 2, "zel-register: error: ...") is checked with
+// every tool's in tests/tools; here, that each reason is named.
+TEST(ZelRegisterTool, BadUsageSaysWhatIsWrong) {
   TempDir dir;
   struct Case {
     std::string args;
@@ -127,21 +129,12 @@ TEST(ZelRegisterTool, CommandLine) {
       {"frobnicate", "unknown command 'frobnicate'"},
       {"list extra", "unexpected operand 'extra'"},
       {"register a b", "unexpected operand 'b'"},
-      {"--registry", "--registry needs a value"},
-      {"--bogus list", "unknown option"},
   };
   for (const Case& c : badUsage) {
     const RunResult r = RunTool(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_TRUE(Has(r.err, "zel-register: error: " + c.message)) << c.args << ": " << r.err;
-    EXPECT_EQ(r.out, "") << c.args;
   }
-  RunResult r = RunTool("--help");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(Has(r.out, "usage: zel-register")) << r.out;
-  r = RunTool("--version");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, std::string("zel-register ") + ZEL_VERSION + "\n");
 }
 
 }  // namespace
