@@ -34,6 +34,9 @@ function(zel_install_library target name)
       VERSION ${PROJECT_VERSION}
       SOVERSION ${ZEL_SOVERSION}
       INSTALL_RPATH "$ORIGIN")
+    # DT_RPATH, not DT_RUNPATH: a library with a RUNPATH hides the program's
+    # RPATH from the dlopen calls it makes (the message library's lookup).
+    target_link_options(${target} PRIVATE "LINKER:--disable-new-dtags")
   endif()
   target_include_directories(${target} INTERFACE
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
