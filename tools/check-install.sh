@@ -26,10 +26,14 @@ version=$("$prefix/bin/zel-lobby" --version)
 cmake -DSESSION_BIN="$prefix/bin/zel-session" -DDEMO_DIR="$prefix/share/zel/casino" -DSOURCE_DIR="$source_dir" \
   -DWORK_DIR="$work/tour" -P tests/session/tour_golden.cmake
 
+for data in casino/scripts/room.dsc sessions/tour.session messages/messages.txt typelib/ZELLib.txt; do
+  [ -s "$prefix/share/zel/$data" ] || fail "share/zel/$data is missing"
+done
+
 export ZEL_REGISTRY="$work/registry"
 "$prefix/bin/zel-register" register >/dev/null
-"$prefix/bin/zel-register" list | grep "ZEL.ZELCtrl.1 $prefix/lib/libzel.so" >/dev/null ||
-  fail "zel-register did not register $prefix/lib/libzel.so"
+"$prefix/bin/zel-register" list | grep -x "class {[-0-9A-F]*} ZEL.ZELCtrl.1 $prefix/lib/libzel.so.5" >/dev/null ||
+  fail "zel-register did not register $prefix/lib/libzel.so.5"
 
 expected="StartGame 22 /SUBTYPE:101"
 cmake -S examples/minimal-host -B "$work/host-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
