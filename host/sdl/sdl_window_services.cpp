@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_window_services.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/gy/gy_dc.h"
@@ -135,7 +136,12 @@ zel::win::Point SdlWindowServices::PointerScreenPosition() const {
 
 void SdlWindowServices::ShowNotice(std::string_view caption, std::string_view text) {
   const std::string c(caption), t(text);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), hostWindow_);
+  // Without a message system (no window manager, a dummy video driver) the
+  // box cannot be shown: the person still gets the notice, on stderr.
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), hostWindow_) != 0) {
+    std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+    std::fflush(stderr);
+  }
 }
 
 void SdlWindowServices::StartTimer(SdlWindow* window, int id, std::uint32_t period) {

@@ -50,6 +50,8 @@ TEST(SessionFiles, AMalformedLineStopsTheRunWithStatusTwoNamingIt) {
       "advance -5",
       "advance 1e3",
       "advance 99999999999999999999",
+      "advance 86400001",  // more than a day in one line
+      "advance 1000000000000",
       "context sound=2",
       "context frobnicate=1",
       "context command",
