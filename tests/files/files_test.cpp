@@ -102,10 +102,8 @@ TEST_F(FilesTest, OddFilesAreRefusedWithoutWaitingOrAllocating) {
   };
   const Case cases[] = {
       {"pipe.bmp", "not a regular file", true},  // a FIFO without a writer: open would wait forever
-      {"/dev/zero", "not a regular file", true},
-      {"huge.bmp", "too large", true},
-      {"over.bmp", "too large", true},
-      {"gone.bmp", "No such file or directory", false},
+      {"/dev/zero", "not a regular file", true}, {"huge.bmp", "too large", true},
+      {"over.bmp", "too large", true},           {"gone.bmp", "No such file or directory", false},
       {"Data", "is a directory", false},
   };
   for (const Case& c : cases) {
