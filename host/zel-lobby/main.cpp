@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include <dlfcn.h>
 
+#include "host/common/guarded_main.h"
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
 #include "host/zel-lobby/lobby_window.h"
@@ -105,7 +107,9 @@ struct PendingGame {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   Options options;
@@ -114,7 +118,7 @@ int main(int argc, char** argv) {
   const std::uint64_t processStart = 0;  // SDL ticks count from SDL_Init, close to the start of the process
   if (!ParseOptions(argc, argv, options)) return 2;
   if (::chdir(options.root.c_str()) != 0) {
-    std::fprintf(stderr, "zel-lobby: cannot enter %s\n", options.root.c_str());
+    std::fprintf(stderr, "zel-lobby: cannot enter %s: %s\n", options.root.c_str(), std::strerror(errno));
     return 1;
   }
   // The window's surface is plain memory sent to the display, not a 3D framebuffer.
@@ -243,3 +247,7 @@ int main(int argc, char** argv) {
   SDL_Quit();
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return zel::tools::GuardedMain("zel-lobby", &Main, argc, argv); }

@@ -7,6 +7,7 @@
 // snapshot paths are taken from the directory the runner was started in.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/common/guarded_main.h"
 #include "host/zel-session/session.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
@@ -27,7 +29,9 @@ int Usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   std::string root;
@@ -45,9 +49,11 @@ int main(int argc, char** argv) {
   }
   if (sessionPath.empty()) return Usage();
 
+  errno = 0;
   std::ifstream file(sessionPath, std::ios::binary);
   if (!file) {
-    std::cerr << "zel-session: cannot read " << sessionPath << "\n";
+    std::cerr << "zel-session: cannot read " << sessionPath << ": "
+              << (errno != 0 ? std::strerror(errno) : "cannot be opened") << "\n";
     return 2;
   }
   std::ostringstream text;
@@ -74,3 +80,7 @@ int main(int argc, char** argv) {
   std::cout.flush();
   return status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return zel::tools::GuardedMain("zel-session", &Main, argc, argv); }

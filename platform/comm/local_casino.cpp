@@ -76,9 +76,10 @@ LocalCasino::LocalCasino(Options options) : options_(options), random_(options.s
 }
 
 bool LocalCasino::LoadData(std::string_view path) {
-  auto text = files::ReadWholeFile(path);
+  std::string why;
+  auto text = files::ReadWholeFile(path, &why);
   if (!text) {
-    zel::log::Write(zel::log::Level::Error, "local casino: cannot read " + std::string(path));
+    zel::log::Write(zel::log::Level::Error, "local casino: cannot read " + std::string(path) + ": " + why);
     return false;
   }
   return LoadDataText(*text);

@@ -121,11 +121,11 @@ int OpenRegular(const std::string& resolved, std::uint64_t* size, std::string* w
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(std::string_view path, std::string* error) {
+std::optional<std::string> ReadWholeFile(std::string_view path, std::string* reason) {
   const std::string resolved = ResolvePath(path);
   auto fail = [&](const std::string& why, bool refused) -> std::optional<std::string> {
     if (refused) zel::log::Write(zel::log::Level::Error, "cannot read " + resolved + ": " + why);
-    if (error != nullptr) *error = resolved + ": " + why;
+    if (reason != nullptr) *reason = why;
     return std::nullopt;
   };
   std::uint64_t size = 0;

@@ -27,8 +27,9 @@ inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{256} << 20;  // 256
 // opened, is not a regular file (a FIFO or device is refused without waiting
 // on it: the open does not block) or is larger than kMaxReadBytes. The last
 // two are refusals, reported through the log sink with the file's name. When
-// `error` is given, a failure sets it to "<resolved path>: <reason>".
-std::optional<std::string> ReadWholeFile(std::string_view path, std::string* error = nullptr);
+// `why` is given, a failure sets it to the reason ("No such file or
+// directory", "not a regular file", "too large (...)").
+std::optional<std::string> ReadWholeFile(std::string_view path, std::string* why = nullptr);
 
 // True when the file at `path` (resolved) is a regular file of at most
 // kMaxReadBytes that can be opened for reading (checked without blocking,

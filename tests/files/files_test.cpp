@@ -97,7 +97,7 @@ TEST_F(FilesTest, OddFilesAreRefusedWithoutWaitingOrAllocating) {
   zel::log::SetSink(&KeepLine, &lines);
   struct Case {
     const char* path;
-    const char* reason;  // in the error and, for a refusal, the log line
+    const char* reason;  // the reason given and, for a refusal, in the log line with the path
     bool logged;
   };
   const Case cases[] = {
@@ -111,7 +111,6 @@ TEST_F(FilesTest, OddFilesAreRefusedWithoutWaitingOrAllocating) {
     lines.clear();
     std::string error;
     EXPECT_FALSE(files::ReadWholeFile(c.path, &error).has_value());
-    EXPECT_NE(error.find(c.path), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_FALSE(files::CanOpenForReading(c.path));
     if (c.logged) {
