@@ -85,7 +85,7 @@ void Lifecycle(FuzzLobby& lobby, std::uint8_t which) {
 
 // Virtual time is the costly part (every 50 ms tick may draw a frame): an
 // input gets at most this much of it.
-constexpr std::uint64_t kVirtualMsPerInput = 20'000;
+constexpr std::uint64_t kVirtualMsPerInput = 10'000;
 
 void AdvanceWithin(FuzzLobby& lobby, std::uint64_t ms, std::uint64_t& budget) {
   ms = std::min(ms, budget);
