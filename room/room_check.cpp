@@ -465,11 +465,13 @@ class Checker {
       if (s.read) continue;
       if (s.includedFrom < 0) {
         result_.diagnostics.push_back(
-            Make(static_cast<std::uint32_t>(i), 0, Severity::Error, "unreadable-file", "the script cannot be read"));
+            Make(static_cast<std::uint32_t>(i), 0, Severity::Error, "unreadable-file",
+                 std::string("the script cannot be read") + (s.whyNotRead.empty() ? "" : ": " + s.whyNotRead)));
       } else {
         result_.diagnostics.push_back(Make(static_cast<std::uint32_t>(s.includedFrom), s.includeLine, Severity::Error,
                                            "unreadable-file",
-                                           "included file " + Quoted(s.written) + " cannot be read"));
+                                           "included file " + Quoted(s.written) + " cannot be read" +
+                                               (s.whyNotRead.empty() ? "" : ": " + s.whyNotRead)));
       }
     }
   }

@@ -64,6 +64,7 @@ struct ScriptSource {
   std::int32_t includedFrom = -1;  // index of the including file in CScript::sources; -1 at the top
   std::uint32_t includeLine = 0;   // line of the include statement in that file
   bool read = false;               // false when it could not be opened
+  std::string whyNotRead;          // the reason when it could not ("no such file", ...)
 };
 
 // Order of the table: types compared ignoring ASCII case, then names the same

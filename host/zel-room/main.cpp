@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/guarded_main.h"
 #include "host/common/json_text.h"
 #include "host/common/tool_args.h"
 #include "platform/files/files.h"
@@ -406,7 +407,9 @@ int Check(const char* script, bool all, bool json, const zel::room::RoomDevices&
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   std::string rootText;
@@ -476,3 +479,7 @@ int main(int argc, char** argv) {
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return zel::tools::GuardedMain("zel-room", &Main, argc, argv); }
