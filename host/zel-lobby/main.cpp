@@ -4,7 +4,8 @@
 //   zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R]
 //             [--mute] [--quit-after MS] [--timing]
 //
-// Keys: Escape quits, M switches the sound on and off, S saves a snapshot.
+// Keys: Ctrl+Q quits, M switches the sound on and off, S saves a snapshot;
+// Tab, Shift+Tab, the arrows, Enter, Space, Escape and the digits go to the lobby.
 // Every StartGame is printed on stdout as one line:
 //   StartGame GameNo=2 commandText=/TABLE:2001 /SEAT:3
 #include <SDL.h>
@@ -191,7 +192,8 @@ int main(int argc, char** argv) {
           if (event.type == SDL_QUIT) running = false;
           if (event.type == SDL_KEYDOWN) {
             const SDL_Keycode key = event.key.keysym.sym;
-            if (key == SDLK_ESCAPE) running = false;
+            // Escape belongs to the lobby's keys (it leaves the table dialog).
+            if (key == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) running = false;
             if (key == SDLK_m) {
               context.soundEnabled = context.soundEnabled ? 0 : 1;
               lobby.SoundSwitchChanged();

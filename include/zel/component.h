@@ -78,6 +78,9 @@ inline constexpr com::DispId DISPID_C = 3;
 inline constexpr com::DispId DISPID_D = 4;
 inline constexpr com::DispId DISPID_BeginIndication = 5;
 inline constexpr com::DispId DISPID_EndIndication = 6;
+// Beyond the four events above: the keyboard focus moved (name, description,
+// x, y, width, height of the item in control coordinates).
+inline constexpr com::DispId DISPID_FocusChanged = 7;
 
 // The host's own window messages, delivered through
 // IZelWindow::Handler()->OnHostMessage (or the typed calls of LobbyClient).
@@ -94,7 +97,7 @@ inline constexpr std::uintptr_t kCloseDialogParam = 108;
 // while the object lives (Window() is null if the window could not be made).
 // With the headless services, deliver events through HeadlessServices'
 // Deliver* functions on Window(); an SDL host calls Handler()'s OnPointerMove,
-// OnPointerDown, OnPointerUp, OnActivate, OnDraw and OnHostMessage itself.
+// OnPointerDown, OnPointerUp, OnKey, OnActivate, OnDraw and OnHostMessage itself.
 // Timers are started by the control and fired by the window services.
 class IZelWindow : public com::IUnknown {
  public:
