@@ -45,7 +45,11 @@ const RoomTable* TableById(const Room& room, std::int32_t tableId) {
 Focus TableFocus(const Room& room, const RoomTable& table) {
   const RoomGame* game = zel::room::GameOfTable(room.games, table.id);
   const bool machine = game != nullptr && game->kind == GameKindMachine;
-  return Focus{machine ? FocusKind::Machine : FocusKind::Table, table.id, table.hitX, table.hitY, table.hitWidth,
+  return Focus{machine ? FocusKind::Machine : FocusKind::Table,
+               table.id,
+               table.hitX,
+               table.hitY,
+               table.hitWidth,
                table.hitHeight};
 }
 
@@ -120,9 +124,8 @@ std::vector<Focus> CZELCtrl::FocusOrder() const {
                           navigator.sprite->GetWidth(), navigator.sprite->GetHeight()});
   }
   // Reading order: top to bottom, then left to right.
-  std::stable_sort(items.begin(), items.end(), [](const Focus& a, const Focus& b) {
-    return a.y != b.y ? a.y < b.y : a.x < b.x;
-  });
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Focus& a, const Focus& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   return items;
 }
 

@@ -23,8 +23,7 @@ void ZelControl::EventForwarder::BeginIndication(const char* a, bool B) {
 
 void ZelControl::EventForwarder::EndIndication() { point_.Fire(DISPID_EndIndication, {}); }
 
-void ZelControl::EventForwarder::FocusChanged(const char* name, const char* description, int x, int y, int w,
-                                              int h) {
+void ZelControl::EventForwarder::FocusChanged(const char* name, const char* description, int x, int y, int w, int h) {
   const com::Variant args[] = {com::Variant::Text(name != nullptr ? name : ""),
                                com::Variant::Text(description != nullptr ? description : ""),
                                com::Variant::I4(x),

@@ -130,10 +130,10 @@ TEST(Language, FromTheEnvironmentInItsOrder) {
     const char* expected;
   };
   const Case cases[] = {
-      {nullptr, nullptr, "de_DE.UTF-8", "de"},   {nullptr, "fr_FR", "de_DE.UTF-8", "fr"},
-      {"C", "fr_FR", "de_DE.UTF-8", "en"},       {"", "", "pt_BR@euro", "pt"},
-      {nullptr, nullptr, nullptr, "en"},         {nullptr, nullptr, "POSIX", "en"},
-      {nullptr, nullptr, "1234_XX", "en"},       {"de", nullptr, nullptr, "de"},
+      {nullptr, nullptr, "de_DE.UTF-8", "de"}, {nullptr, "fr_FR", "de_DE.UTF-8", "fr"},
+      {"C", "fr_FR", "de_DE.UTF-8", "en"},     {"", "", "pt_BR@euro", "pt"},
+      {nullptr, nullptr, nullptr, "en"},       {nullptr, nullptr, "POSIX", "en"},
+      {nullptr, nullptr, "1234_XX", "en"},     {"de", nullptr, nullptr, "de"},
   };
   const auto set = [](const char* name, const char* value) {
     if (value != nullptr) {
@@ -161,8 +161,9 @@ TEST(Language, FromTheEnvironmentInItsOrder) {
 
 TEST(RoomName, TheScriptsRoomNameElseItsFileName) {
   TempDir dir;
-  WriteFile("scripts/salon.dsc", "// const RoomName : \"not this\";\ninclude \"x.dsc\";\n"
-                                 "const RoomName : \"High limit salon\"; const Alpha : 1;\n");
+  WriteFile("scripts/salon.dsc",
+            "// const RoomName : \"not this\";\ninclude \"x.dsc\";\n"
+            "const RoomName : \"High limit salon\"; const Alpha : 1;\n");
   WriteFile("scripts/bar.dsc", "const Alpha : 1;\n");
   EXPECT_EQ(zel::room::RoomNameOfScript("scripts\\SALON.dsc"), "High limit salon");
   EXPECT_EQ(zel::room::RoomNameOfScript("scripts\\bar.dsc"), "bar");

@@ -231,10 +231,14 @@ TEST_F(KeyboardActivationTest, EnterAndSpaceDoWhatAClickOnTheFocusedItemDoes) {
        false,
        {Key::Tab, Key::Tab, Key::Enter, Key::ShiftTab, Key::ShiftTab, Key::ShiftTab, Key::Enter},
        "button:0"},
-      {"watch, a player seated", true, {Key::Tab, Key::Tab, Key::Enter, Key::ShiftTab, Key::ShiftTab, Key::Enter},
+      {"watch, a player seated",
+       true,
+       {Key::Tab, Key::Tab, Key::Enter, Key::ShiftTab, Key::ShiftTab, Key::Enter},
        "button:1"},
-      {"watch at an empty table does nothing", false,
-       {Key::Tab, Key::Tab, Key::Enter, Key::ShiftTab, Key::Left, Key::Enter}, "button:1"},
+      {"watch at an empty table does nothing",
+       false,
+       {Key::Tab, Key::Tab, Key::Enter, Key::ShiftTab, Key::Left, Key::Enter},
+       "button:1"},
       {"casino floor", false, {Key::Tab, Key::Tab, Key::Enter, Key::ShiftTab, Key::Enter}, "button:2"},
   };
   for (const Case& c : cases) {
