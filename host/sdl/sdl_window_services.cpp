@@ -135,6 +135,7 @@ zel::win::Point SdlWindowServices::PointerScreenPosition() const {
 }
 
 void SdlWindowServices::ShowNotice(std::string_view caption, std::string_view text) {
+  if (noticeObserver_) noticeObserver_(text);
   const std::string c(caption), t(text);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), hostWindow_);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/gy/gy_types.h"
@@ -35,6 +36,8 @@ class SdlWindowServices final : public zel::win::WindowServices {
 
   // The host's paint: presents the shared viewport (and may draw the control).
   void SetParentPaintHandler(std::function<void()> handler) { parentPaint_ = std::move(handler); }
+  // Told of each notice's text before its box is shown (null: no one).
+  void SetNoticeObserver(std::function<void(std::string_view text)> observer) { noticeObserver_ = std::move(observer); }
 
   // Loop integration. Fires every timer that is due (each at most once per
   // call); returns the number fired.
@@ -65,6 +68,7 @@ class SdlWindowServices final : public zel::win::WindowServices {
   std::vector<SdlWindow*> windows_;
   std::vector<Timer> timers_;
   std::function<void()> parentPaint_;
+  std::function<void(std::string_view)> noticeObserver_;
   bool posted_ = false;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* wait_ = nullptr;
