@@ -108,6 +108,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   bool lobbyActive() const { return m_lobbyActive; }
   bool windowActive() const { return m_windowActive; }
   bool standalone() const { return m_standalone; }
+  bool reducedMotion() const { return m_reducedMotion; }
   const std::string& commandText() const { return m_commandText; }
   const zel::render::InteractionState& interaction() const { return m_interaction; }
   const SoundAmbience& ambience() const { return m_ambience; }
@@ -150,6 +151,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   bool m_windowActive = true;
   std::string m_commandText;
   bool m_standalone = false;
+  bool m_reducedMotion = false;
   SoundAmbience m_ambience;
   std::unique_ptr<CGySprite> m_dimmedBackground;
   GyUnit* m_frameUnit = nullptr;

@@ -244,6 +244,10 @@ void LobbyClient::CloseTableDialog() {
   if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgCloseDialog, kCloseDialogParam, 0);
 }
 
+void LobbyClient::SetReducedMotion(bool reduced) {
+  if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgMotion, reduced ? 1 : 0, 0);
+}
+
 zel::win::Window* LobbyClient::Window() const { return state_ && state_->window ? state_->window->Window() : nullptr; }
 
 zel::win::WindowHandler* LobbyClient::Handler() const {

@@ -38,6 +38,14 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
               options.lang = value;
               return "";
             }});
+  line.AddSwitch("--speak",
+                 "speak the name and description of each item the keyboard focus reaches\n"
+                 "(through speech-dispatcher, when it is installed)",
+                 options.speak);
+  line.AddSwitch("--reduced-motion",
+                 "animations hold their first frame with their sounds silent, jackpot meters jump\n"
+                 "to their amounts and sound fades end at once",
+                 options.reducedMotion);
   line.AddSwitch("--timing", "print the first frame's time and the frame rate on stderr at the end", options.timing);
   line.AddNotes(
       "Keys: Ctrl+Q quits; M switches the sound off and on; S saves a snapshot of the lobby at\n"

@@ -20,6 +20,7 @@
 
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
+#include "host/zel-lobby/focus_speech.h"
 #include "host/zel-lobby/lobby_options.h"
 #include "host/zel-lobby/lobby_window.h"
 #include "host/zel-lobby/snapshot_names.h"
@@ -174,6 +175,18 @@ int main(int argc, char** argv) {
       firstRoomMissing = true;
       std::fprintf(stderr, "zel-lobby: error: cannot read scripts/room.dsc in %s\n", options.root.c_str());
     });
+    std::unique_ptr<zel::host::FocusSpeech> speech;
+    if (options.speak) {
+      speech = zel::host::FocusSpeech::Open();
+      if (!speech)
+        std::fprintf(stderr, "zel-lobby: speech is unavailable (speech-dispatcher is not installed or not running)\n");
+    }
+    if (speech) {
+      lobby.OnFocusChanged([&speech](std::string_view name, std::string_view description, int, int, int, int) {
+        speech->Say(name, description);
+      });
+    }
+    if (options.reducedMotion) lobby.SetReducedMotion(true);
     lobby.InitGame(static_cast<std::int16_t>(options.game), &context);
     services.SetNoticeObserver(nullptr);
 

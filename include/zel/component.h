@@ -91,6 +91,11 @@ inline constexpr unsigned LobbyMsgSuspend = 3026;
 inline constexpr unsigned LobbyMsgSoundChanged = 3029;
 inline constexpr unsigned LobbyMsgCloseDialog = 3030;
 inline constexpr std::uintptr_t kCloseDialogParam = 108;
+// Beyond those: 3040 sets reduced motion (low byte of the first parameter
+// nonzero) or full motion (zero). Under reduced motion animations hold their
+// first frame with their sounds silent, jackpot meters jump to their amounts
+// with their pattern still, and sound fades end at once.
+inline constexpr unsigned LobbyMsgMotion = 3040;
 
 // The control's window: the entry points of its window events, for hosts that
 // run their own window system. Both pointers are the control's and stay valid

@@ -79,6 +79,8 @@ class LobbyClient {
   void Suspend(bool suspend);
   void SoundSwitchChanged();
   void CloseTableDialog();
+  // Reduced motion on or off (message 3040).
+  void SetReducedMotion(bool reduced);
 
   // Event callbacks; setting one replaces the previous, an empty one removes it.
   void OnStartGame(std::function<void(short gameNo)> callback);

@@ -3,6 +3,7 @@
 //   key NAME          a key: tab, shift-tab, left, right, up, down, enter,
 //                     space, escape, 0..9
 //   lang CODE         the language of the texts ("de", "en", ...); before init
+//   motion reduced|full   reduced motion on or off (host message 3040)
 //
 // Trace records (written by the session's event sink):
 //   {"focus":{"kind":"table"|"machine"|"navigator"|"seat"|"button","id":..,
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "host/zel-session/session.h"
+#include "include/zel/component.h"
 
 namespace zel::session {
 namespace {
@@ -30,7 +32,16 @@ bool Lang(Session& s, const SessionLine& line) {
   return true;
 }
 
-[[maybe_unused]] const bool registered = RegisterCommand("key", &Key) && RegisterCommand("lang", &Lang);
+bool Motion(Session& s, const SessionLine& line) {
+  if (line.fields.size() != 1 || (line.fields[0] != "reduced" && line.fields[0] != "full")) return false;
+  if (zel::win::Window* window = s.ctrl ? s.ctrl->ControlWindow() : nullptr) {
+    s.win.DeliverHostMessage(*window, zel::LobbyMsgMotion, line.fields[0] == "reduced" ? 1 : 0, 0);
+  }
+  return true;
+}
+
+[[maybe_unused]] const bool registered =
+    RegisterCommand("key", &Key) && RegisterCommand("lang", &Lang) && RegisterCommand("motion", &Motion);
 
 }  // namespace
 }  // namespace zel::session
