@@ -9,6 +9,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   fonts-wqy-zenhei libspeechd-dev
   libsdl2-dev
+  libx11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xdotool x11-apps

@@ -2,8 +2,25 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zel::host {
+
+namespace {
+
+// Exact values only: other fractions blur every pixel for no gain.
+std::string ReadScale(std::string_view text, double& scale) {
+  for (const auto& [name, value] :
+       {std::pair<std::string_view, double>{"auto", 0}, {"1", 1}, {"1.5", 1.5}, {"2", 2}, {"3", 3}}) {
+    if (text == name) {
+      scale = value;
+      return "";
+    }
+  }
+  return "'" + std::string(text) + "' is not one of auto, 1, 1.5, 2, 3";
+}
+
+}  // namespace
 
 zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOptions& options) {
   zel::tools::CommandLine line("zel-lobby", "[OPTION]...",
@@ -23,6 +40,9 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   line.AddNumber("--rate", "R", "how fast the local casino's players come and go, 0.01 to 100 (default: 1)", 0.01, 100,
                  options.rate);
   line.AddSwitch("--mute", "start with the sound off and open no sound device", options.mute);
+  line.Add({"--scale", "S",
+            "window pixels per lobby pixel: auto (from the display's DPI, the default),\n1, 1.5, 2 or 3",
+            [&options](const char* value) { return ReadScale(value, options.scale); }});
   line.AddText("--snapshot-dir", "DIR", "where S saves zel-lobby-N.png (default: the current directory)",
                options.snapshotDir);
   line.AddInt("--quit-after", "MS", "quit after MS milliseconds (for tests and measurements)", 0, 86400000, quitAfter);
@@ -51,6 +71,7 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
       "Keys: Ctrl+Q quits; M switches the sound off and on; S saves a snapshot of the lobby at\n"
       "its own size. Tab, Shift+Tab, the arrows, Enter, Space, Escape and the digits go to the\n"
       "lobby: they move the focus over its tables, arrows, seats and buttons and press them.\n"
+      "The window can be resized: the lobby keeps its shape, with bars.\n"
       "Without a display zel-lobby exits with status 1: zel-session plays the lobby headless.");
   zel::tools::Parsed parsed = line.Parse(argc, argv);
   if (parsed.run && !parsed.operands.empty()) {

@@ -18,6 +18,7 @@ struct LobbyOptions {
   bool mute = false;           // no sound device at all
   long quitAfterMs = -1;       // quit after this long; -1: run until closed
   bool timing = false;         // print start-up and frame figures at the end
+  double scale = 0;            // window pixels per lobby pixel; 0: from the display's DPI
   std::string snapshotDir;     // where S writes; "": the directory zel-lobby started in
   std::string lang;            // the texts' language ("de"); "": the environment's
   bool speak = false;          // speak each focus change through speech-dispatcher

@@ -20,6 +20,7 @@
 
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
+#include "host/zel-lobby/display_scale.h"
 #include "host/zel-lobby/focus_speech.h"
 #include "host/zel-lobby/lobby_options.h"
 #include "host/zel-lobby/lobby_window.h"
@@ -116,7 +117,11 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("Casino lobby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 465, 0);
+  // The lobby draws 800 x 465 pixels; the window shows them scaled, at any size the user gives it.
+  const double scale = options.scale > 0 ? options.scale : zel::host::ScaleForDisplay(0, 800, 465);
+  SDL_Window* window =
+      SDL_CreateWindow("Casino lobby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(800 * scale + 0.5), static_cast<int>(465 * scale + 0.5), SDL_WINDOW_RESIZABLE);
   if (window == nullptr) {
     std::fprintf(stderr, "zel-lobby: cannot open a window: %s\n", SDL_GetError());
     SDL_Quit();
@@ -128,6 +133,35 @@ int main(int argc, char** argv) {
     zel::host::LobbyWindow presenter(window);
     zel::host::SdlWindowServices services(window);
     zel::win::SetServices(&services);
+    auto placeLobby = [&] {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window, &width, &height);
+      const zel::host::LobbyPlacement placement = zel::host::FitLobby(800, 465, width, height);
+      services.SetPlacement(placement);
+      presenter.SetPlacement(placement);
+    };
+    placeLobby();
+    // The notice in the lobby's own window, modal as the lobby expects: the
+    // loop here waits for Enter, Escape, Space or a click (or the window closing).
+    services.SetNoticeFallback([&](std::string_view caption, std::string_view text) {
+      presenter.SetOverlay(std::string(caption), std::string(text) + "   [OK: Enter]");
+      for (bool waiting = true; waiting;) {
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event)) break;
+        if (event.type == SDL_QUIT) {
+          SDL_PushEvent(&event);  // the main loop still has to see it
+          waiting = false;
+        }
+        if (event.type == SDL_KEYDOWN) {
+          const SDL_Keycode key = event.key.keysym.sym;
+          waiting = key != SDLK_RETURN && key != SDLK_KP_ENTER && key != SDLK_ESCAPE && key != SDLK_SPACE;
+        }
+        if (event.type == SDL_MOUSEBUTTONUP) waiting = false;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) placeLobby();
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) presenter.Redraw();
+      }
+      presenter.SetOverlay("", "");
+    });
 
     CGyEngine::Init(0);
     CGyCard* card = CGyEngine::GetFirstCard();
@@ -137,7 +171,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<CSdlSoundCard> soundCard = options.mute ? nullptr : CSdlSoundCard::Open(44100);
 
     auto casino = std::make_shared<zel::comm::LocalCasino>(zel::comm::LocalCasino::Options{options.seed, options.rate});
-    casino->LoadData("data\\casino.txt");
+    casino->LoadData("data/casino.txt");
     zel::comm::RegisterLocalCasino(casino);
 
     HostContext context;
@@ -192,6 +226,11 @@ int main(int argc, char** argv) {
 
     bool running = !firstRoomMissing;
     std::uint64_t overlayUntil = 0;
+    std::uint64_t noteUntil = 0;
+    auto showNote = [&](const std::string& text) {
+      presenter.SetNote(text);
+      noteUntil = SDL_GetTicks64() + 2000;
+    };
     const std::uint64_t start = SDL_GetTicks64();
     while (running) {
       SDL_Event event;
@@ -199,20 +238,26 @@ int main(int argc, char** argv) {
       if (SDL_WaitEventTimeout(&event, wait < 0 ? 50 : std::min(wait, 50))) {
         do {
           if (event.type == SDL_QUIT) running = false;
+          if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) placeLobby();
           if (event.type == SDL_KEYDOWN) {
             const SDL_Keycode key = event.key.keysym.sym;
             // Escape belongs to the lobby's keys (it leaves the table dialog).
             if (key == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) running = false;
-            if (key == SDLK_m) {
+            if (key == SDLK_m && soundCard == nullptr) {
+              showNote(options.mute ? "Sound off (--mute)" : "Sound off: no sound device");
+            } else if (key == SDLK_m) {
               context.soundEnabled = context.soundEnabled ? 0 : 1;
               lobby.SoundSwitchChanged();
+              showNote(context.soundEnabled ? "Sound on" : "Sound off");
             }
             if (key == SDLK_s) {
               const zel::host::SnapshotNames::Name name = snapshotNames.Next();
               if (viewport->WritePng(name.path)) {
                 std::printf("snapshot %s\n", name.shown.c_str());
+                showNote("Saved " + name.shown);
               } else {
                 std::fprintf(stderr, "zel-lobby: error: cannot write %s\n", name.shown.c_str());
+                showNote("Could not save " + name.shown);
               }
               std::fflush(stdout);
             }
@@ -230,6 +275,10 @@ int main(int argc, char** argv) {
         pending.gameNo = -1;
         lobby.InitGame(0, &context);
         overlayUntil = now + 3000;
+      }
+      if (noteUntil != 0 && now >= noteUntil) {
+        noteUntil = 0;
+        presenter.SetNote("");
       }
       if (overlayUntil != 0 && now >= overlayUntil) {
         overlayUntil = 0;
