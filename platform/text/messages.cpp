@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace zel::text {
@@ -28,7 +30,8 @@ std::string NormalizedCode(std::string_view code) {
   return out;
 }
 
-// The base library's folder, so a language's catalogue is found beside it.
+// The folder of the library `handle` was loaded from ("" when unknown), so a
+// language's catalogue is found beside the base one.
 std::string FolderOf(void* handle) {
   if (handle == nullptr) return {};
   void* symbol = ::dlsym(handle, kMessageLookupSymbol);
@@ -37,6 +40,23 @@ std::string FolderOf(void* handle) {
   const std::string path = info.dli_fname;
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// "libzel-messages.so.5" and "de" give "libzel-messages-de.so.5".
+std::string LanguageLibraryName(const std::string& code) {
+  const std::string base = kMessageLibraryName;
+  const std::size_t so = base.find(".so");
+  return so == std::string::npos ? base + "-" + code : base.substr(0, so) + "-" + code + base.substr(so);
+}
+
+// `name` in the folder of the library this code is in; empty when unknown.
+std::string BesideThisLibrary(const char* name) {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&BesideThisLibrary), &info) == 0 || info.dli_fname == nullptr) return {};
+  const std::string self = info.dli_fname;
+  const std::size_t slash = self.rfind('/');
+  if (slash == std::string::npos) return {};
+  return self.substr(0, slash + 1) + name;
 }
 
 }  // namespace
@@ -65,7 +85,12 @@ MessageLibrary& MessageLibrary::operator=(MessageLibrary&& other) noexcept {
 bool MessageLibrary::Load(const char* name) {
   Free();
   if (name == nullptr || *name == '\0') return false;
-  void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  void* handle = nullptr;
+  if (std::strchr(name, '/') == nullptr) {
+    const std::string beside = BesideThisLibrary(name);
+    if (!beside.empty()) handle = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  if (handle == nullptr) handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return false;
   void* symbol = ::dlsym(handle, kMessageLookupSymbol);
   if (symbol == nullptr) {
@@ -81,7 +106,7 @@ bool MessageLibrary::SelectLanguage(std::string_view code) {
   FreeLanguage();
   const std::string language = NormalizedCode(code);
   if (language.empty() || language == "en") return true;
-  const std::string file = "libmessages-" + language + ".so";
+  const std::string file = LanguageLibraryName(language);
   // Beside the base library first, then on the usual search path.
   void* handle = nullptr;
   if (const std::string folder = FolderOf(handle_); !folder.empty()) {
