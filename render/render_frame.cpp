@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "render/draw_list.h"
+#include "render/focus_ring.h"
 #include "render/frame.h"
 #include "render/hit_overlay.h"
 #include "render/jackpot_meter_draw.h"
@@ -61,6 +62,7 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
   }
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
+  DrawFocusRing(viewport, state.focus);
   // Last, over everything else of the frame.
   if (state.overlay) DrawHitOverlay(viewport, room, state);
 }
