@@ -91,6 +91,8 @@ constexpr KnownName kTopLevel[] = {
     {"const", "ButtonSpace"},
     {"const", "BackgroundMusic"},
     {"const", "BackgroundSound"},
+    {"const", "RoomName"},
+    {"const", "DialogLabels"},
     {"sprite", "Background"},
     {"sprite", "IdleDealer"},
     {"sprite", "IdleDealerInDialog"},
@@ -265,7 +267,13 @@ class Checker {
   // The items of a list definition (values 1, 3, 5, ...), with its shape checked:
   // ':' after the name and ',' between the items.
   std::vector<std::string> Items(const CScriptEntry& e) {
-    const CountedStringArray& v = e.values;
+    // Of a statement that runs into the next, only what comes before the next
+    // one's type word: the rest is that other definition, already told.
+    const auto runIn = runTogetherAt_.find(&e);
+    const CountedStringArray& all = e.values;
+    const CountedStringArray v(all.begin(), runIn != runTogetherAt_.end()
+                                                ? all.begin() + static_cast<std::ptrdiff_t>(runIn->second)
+                                                : all.end());
     if (!v.empty() && v[0].text() != ":") {
       Error(&e, "bad-form", Named(e) + ": expected ':' after the name, found " + Quoted(v[0].text()));
     } else {
@@ -486,6 +494,7 @@ class Checker {
         for (const char* word : kTypeWords) typeWord |= CompareNoCase(v[j].text(), word) == 0;
         if (!typeWord) continue;
         runTogether_.insert(&e);
+        runTogetherAt_[&e] = j;
         Error(&e, "missing-semicolon",
               Named(e) + ": runs into " + Quoted(std::string(v[j].text()) + " " + std::string(v[j + 1].text())) +
                   ": a ';' is missing, so that definition is not read");
@@ -943,6 +952,7 @@ class Checker {
   std::set<const CScriptEntry*> duplicate_, runTogether_, checkedPoints_, checkedSprites_, checkedSounds_,
       checkedSteps_, warnedCapacity_;
   std::map<const CScriptEntry*, std::size_t> pointCounts_;
+  std::map<const CScriptEntry*, std::size_t> runTogetherAt_;
   std::set<std::int32_t> tableIds_;
   std::map<std::int32_t, Rect> tableAreas_;
   std::unordered_map<std::string, PictureInfo> pictures_;

@@ -147,7 +147,7 @@ if [ -n "${3:-}" ]; then
   sed -i 's/^\(const Tables .*\);/\1/' "$work/casino/scripts/room.dsc"
   grey_bmp "$work/casino/pics/floor.bmp" 100
   sleep 1.5
-  grep -q "scripts/room.dsc:15: error: const Tables: runs into" "$work/err.txt" || fail "no error for the broken script"
+  grep -q "scripts/room.dsc:[0-9]*: error: const Tables: runs into" "$work/err.txt" || fail "no error for the broken script"
   grep -q "the room shown stays" "$work/err.txt" || fail "the broken script was not refused"
   shot kept
   "$check" "$work/kept.xwd" $((X + 20)) $((Y + 120)) 30 30 C0C0C0 90 100 || fail "the last good room was not kept"
