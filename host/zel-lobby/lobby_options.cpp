@@ -7,6 +7,9 @@ namespace zel::host {
 
 namespace {
 
+constexpr double kQuietestVolume = -100;  // and below: silence
+constexpr double kLoudestVolume = 0;      // the card never amplifies
+
 // Exact values only: other fractions blur every pixel for no gain.
 std::string ReadScale(std::string_view text, double& scale) {
   for (const auto& [name, value] :
@@ -44,11 +47,18 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
             [&options](const char* value) { return ReadScale(value, options.scale); }});
   line.AddText("--snapshot-dir", "DIR", "where S saves zel-lobby-N.png (default: the current directory)",
                options.snapshotDir);
+  line.AddNumber("--music-volume", "DB", "music volume in dB, -100 (silent) to 0 (default: 0)", kQuietestVolume,
+                 kLoudestVolume, options.musicVolume);
+  line.AddNumber("--ambient-volume", "DB", "ambient sound volume in dB, -100 to 0 (default: 0)", kQuietestVolume,
+                 kLoudestVolume, options.ambientVolume);
+  line.AddNumber("--effects-volume", "DB", "effects (the animations' sounds) volume in dB, -100 to 0 (default: 0)",
+                 kQuietestVolume, kLoudestVolume, options.effectsVolume);
   line.AddInt("--quit-after", "MS", "quit after MS milliseconds (for tests and measurements)", 0, 86400000, quitAfter);
   line.AddSwitch("--timing", "print the first frame's time and the frame rate on stderr at the end", options.timing);
   line.AddNotes(
       "Keys: Escape quits; M switches the sound off and on; S saves a snapshot of the lobby at\n"
-      "its own size. The window can be resized: the lobby keeps its shape, with bars.\n"
+      "its own size; F5/F6 turn the music down/up, F7/F8 the ambience, F9/F10 the effects\n"
+      "(3 dB a step). The window can be resized: the lobby keeps its shape, with bars.\n"
       "Without a display zel-lobby exits with status 1: zel-session plays the lobby headless.");
   zel::tools::Parsed parsed = line.Parse(argc, argv);
   if (parsed.run && !parsed.operands.empty()) {

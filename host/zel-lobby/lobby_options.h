@@ -18,6 +18,9 @@ struct LobbyOptions {
   bool mute = false;        // no sound device at all
   long quitAfterMs = -1;    // quit after this long; -1: run until closed
   bool timing = false;      // print start-up and frame figures at the end
+  double musicVolume = 0;    // dB at the sound card for each kind of sound
+  double ambientVolume = 0;
+  double effectsVolume = 0;
   double scale = 0;         // window pixels per lobby pixel; 0: from the display's DPI
   std::string snapshotDir;  // where S writes; "": the directory zel-lobby started in
 };
