@@ -102,12 +102,9 @@ TEST_P(SoundTest, KindVolumesApplyAtTheCardOnTopOfEachSoundsOwn) {
     double musicDb, effectDb, expected;
   };
   const Case cases[] = {
-      {0, 0, 0.5 + 0.5 * g6},
-      {-6, 0, 0.5 * g6 + 0.5 * g6},
-      {0, -100, 0.5},
-      {-100, -100, 0.0},
-      {12, 0, 0.5 + 0.5 * g6},  // the card never amplifies
-      {NAN, 0, 0.5 * g6},       // NaN is silence
+      {0, 0, 0.5 + 0.5 * g6}, {-6, 0, 0.5 * g6 + 0.5 * g6}, {0, -100, 0.5},
+      {-100, -100, 0.0},      {12, 0, 0.5 + 0.5 * g6},  // the card never amplifies
+      {NAN, 0, 0.5 * g6},                               // NaN is silence
   };
   for (const Case& c : cases) {
     card_.ClearOutput();
