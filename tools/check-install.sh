@@ -26,10 +26,28 @@ version=$("$prefix/bin/zel-lobby" --version)
 cmake -DSESSION_BIN="$prefix/bin/zel-session" -DDEMO_DIR="$prefix/share/zel/casino" -DSOURCE_DIR="$source_dir" \
   -DWORK_DIR="$work/tour" -P tests/session/tour_golden.cmake
 
+for data in casino/scripts/room.dsc sessions/tour.session messages/messages.txt typelib/ZELLib.txt; do
+  [ -s "$prefix/share/zel/$data" ] || fail "share/zel/$data is missing"
+done
+
 export ZEL_REGISTRY="$work/registry"
 "$prefix/bin/zel-register" register >/dev/null
-"$prefix/bin/zel-register" list | grep "ZEL.ZELCtrl.1 $prefix/lib/libzel.so" >/dev/null ||
-  fail "zel-register did not register $prefix/lib/libzel.so"
+"$prefix/bin/zel-register" list | grep -x "class {[-0-9A-F]*} ZEL.ZELCtrl.1 $prefix/lib/libzel.so.5" >/dev/null ||
+  fail "zel-register did not register $prefix/lib/libzel.so.5"
+
+# The installed reference host plays the installed demo and registers the
+# installed lobby on its first run; ZEL_DATA_DIR moves the data elsewhere.
+if command -v xvfb-run >/dev/null 2>&1; then
+  rm -f "$ZEL_REGISTRY"
+  xvfb-run -a "$prefix/bin/zel-lobby" --mute --quit-after 500 >/dev/null 2>"$work/lobby.log" ||
+    { cat "$work/lobby.log" >&2; fail "the installed zel-lobby did not run the installed demo"; }
+  grep -x "path = $prefix/lib/libzel.so.5" "$ZEL_REGISTRY" >/dev/null ||
+    fail "the installed zel-lobby did not register $prefix/lib/libzel.so.5"
+  if ZEL_DATA_DIR="$work/nowhere" xvfb-run -a "$prefix/bin/zel-lobby" --mute --quit-after 500 >/dev/null 2>"$work/lobby.log" ||
+    ! grep "$work/nowhere/casino" "$work/lobby.log" >/dev/null; then
+    fail "zel-lobby did not look for the casino in ZEL_DATA_DIR"
+  fi
+fi
 
 expected="StartGame 22 /SUBTYPE:101"
 cmake -S examples/minimal-host -B "$work/host-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,19 @@ TEST(ZelRegisterTool, WithoutALibraryRegistersTheOneBuiltOrInstalledBesideIt) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string text = ReadFile("reg");
   EXPECT_TRUE(Has(text, "path = " + RealPath(ZEL_LIBRARY_PATH) + "\n")) << text;
+}
+
+TEST(ZelRegisterTool, RegistersTheLibraryByThePathItWasGiven) {
+  // A link (as lib/libzel.so.5 is) stays in the registry: an upgrade moves the
+  // link to the new release, the entry stays valid.
+  TempDir dir;
+  std::error_code error;
+  std::filesystem::create_symlink(RealPath(ZEL_LIBRARY_PATH), "libzel-link.so.5", error);
+  ASSERT_FALSE(error) << error.message();
+  const RunResult r = RunTool("--registry reg register libzel-link.so.5");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string link = (std::filesystem::current_path() / "libzel-link.so.5").string();
+  EXPECT_TRUE(Has(ReadFile("reg"), "path = " + link + "\n")) << ReadFile("reg");
 }
 
 TEST(ZelRegisterTool, ListMarksLibrariesThatAreGone) {
