@@ -44,7 +44,8 @@ void SoundAmbience::Start(CSoundCard* card, const std::string& musicFile, const 
     StartBackgroundSound(musicSound_, card, musicFile, SoundKind::kMusic, minVolume, soundOn, musicVolume_, musicFade_);
   }
   if (!ambientFile.empty()) {
-    StartBackgroundSound(ambientSound_, card, ambientFile, SoundKind::kAmbient, minVolume, soundOn, ambientVolume_, ambientFade_);
+    StartBackgroundSound(ambientSound_, card, ambientFile, SoundKind::kAmbient, minVolume, soundOn, ambientVolume_,
+                         ambientFade_);
   }
 }
 
