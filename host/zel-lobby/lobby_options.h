@@ -21,8 +21,11 @@ struct LobbyOptions {
   double musicVolume = 0;  // dB at the sound card for each kind of sound
   double ambientVolume = 0;
   double effectsVolume = 0;
-  double scale = 0;         // window pixels per lobby pixel; 0: from the display's DPI
-  std::string snapshotDir;  // where S writes; "": the directory zel-lobby started in
+  double scale = 0;            // window pixels per lobby pixel; 0: from the display's DPI
+  std::string snapshotDir;     // where S writes; "": the directory zel-lobby started in
+  std::string lang;            // the texts' language ("de"); "": the environment's
+  bool speak = false;          // speak each focus change through speech-dispatcher
+  bool reducedMotion = false;  // animations held, meters and fades without motion
 };
 
 // Reads argv into `options` (which holds the defaults). Help and version
