@@ -179,6 +179,8 @@ int Main(int argc, char** argv) {
     // The notice in the lobby's own window, modal as the lobby expects: the
     // loop here waits for Enter, Escape, Space or a click (or the window closing).
     services.SetNoticeFallback([&](std::string_view caption, std::string_view text) {
+      // On a driver that shows nothing no one could answer: stderr has the notice already.
+      if (zel::host::VideoDriverIsInvisible()) return;
       presenter.SetOverlay(std::string(caption), std::string(text) + "   [OK: Enter]");
       for (bool waiting = true; waiting;) {
         SDL_Event event;
