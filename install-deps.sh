@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xdotool x11-apps
+  nats-server libnats-dev nlohmann-json3-dev openssl
 )
 
 missing=()

@@ -20,6 +20,10 @@ class CommEvents {
   virtual ~CommEvents() = default;
   virtual void TablesUpdated(const char* tableList) = 0;
   virtual void JackpotsUpdated(const char* jackpotLines) = 0;
+  // Beyond the two events above: a networked component lost its server
+  // (false) or is connected and resynchronised again (true). Components that
+  // need no network never call it.
+  virtual void ConnectionChanged(bool connected) {}
 };
 
 class CommComponent {
