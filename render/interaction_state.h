@@ -21,6 +21,8 @@ struct InteractionState {
   ButtonState button = ButtonState::Normal;
   // Set for 300 ms after a navigation arrow: the pointer is ignored meanwhile.
   bool navLock = false;
+  // The casino's server is away: the last state stays, with a marker.
+  bool reconnecting = false;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
 };

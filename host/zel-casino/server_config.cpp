@@ -146,20 +146,24 @@ int ServerConfig(const Options& options) {
       List(readApi) + " }, subscribe: { allow: " + List(subscribe) + " } } }\n"
       "  ]\n}\n";
   const std::string server = "tls://localhost:" + std::to_string(options.port);
-  const auto settings = [&](const char* user, const std::string& password) {
+  const auto settings = [&](const char* user) {
     return "# casino settings for the " + std::string(user) + " (ZEL_CASINO=this file)\nserver = " + server +
-           "\ncasino = " + casino + "\ntls_ca = " + at("ca.pem") + "\nuser = " + user + "\npassword = " + password +
-           "\n";
+           "\ncasino = " + casino + "\ntls_ca = " + at("ca.pem") + "\ncreds = " + (out / user).string() + ".creds\n";
+  };
+  const auto creds = [&](const char* user, const std::string& password) {
+    return "# credentials of the " + std::string(user) + " user\nuser = " + user + "\npassword = " + password + "\n";
   };
   if (!WriteFile(out / "nats-server.conf", conf, true, &error) ||
-      !WriteFile(out / "feed.settings", settings("feed", feedPassword), true, &error) ||
-      !WriteFile(out / "lobby.settings", settings("lobby", lobbyPassword), true, &error)) {
+      !WriteFile(out / "feed.creds", creds("feed", feedPassword), true, &error) ||
+      !WriteFile(out / "lobby.creds", creds("lobby", lobbyPassword), true, &error) ||
+      !WriteFile(out / "feed.settings", settings("feed"), false, &error) ||
+      !WriteFile(out / "lobby.settings", settings("lobby"), false, &error)) {
     std::cerr << "zel-casino: error: " << error << "\n";
     return 1;
   }
   fs::remove(out / "server.csr", ec);
   std::cout << "wrote " << at("nats-server.conf") << " (run: nats-server -c " << at("nats-server.conf")
-            << "), feed.settings and lobby.settings\n";
+            << "), feed.settings, lobby.settings and their .creds files\n";
   return 0;
 }
 

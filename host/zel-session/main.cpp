@@ -1,5 +1,7 @@
-// zel-session [--root DIR] SESSION
+// zel-session [--root DIR] [--casino URL [--casino-name NAME] [--casino-creds FILE] [--casino-ca FILE]] SESSION
 //
+// --casino: the lobby's component is the network casino at URL (several
+// URLs separated by commas) instead of the fixed-answer one.
 // Plays a session file against a lobby hosted headless (virtual clock, memory
 // sound card, fixed-answer component) and prints what the lobby tells the
 // outside as JSON Lines on stdout. The lobby runs in DIR (default: the current
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/zel-session/network_casino.h"
 #include "host/zel-session/session.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
@@ -21,7 +24,8 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: zel-session [--root DIR] SESSION\n";
+  std::cerr << "usage: zel-session [--root DIR] [--casino URL [--casino-name NAME] [--casino-creds FILE] "
+               "[--casino-ca FILE]] SESSION\n";
   return 2;
 }
 
@@ -32,11 +36,22 @@ int main(int argc, char** argv) {
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   std::string root;
   std::string sessionPath;
+  zel::casino::CasinoSettings casino;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--root") {
       if (i + 1 >= argc) return Usage();
       root = argv[++i];
+    } else if (arg == "--casino" || arg == "--casino-name" || arg == "--casino-creds" || arg == "--casino-ca") {
+      if (i + 1 >= argc) return Usage();
+      const std::string value = argv[++i];
+      if (arg == "--casino") casino.servers = zel::casino::SplitServers(value);
+      if (arg == "--casino-name") {
+        if (!zel::casino::ValidCasinoName(value)) return Usage();
+        casino.casino = value;
+      }
+      if (arg == "--casino-creds") casino.credsFile = value;
+      if (arg == "--casino-ca") casino.tlsCa = value;
     } else if (sessionPath.empty() && !(arg.size() > 1 && arg[0] == '-')) {
       sessionPath = arg;
     } else {
@@ -44,6 +59,7 @@ int main(int argc, char** argv) {
     }
   }
   if (sessionPath.empty()) return Usage();
+  if (!casino.servers.empty()) zel::session::UseNetworkCasino(casino);
 
   std::ifstream file(sessionPath, std::ios::binary);
   if (!file) {

@@ -35,7 +35,7 @@ std::vector<std::string> SplitServers(std::string_view urls) {
   return out;
 }
 
-std::optional<CasinoSettings> ReadSettingsFile(const std::string& path, std::string* error) {
+std::optional<CasinoSettings> ReadSettingsFile(const std::string& path, std::string* error, bool needServer) {
   std::ifstream file(path);
   if (!file) {
     if (error) *error = path + ": cannot read the file";
@@ -73,7 +73,10 @@ std::optional<CasinoSettings> ReadSettingsFile(const std::string& path, std::str
       return fail("unknown key \"" + std::string(key) + "\"");
     }
   }
-  if (settings.servers.empty()) return fail("no server given");
+  if (needServer && settings.servers.empty()) {
+    if (error) *error = path + ": no server given";
+    return std::nullopt;
+  }
   return settings;
 }
 

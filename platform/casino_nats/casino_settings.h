@@ -6,7 +6,8 @@
 //   server = nats://casino-b.example:4222
 //   casino = zel_demo                         (the bucket; default zel_demo)
 //   tls_ca = /etc/zel/casino-ca.pem           (trust only this CA; implies TLS)
-//   creds = /etc/zel/lobby.creds              (a credentials file)
+//   creds = /etc/zel/lobby.creds              (a credentials file: a NATS user
+//                                              JWT file, or user/password lines)
 //   user = lobby                              (or a user and password)
 //   password = ...
 #pragma once
@@ -36,7 +37,7 @@ bool ValidCasinoName(std::string_view name);
 std::vector<std::string> SplitServers(std::string_view urls);
 
 // Reads a settings file; nullopt with *error "<file>:<line>: <what>" when it
-// cannot be read or a line is not understood.
-std::optional<CasinoSettings> ReadSettingsFile(const std::string& path, std::string* error);
+// cannot be read, a line is not understood, or (with needServer) no server is given.
+std::optional<CasinoSettings> ReadSettingsFile(const std::string& path, std::string* error, bool needServer = true);
 
 }  // namespace zel::casino

@@ -1,6 +1,8 @@
 #include "platform/casino_nats/nats_link.h"
 
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 namespace zel::casino {
@@ -79,7 +81,19 @@ std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, Conn
     if (s != NATS_OK) return fail(NatsError("cannot use the CA file " + settings.tlsCa, s));
   }
   if (!settings.credsFile.empty()) {
-    s = natsOptions_SetUserCredentialsFromFiles(o, settings.credsFile.c_str(), nullptr);
+    std::ifstream file(settings.credsFile);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) return fail("cannot read the credentials file " + settings.credsFile);
+    if (text.str().find("BEGIN NATS USER JWT") != std::string::npos) {
+      s = natsOptions_SetUserCredentialsFromFiles(o, settings.credsFile.c_str(), nullptr);
+    } else {
+      // "user = NAME" and "password = SECRET" lines.
+      std::string error;
+      auto read = ReadSettingsFile(settings.credsFile, &error, /*needServer=*/false);
+      if (!read || read->user.empty()) return fail("the credentials file " + settings.credsFile + " names no user");
+      s = natsOptions_SetUserInfo(o, read->user.c_str(), read->password.c_str());
+    }
     if (s != NATS_OK) return fail(NatsError("cannot use the credentials file " + settings.credsFile, s));
   } else if (!settings.user.empty()) {
     s = natsOptions_SetUserInfo(o, settings.user.c_str(), settings.password.c_str());
