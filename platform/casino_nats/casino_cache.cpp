@@ -21,23 +21,25 @@ std::vector<std::int32_t> ParseTableList(std::string_view list) {
   return ids;
 }
 
+// A refused value still counts as seen at its revision: the same bad value
+// read again is not reported again, and an older good value stays older.
 Applied CasinoCache::ApplyPut(const FeedKey& key, std::string_view bytes, std::uint64_t revision, std::string* error) {
   if (key.kind == KeyKind::Table) {
-    auto decoded = DecodeTable(bytes, casino_, key.id, error);
-    if (!decoded) return Applied::Refused;
     TableEntry& entry = tables_[key.id];
     if (revision <= entry.revision) return Applied::Unchanged;
     entry.revision = revision;
+    auto decoded = DecodeTable(bytes, casino_, key.id, error);
+    if (!decoded) return Applied::Refused;
     const bool same = entry.present && entry.value == *decoded;
     entry.present = true;
     entry.value = std::move(*decoded);
     return same ? Applied::Unchanged : Applied::Changed;
   }
-  auto decoded = DecodeJackpot(bytes, casino_, key.id, error);
-  if (!decoded) return Applied::Refused;
   JackpotEntry& entry = jackpots_[key.id];
   if (revision <= entry.revision) return Applied::Unchanged;
   entry.revision = revision;
+  auto decoded = DecodeJackpot(bytes, casino_, key.id, error);
+  if (!decoded) return Applied::Refused;
   const bool same = entry.present && entry.amount == decoded->amount;
   entry.present = true;
   entry.amount = decoded->amount;
