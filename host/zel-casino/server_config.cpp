@@ -32,7 +32,10 @@ bool RunProgram(const std::vector<std::string>& args, std::string* error) {
   }
   if (pid == 0) {
     const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDOUT_FILENO);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -118,6 +121,7 @@ int ServerConfig(const Options& options) {
   // What reading and watching the bucket needs: stream lookups, reads of the
   // last value, watchers (ordered consumers) and the republished changes.
   const std::vector<std::string> readApi = {"$JS.API.INFO",
+                                            "$JS.API.STREAM.NAMES",
                                             "$JS.API.STREAM.INFO." + stream,
                                             "$JS.API.STREAM.MSG.GET." + stream,
                                             "$JS.API.DIRECT.GET." + stream,
