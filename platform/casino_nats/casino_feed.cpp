@@ -25,6 +25,12 @@ FeedWriter::~FeedWriter() {
 
 bool FeedWriter::Connected() const { return link_ && link_->Connected(); }
 
+std::string FeedWriter::ConnectedUrl() const {
+  char url[256] = {};
+  if (!link_ || natsConnection_GetConnectedUrl(link_->Connection(), url, sizeof url) != NATS_OK) return {};
+  return url;
+}
+
 bool FeedWriter::Put(const std::string& key, const std::string& bytes, std::string* error) {
   // While the link is down a put would only wait for its timeout.
   if (!Connected()) {

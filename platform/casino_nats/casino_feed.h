@@ -37,6 +37,8 @@ class FeedWriter {
   bool Flush(std::string* error = nullptr);
   std::size_t Unsent() const { return unsent_.size(); }
   bool Connected() const;
+  // The server the feed talks to now ("" when none).
+  std::string ConnectedUrl() const;
   const std::string& Casino() const { return casino_; }
 
  private:
