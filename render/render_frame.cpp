@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/connection_marker_draw.h"
 #include "render/draw_list.h"
 #include "render/frame.h"
 #include "render/jackpot_meter_draw.h"
@@ -60,6 +61,7 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
   }
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
+  if (state.reconnecting) DrawConnectionMarker(viewport);
 }
 
 }  // namespace zel::render
