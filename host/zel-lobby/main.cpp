@@ -3,7 +3,10 @@
 //
 //   zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R]
 //             [--mute] [--quit-after MS] [--timing]
+//             [--casino URL [--casino-name NAME] [--casino-creds FILE] [--casino-ca FILE]]
 //
+// --casino (or a settings file named by ZEL_CASINO) shows a casino served over
+// the network instead of the built-in one.
 // Keys: Escape quits, M switches the sound on and off, S saves a snapshot.
 // Every StartGame is printed on stdout as one line:
 //   StartGame GameNo=2 commandText=/TABLE:2001 /SEAT:3
@@ -23,9 +26,11 @@
 #include "host/zel-lobby/lobby_window.h"
 #include "include/zel/host_context.h"
 #include "include/zel/lobby_client.h"
+#include "platform/casino_nats/nats_casino.h"
 #include "platform/comm/local_casino.h"
 #include "platform/gy/gy.h"
 #include "platform/log/log.h"
+#include "platform/win/loop_tasks.h"
 #include "platform/win/win.h"
 
 #ifndef ZEL_DEMO_DIR
@@ -49,6 +54,7 @@ struct Options {
   bool mute = false;
   long quitAfterMs = -1;
   bool timing = false;
+  zel::casino::CasinoSettings casino;  // no servers: the built-in casino
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -71,10 +77,15 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     else if (arg == "--quit-after" && (v = value("--quit-after"))) options.quitAfterMs = std::atol(v);
     else if (arg == "--mute") options.mute = true;
     else if (arg == "--timing") options.timing = true;
+    else if (arg == "--casino" && (v = value("--casino"))) options.casino.servers = zel::casino::SplitServers(v);
+    else if (arg == "--casino-name" && (v = value("--casino-name"))) options.casino.casino = v;
+    else if (arg == "--casino-creds" && (v = value("--casino-creds"))) options.casino.credsFile = v;
+    else if (arg == "--casino-ca" && (v = value("--casino-ca"))) options.casino.tlsCa = v;
     else {
       std::fprintf(stderr,
                    "usage: zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R] [--mute] "
-                   "[--quit-after MS] [--timing]\n");
+                   "[--quit-after MS] [--timing]\n"
+                   "                 [--casino URL [--casino-name NAME] [--casino-creds FILE] [--casino-ca FILE]]\n");
       return false;
     }
   }
@@ -145,9 +156,24 @@ int main(int argc, char** argv) {
     viewport->SetPresenter(&presenter);
     std::unique_ptr<CSdlSoundCard> soundCard = options.mute ? nullptr : CSdlSoundCard::Open(44100);
 
-    auto casino = std::make_shared<zel::comm::LocalCasino>(zel::comm::LocalCasino::Options{options.seed, options.rate});
-    casino->LoadData("data\\casino.txt");
-    zel::comm::RegisterLocalCasino(casino);
+    std::shared_ptr<zel::comm::LocalCasino> casino;
+    if (options.casino.servers.empty()) {
+      if (auto fromFile = zel::casino::SettingsFromEnvironment()) options.casino = *fromFile;
+    }
+    if (!options.casino.servers.empty()) {
+      zel::casino::RegisterNatsCasino(options.casino);
+      // The component's deliveries wake the loop at once.
+      const Uint32 wakeEvent = SDL_RegisterEvents(1);
+      zel::win::SetLoopWaker([wakeEvent] {
+        SDL_Event wake{};
+        wake.type = wakeEvent;
+        SDL_PushEvent(&wake);
+      });
+    } else {
+      casino = std::make_shared<zel::comm::LocalCasino>(zel::comm::LocalCasino::Options{options.seed, options.rate});
+      casino->LoadData("data\\casino.txt");
+      zel::comm::RegisterLocalCasino(casino);
+    }
 
     HostContext context;
     std::memset(&context, 0, sizeof context);
@@ -206,7 +232,8 @@ int main(int argc, char** argv) {
         } while (SDL_PollEvent(&event));
       }
       const std::uint64_t now = SDL_GetTicks64();
-      casino->Advance(static_cast<std::uint32_t>(now));
+      if (casino) casino->Advance(static_cast<std::uint32_t>(now));
+      zel::win::RunLoopTasks();
       services.RunDueTimers();
       if (pending.gameNo >= 0) {
         // The host "starts" the game: the lobby rests meanwhile.
@@ -234,6 +261,7 @@ int main(int argc, char** argv) {
     }
     lobby.Reset();
     zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
+    zel::win::SetLoopWaker({});
     viewport->SetPresenter(nullptr);
     viewport.reset();
     soundCard.reset();
