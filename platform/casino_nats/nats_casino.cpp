@@ -271,6 +271,7 @@ void NatsCasino::Core::Run() {
   };
 
   bool firstAttempt = true;
+  bool retryLater = false;
   for (;;) {
     {
       std::lock_guard lock(mutex);
@@ -322,7 +323,11 @@ void NatsCasino::Core::Run() {
     std::uint64_t ticket = 0;
     {
       std::unique_lock lock(mutex);
-      wake.wait_for(lock, kRetry, [&] { return stop || registerDirty || resyncWanted || syncWanted; });
+      // After a failed pass the next one waits a little; otherwise the thread
+      // sleeps until there is work.
+      if (retryLater) wake.wait_for(lock, kRetry, [&] { return stop; });
+      retryLater = false;
+      wake.wait(lock, [&] { return stop || registerDirty || resyncWanted || syncWanted; });
       if (stop) break;
       tables = registered;
       doRegister = std::exchange(registerDirty, false);
@@ -353,13 +358,14 @@ void NatsCasino::Core::Run() {
       }
       // Subscribed first, read second: a change made in between arrives
       // through both and the newer revision wins.
-      if (!doResync && natsConnection_FlushTimeout(link->Connection(), kReadTimeoutMs) == NATS_OK) {
-        for (std::int32_t id : added)
-          if (!readKey({KeyKind::Table, id}, nullptr)) {
-            std::lock_guard lock(mutex);
-            resyncWanted = true;
-            break;
-          }
+      if (!doResync) {
+        bool read = natsConnection_FlushTimeout(link->Connection(), kReadTimeoutMs) == NATS_OK;
+        for (auto it = added.begin(); read && it != added.end(); ++it) read = readKey({KeyKind::Table, *it}, nullptr);
+        if (!read) {
+          std::lock_guard lock(mutex);
+          resyncWanted = true;
+          retryLater = true;
+        }
       }
     }
     if (doResync) {
@@ -370,6 +376,8 @@ void NatsCasino::Core::Run() {
         }
         lastError.clear();
         SetConnection(true);
+      } else {
+        retryLater = true;
       }
     }
     if (doSync) {
@@ -381,6 +389,8 @@ void NatsCasino::Core::Run() {
           syncFetched = true;
           syncTargets = std::move(targets);
         }
+      } else {
+        retryLater = true;
       }
     }
   }

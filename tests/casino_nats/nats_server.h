@@ -39,6 +39,7 @@ class NatsServer {
   void Stop();
   bool Running() const { return pid_ > 0; }
   int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
   std::string Url() const { return "nats://127.0.0.1:" + std::to_string(port_); }
   const std::string& LogPath() const { return logPath_; }
 
