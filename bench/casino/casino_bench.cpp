@@ -179,7 +179,8 @@ int main(int argc, char** argv) {
     value.seats = 7;
     value.stakes = 500;
     value.second = 50000;
-    value.users = {{1 + static_cast<int>(random() % 7), 1 + static_cast<int>(random() % 8), "t" + std::to_string(stamp)}};
+    value.users = {
+        {1 + static_cast<int>(random() % 7), 1 + static_cast<int>(random() % 8), "t" + std::to_string(stamp)}};
     return value;
   };
   for (int id = 1; id <= tables; ++id) feed->PutTable(tableValue(id, 0));
@@ -194,7 +195,8 @@ int main(int argc, char** argv) {
     std::vector<int> ids(static_cast<std::size_t>(tables));
     for (int k = 0; k < tables; ++k) ids[static_cast<std::size_t>(k)] = k + 1;
     std::shuffle(ids.begin(), ids.end(), random);
-    for (int k = 0; k < watch && k < tables; ++k) list += (k ? "\t" : "") + std::to_string(ids[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < watch && k < tables; ++k)
+      list += (k ? "\t" : "") + std::to_string(ids[static_cast<std::size_t>(k)]);
     lobby->Register(list);
     all.push_back(std::move(lobby));
   }
@@ -234,7 +236,8 @@ int main(int argc, char** argv) {
       value.seats = 7;
       value.stakes = 500;
       value.second = 50000;
-      value.users = {{1 + static_cast<int>(pick() % 7), 1 + static_cast<int>(pick() % 8), "t" + std::to_string(NowNs())}};
+      value.users = {
+          {1 + static_cast<int>(pick() % 7), 1 + static_cast<int>(pick() % 8), "t" + std::to_string(NowNs())}};
       feed->PutTable(value);
       ++writes;
     }
@@ -250,8 +253,9 @@ int main(int argc, char** argv) {
 
   std::printf("lobbies %d, tables %d, watched per lobby %d, feed %d changes/s for %.0f s (%ld written)\n", lobbies,
               tables, watch, rate, seconds, writes.load());
-  std::printf("latency write -> TablesUpdated on the lobby thread: %zu deliveries, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-              latencies.size(), Percentile(latencies, 0.5), Percentile(latencies, 0.99), Percentile(latencies, 1.0));
+  std::printf(
+      "latency write -> TablesUpdated on the lobby thread: %zu deliveries, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+      latencies.size(), Percentile(latencies, 0.5), Percentile(latencies, 0.99), Percentile(latencies, 1.0));
   std::printf("CPU per lobby: idle %.4f %% of a core, active %.4f %% (the process: idle %.2f %%, active %.2f %%)\n",
               100 * idleCpu / lobbies, 100 * activeCpu / lobbies, 100 * idleCpu, 100 * activeCpu);
   std::printf("nats-server CPU: idle %.2f %%, active %.2f %% of a core\n", 100 * idleServer, 100 * activeServer);

@@ -110,8 +110,7 @@ int Serve(const Options& options) {
   casino.SetEvents(&changed);
   for (std::int32_t id : casino.TableIds()) WriteTable(*feed, casino, id);
   WriteJackpots(*feed, casino);
-  std::cerr << "zel-casino: serving " << casino.TableIds().size() << " tables into " << options.settings.casino
-            << "\n";
+  std::cerr << "zel-casino: serving " << casino.TableIds().size() << " tables into " << options.settings.casino << "\n";
 
   const auto start = Clock::now();
   bool wasConnected = true;

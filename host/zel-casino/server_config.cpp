@@ -69,7 +69,8 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text, bool 
   }
   file << text;
   file.close();
-  if (secret) std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  if (secret)
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   return static_cast<bool>(file) || (*error = "cannot write " + path.string(), false);
 }
 
@@ -100,8 +101,8 @@ int ServerConfig(const Options& options) {
       RunProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", curve, "-nodes", "-keyout", at("ca-key.pem"),
                   "-out", at("ca.pem"), "-days", "3650", "-subj", "/CN=zel casino " + casino + " CA"},
                  &error) &&
-      WriteFile(out / "server-ext.cnf",
-                "subjectAltName=DNS:localhost,IP:127.0.0.1\nextendedKeyUsage=serverAuth\n", false, &error) &&
+      WriteFile(out / "server-ext.cnf", "subjectAltName=DNS:localhost,IP:127.0.0.1\nextendedKeyUsage=serverAuth\n",
+                false, &error) &&
       RunProgram({"openssl", "req", "-newkey", "ec", "-pkeyopt", curve, "-nodes", "-keyout", at("server-key.pem"),
                   "-out", at("server.csr"), "-subj", "/CN=localhost"},
                  &error) &&
@@ -137,18 +138,28 @@ int ServerConfig(const Options& options) {
   feedPublish.push_back("$KV." + casino + ".>");
   const std::vector<std::string> subscribe = {"_INBOX.>", "zel.casino." + casino + ".>"};
 
-  const std::string conf =
-      "# nats-server configuration for the casino " + casino + " (written by zel-casino server-config)\n"
-      "host: " + Quoted(options.host) + "\nport: " + std::to_string(options.port) + "\n"
-      "jetstream {\n  store_dir: " + Quoted((out / "store").string()) + "\n}\n"
-      "tls {\n  cert_file: " + Quoted(at("server.pem")) + "\n  key_file: " + Quoted(at("server-key.pem")) +
-      "\n  ca_file: " + Quoted(at("ca.pem")) + "\n  timeout: 2\n}\n"
-      "authorization {\n  users = [\n"
-      "    { user: \"feed\", password: " + Quoted(feedPassword) + ",\n      permissions: { publish: { allow: " +
-      List(feedPublish) + " }, subscribe: { allow: " + List(subscribe) + " } } }\n"
-      "    { user: \"lobby\", password: " + Quoted(lobbyPassword) + ",\n      permissions: { publish: { allow: " +
-      List(readApi) + " }, subscribe: { allow: " + List(subscribe) + " } } }\n"
-      "  ]\n}\n";
+  const std::string conf = "# nats-server configuration for the casino " + casino +
+                           " (written by zel-casino server-config)\n"
+                           "host: " +
+                           Quoted(options.host) + "\nport: " + std::to_string(options.port) +
+                           "\n"
+                           "jetstream {\n  store_dir: " +
+                           Quoted((out / "store").string()) +
+                           "\n}\n"
+                           "tls {\n  cert_file: " +
+                           Quoted(at("server.pem")) + "\n  key_file: " + Quoted(at("server-key.pem")) +
+                           "\n  ca_file: " + Quoted(at("ca.pem")) +
+                           "\n  timeout: 2\n}\n"
+                           "authorization {\n  users = [\n"
+                           "    { user: \"feed\", password: " +
+                           Quoted(feedPassword) + ",\n      permissions: { publish: { allow: " + List(feedPublish) +
+                           " }, subscribe: { allow: " + List(subscribe) +
+                           " } } }\n"
+                           "    { user: \"lobby\", password: " +
+                           Quoted(lobbyPassword) + ",\n      permissions: { publish: { allow: " + List(readApi) +
+                           " }, subscribe: { allow: " + List(subscribe) +
+                           " } } }\n"
+                           "  ]\n}\n";
   const std::string server = "tls://localhost:" + std::to_string(options.port);
   const auto settings = [&](const char* user) {
     return "# casino settings for the " + std::string(user) + " (ZEL_CASINO=this file)\nserver = " + server +

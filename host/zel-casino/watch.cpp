@@ -53,10 +53,8 @@ int Watch(const Options& options) {
       const char* data = static_cast<const char*>(kvEntry_Value(entry));
       const std::string bytes(data != nullptr ? data : "", static_cast<std::size_t>(kvEntry_ValueLen(entry)));
       auto value = nlohmann::json::parse(bytes, nullptr, false);
-      if (value.is_discarded())
-        line["raw"] = bytes;
-      else
-        line["value"] = std::move(value);
+      if (value.is_discarded()) line["raw"] = bytes;
+      else line["value"] = std::move(value);
     }
     std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
     ++lines;

@@ -65,10 +65,8 @@ Applied CasinoCache::ApplyDelete(const FeedKey& key, std::uint64_t revision) {
 }
 
 void CasinoCache::Drop(const FeedKey& key) {
-  if (key.kind == KeyKind::Table)
-    tables_.erase(key.id);
-  else
-    jackpots_.erase(key.id);
+  if (key.kind == KeyKind::Table) tables_.erase(key.id);
+  else jackpots_.erase(key.id);
 }
 
 std::uint64_t CasinoCache::Revision(const FeedKey& key) const {

@@ -225,9 +225,9 @@ std::string EncodeTable(const TableValue& value, std::string_view casino) {
   json users = json::array();
   for (const SeatedUser& user : value.users)
     users.push_back({{"seat", user.seat}, {"character", user.character}, {"name", user.name}});
-  json out = {{"version", kFeedVersion}, {"casino", casino},        {"table", value.table},
-              {"stakes", value.stakes},  {"second", value.second},  {"subtype", value.subtype},
-              {"status", value.status},  {"seats", value.seats},    {"users", std::move(users)}};
+  json out = {{"version", kFeedVersion}, {"casino", casino},       {"table", value.table},
+              {"stakes", value.stakes},  {"second", value.second}, {"subtype", value.subtype},
+              {"status", value.status},  {"seats", value.seats},   {"users", std::move(users)}};
   // Names were checked on the way in; a bad byte is replaced rather than thrown over.
   return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -214,8 +214,8 @@ void NatsCasino::Core::Run() {
     natsMsg* msg = nullptr;
     jsErrCode jerr = static_cast<jsErrCode>(0);
     const std::string name = key.kind == KeyKind::Table ? TableKey(key.id) : JackpotKey(key.id);
-    natsStatus s = js_GetLastMsg(&msg, link->JetStream(), stream.c_str(), KeySubject(casino, name).c_str(), nullptr,
-                                 &jerr);
+    natsStatus s =
+        js_GetLastMsg(&msg, link->JetStream(), stream.c_str(), KeySubject(casino, name).c_str(), nullptr, &jerr);
     if (s == NATS_NOT_FOUND) return true;
     if (s != NATS_OK) {
       logOnce(NatsError("cannot read " + name, s));
@@ -488,12 +488,12 @@ std::string NatsCasino::JackpotLines() const {
 }
 
 void RegisterNatsCasino(CasinoSettings settings, std::shared_ptr<NatsCasino*> live) {
-  zel::comm::RegisterComponentClass(zel::comm::kCommClassId,
-                                    [settings = std::move(settings), live]() -> std::unique_ptr<zel::comm::CommComponent> {
-                                      auto component = std::make_unique<NatsCasino>(settings);
-                                      if (live) component->SetLiveSlot(live);
-                                      return component;
-                                    });
+  zel::comm::RegisterComponentClass(
+      zel::comm::kCommClassId, [settings = std::move(settings), live]() -> std::unique_ptr<zel::comm::CommComponent> {
+        auto component = std::make_unique<NatsCasino>(settings);
+        if (live) component->SetLiveSlot(live);
+        return component;
+      });
 }
 
 std::optional<CasinoSettings> SettingsFromEnvironment() {

@@ -11,14 +11,17 @@ std::string StreamName(std::string_view casino) { return "KV_" + std::string(cas
 std::string KeySubject(std::string_view casino, std::string_view key) {
   return "$KV." + std::string(casino) + "." + std::string(key);
 }
-std::string ChangeSubject(std::string_view casino, std::string_view key) { return ChangePrefix(casino) + std::string(key); }
+std::string ChangeSubject(std::string_view casino, std::string_view key) {
+  return ChangePrefix(casino) + std::string(key);
+}
 std::string ChangePrefix(std::string_view casino) { return "zel.casino." + std::string(casino) + "."; }
 
 std::string NatsError(std::string_view what, natsStatus status) {
   std::string text = std::string(what) + ": " + natsStatus_GetText(status);
   natsStatus last = NATS_OK;
   const char* detail = nats_GetLastError(&last);
-  if (detail != nullptr && *detail != '\0' && text.find(detail) == std::string::npos) text += std::string(" (") + detail + ")";
+  if (detail != nullptr && *detail != '\0' && text.find(detail) == std::string::npos)
+    text += std::string(" (") + detail + ")";
   return text;
 }
 

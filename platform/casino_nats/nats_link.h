@@ -20,10 +20,10 @@
 
 namespace zel::casino {
 
-std::string StreamName(std::string_view casino);        // KV_<casino>
-std::string KeySubject(std::string_view casino, std::string_view key);      // $KV.<casino>.<key>
-std::string ChangeSubject(std::string_view casino, std::string_view key);   // zel.casino.<casino>.<key>
-std::string ChangePrefix(std::string_view casino);                          // zel.casino.<casino>.
+std::string StreamName(std::string_view casino);                           // KV_<casino>
+std::string KeySubject(std::string_view casino, std::string_view key);     // $KV.<casino>.<key>
+std::string ChangeSubject(std::string_view casino, std::string_view key);  // zel.casino.<casino>.<key>
+std::string ChangePrefix(std::string_view casino);                         // zel.casino.<casino>.
 
 // "what: status text (library detail)".
 std::string NatsError(std::string_view what, natsStatus status);
@@ -39,8 +39,7 @@ struct ConnectionEvents {
 // for as long as the connection lives.
 class NatsLink {
  public:
-  static std::unique_ptr<NatsLink> Connect(const CasinoSettings& settings, ConnectionEvents events,
-                                           std::string* error);
+  static std::unique_ptr<NatsLink> Connect(const CasinoSettings& settings, ConnectionEvents events, std::string* error);
   ~NatsLink();
   NatsLink(const NatsLink&) = delete;
   NatsLink& operator=(const NatsLink&) = delete;

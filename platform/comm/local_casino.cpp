@@ -198,8 +198,8 @@ std::optional<LocalCasino::TableView> LocalCasino::ViewTable(std::int32_t id) {
   if (words.size() >= 3) ParseNumber(words[2], view.second);
   for (std::size_t seat = 0; seat < table.players.size(); ++seat) {
     if (table.players[seat] == 0) continue;
-    view.seated.push_back({static_cast<int>(seat + 1), table.looks[seat],
-                           players_[static_cast<std::size_t>(table.players[seat] - 1)]});
+    view.seated.push_back(
+        {static_cast<int>(seat + 1), table.looks[seat], players_[static_cast<std::size_t>(table.players[seat] - 1)]});
   }
   return view;
 }

@@ -85,10 +85,9 @@ TEST(CasinoTool, LobbiesReportTheSeatsThatLoadWrote) {
   const std::string state = StateRecord(a);
   ASSERT_FALSE(state.empty()) << a;
   EXPECT_EQ(state, StateRecord(b));
-  for (const char* seat : {R"({"table":2001,"seat":1,"value":2,"name":"Zoë"})",
-                           R"({"table":2001,"seat":4,"value":3,"name":"HighRoller"})",
-                           R"({"table":3001,"seat":2,"value":8,"name":"TheDuke"})",
-                           R"({"table":2001,"seat":2,"value":-1,"name":""})"})
+  for (const char* seat :
+       {R"({"table":2001,"seat":1,"value":2,"name":"Zoë"})", R"({"table":2001,"seat":4,"value":3,"name":"HighRoller"})",
+        R"({"table":3001,"seat":2,"value":8,"name":"TheDuke"})", R"({"table":2001,"seat":2,"value":-1,"name":""})"})
     EXPECT_NE(state.find(seat), std::string::npos) << seat << " in " << state;
   EXPECT_NE(state.find(R"({"id":1,"target":1234567,"shown":1234467})"), std::string::npos) << state;
   EXPECT_NE(state.find(R"({"id":2,"target":87654,)"), std::string::npos) << state;

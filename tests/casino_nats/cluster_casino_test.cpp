@@ -29,7 +29,8 @@ TEST(ClusterCasino, TheFeedWritesThroughAServerOutageAndLobbiesConverge) {
   for (int i = 0; i < kServers; ++i) {
     std::string routes;
     for (int j = 0; j < kServers; ++j)
-      if (j != i) routes += (routes.empty() ? "" : ",") + std::string("nats://127.0.0.1:") + std::to_string(routePorts[j]);
+      if (j != i)
+        routes += (routes.empty() ? "" : ",") + std::string("nats://127.0.0.1:") + std::to_string(routePorts[j]);
     const std::string store = dir.Path() + "/n" + std::to_string(i);
     std::filesystem::create_directories(store);
     servers.push_back(std::make_unique<NatsServer>(

@@ -35,8 +35,8 @@ TEST(FeedValue, TableRoundTripKeepsEveryFieldAndOrdersUsersBySeat) {
 
 TEST(FeedValue, UnknownFieldsAreIgnoredAndOptionalOnesDefault) {
   auto value = DecodeTable(
-      R"({"version":1,"casino":"c","table":7,"stakes":1,"second":2,"seats":0,"users":[],"extra":{"a":[1,2]}})", "c",
-      7, nullptr);
+      R"({"version":1,"casino":"c","table":7,"stakes":1,"second":2,"seats":0,"users":[],"extra":{"a":[1,2]}})", "c", 7,
+      nullptr);
   ASSERT_TRUE(value);
   EXPECT_EQ(value->subtype, 0);
   EXPECT_EQ(value->status, "open");

@@ -48,8 +48,8 @@ class SecuredCasino : public ::testing::Test {
                          &out),
               0)
         << out;
-    server = std::make_unique<NatsServer>(dir.Path(), std::vector<std::string>{"-c", dir.Path() + "/conf/nats-server.conf"},
-                                          port);
+    server = std::make_unique<NatsServer>(dir.Path(),
+                                          std::vector<std::string>{"-c", dir.Path() + "/conf/nats-server.conf"}, port);
     ASSERT_TRUE(server->Start()) << "see " << server->LogPath();
   }
   TempDir dir;
@@ -88,9 +88,9 @@ TEST_F(SecuredCasino, TheLobbyUserReadsButCannotWrite) {
 
 TEST_F(SecuredCasino, AWrongCaFailsTheHandshakeWithAClearErrorAndTheLobbyRunsOn) {
   std::string out;
-  ASSERT_EQ(RunCommand(std::string(ZEL_CASINO_BIN) + " server-config --casino zel_demo --out " + dir.Path() + "/other",
-                       &out),
-            0)
+  ASSERT_EQ(
+      RunCommand(std::string(ZEL_CASINO_BIN) + " server-config --casino zel_demo --out " + dir.Path() + "/other", &out),
+      0)
       << out;
   auto settings = Settings(dir.Path() + "/conf/lobby.settings");
   settings.tlsCa = dir.Path() + "/other/ca.pem";
