@@ -1,7 +1,5 @@
-// zel-session [--root DIR] [--casino URL [--casino-name NAME] [--casino-creds FILE] [--casino-ca FILE]] SESSION
+// zel-session [--root DIR] SESSION   (zel-session --help for all options)
 //
-// --casino: the lobby's component is the network casino at URL (several
-// URLs separated by commas) instead of the fixed-answer one.
 // Plays a session file against a lobby hosted headless (virtual clock, memory
 // sound card, fixed-answer component) and prints what the lobby tells the
 // outside as JSON Lines on stdout. The lobby runs in DIR (default: the current
@@ -16,49 +14,44 @@
 #include <sstream>
 #include <string>
 
+#include "host/common/tool_args.h"
 #include "host/zel-session/network_casino.h"
 #include "host/zel-session/session.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
 
-namespace {
-
-int Usage() {
-  std::cerr << "usage: zel-session [--root DIR] [--casino URL [--casino-name NAME] [--casino-creds FILE] "
-               "[--casino-ca FILE]] SESSION\n";
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   std::string root;
-  std::string sessionPath;
+  zel::tools::CommandLine line("zel-session", "[OPTION]... SESSION",
+                               "Plays a session file against a lobby hosted headless (virtual clock, memory sound\n"
+                               "card, fixed-answer component) and prints what the lobby tells the outside as JSON\n"
+                               "Lines on stdout.");
+  line.AddText("--root", "DIR",
+               "run the lobby in DIR, where it finds scripts\\room.dsc\n(default: the current directory)", root);
   zel::casino::CasinoSettings casino;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--root") {
-      if (i + 1 >= argc) return Usage();
-      root = argv[++i];
-    } else if (arg == "--casino" || arg == "--casino-name" || arg == "--casino-creds" || arg == "--casino-ca") {
-      if (i + 1 >= argc) return Usage();
-      const std::string value = argv[++i];
-      if (arg == "--casino") casino.servers = zel::casino::SplitServers(value);
-      if (arg == "--casino-name") {
-        if (!zel::casino::ValidCasinoName(value)) return Usage();
-        casino.casino = value;
-      }
-      if (arg == "--casino-creds") casino.credsFile = value;
-      if (arg == "--casino-ca") casino.tlsCa = value;
-    } else if (sessionPath.empty() && !(arg.size() > 1 && arg[0] == '-')) {
-      sessionPath = arg;
-    } else {
-      return Usage();
-    }
-  }
-  if (sessionPath.empty()) return Usage();
+  std::string casinoUrl;
+  line.AddText("--casino", "URL",
+               "the lobby's component is the casino served over NATS at URL (several\n"
+               "separated by commas) instead of the fixed-answer one",
+               casinoUrl);
+  line.Add({"--casino-name", "NAME", "the casino's bucket (default: zel_demo)", [&casino](const char* value) {
+              if (!zel::casino::ValidCasinoName(value))
+                return "'" + std::string(value) + "' is not a bucket name (A-Z a-z 0-9 _ -)";
+              casino.casino = value;
+              return std::string();
+            }});
+  line.AddText("--casino-creds", "FILE", "the lobby's credentials file", casino.credsFile);
+  line.AddText("--casino-ca", "FILE", "trust only this CA for the casino's TLS", casino.tlsCa);
+  line.AddNotes(
+      "SESSION and relative snapshot paths are taken from the directory the runner was started in.\n"
+      "Status: 0 when the session ran to its end, 2 for a bad line (named on stderr).");
+  const zel::tools::Parsed parsed = line.Parse(argc, argv);
+  if (!parsed.run) return parsed.status;
+  if (parsed.operands.size() != 1) return line.UsageError("expected one SESSION file");
+  const std::string sessionPath = parsed.operands[0];
+  casino.servers = zel::casino::SplitServers(casinoUrl);
   if (!casino.servers.empty()) zel::session::UseNetworkCasino(casino);
 
   std::ifstream file(sessionPath, std::ios::binary);
