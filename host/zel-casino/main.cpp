@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "host/common/tool_args.h"
 #include "host/zel-casino/casino_tool.h"
 #include "platform/log/log.h"
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::cout << "zel-casino " << ZEL_VERSION << "\n";
+    std::cout << "zel-casino " << zel::tools::Version() << "\n";
     return 0;
   }
   if (argc < 2) return UsageError("no command given");
