@@ -23,6 +23,7 @@ struct Options {
   std::string out;       // server-config
   int port = 4222;       // server-config
   std::string host = "0.0.0.0";
+  bool unregister = false;  // register
   std::vector<std::string> operands;
 };
 
@@ -33,5 +34,6 @@ int Serve(const Options& options);
 int Load(const Options& options);
 int Watch(const Options& options);
 int ServerConfig(const Options& options);
+int Register(const Options& options);
 
 }  // namespace zel::casino_tool

@@ -5,6 +5,7 @@
 //   zel-casino load --nats URL [--casino NAME] [connection options] FILE
 //   zel-casino watch --nats URL [--casino NAME] [connection options] [--count N] [--for MS]
 //   zel-casino server-config --casino NAME --out DIR [--host H] [--port N]
+//   zel-casino register [--unregister]
 //
 // --settings FILE reads the connection from a casino settings file (what
 // server-config writes for the feed); options after it override it.
@@ -28,11 +29,14 @@ constexpr const char* kUsage =
     "       zel-casino load --nats URL [--casino NAME] [connection options] FILE\n"
     "       zel-casino watch --nats URL [--casino NAME] [connection options] [--count N] [--for MS]\n"
     "       zel-casino server-config --casino NAME --out DIR [--host HOST] [--port N]\n"
+    "       zel-casino register [--unregister]\n"
     "\n"
     "serve          plays the casino simulation (DATA: a casino data file) into the casino's bucket\n"
     "load           writes the state of a casino data file into the bucket once\n"
     "watch          prints every change of the bucket as JSON Lines\n"
     "server-config  writes a nats-server configuration with JetStream, TLS files and a feed and a lobby user\n"
+    "register       enters the network casino into the component registry (ZEL_REGISTRY); hosts then\n"
+    "               create it for the lobby with the settings file named by ZEL_CASINO\n"
     "\n"
     "--nats URL[,URL...]  the casino's servers; --casino NAME  the bucket (default zel_demo)\n"
     "--settings FILE      the connection from a casino settings file (server-config writes them)\n";
@@ -126,6 +130,8 @@ int main(int argc, char** argv) {
         if (n < 1 || n > 65535) return UsageError("--port wants 1 to 65535");
         options.port = static_cast<int>(n);
       }
+    } else if (arg == "--unregister") {
+      options.unregister = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + arg);
     } else {
@@ -150,6 +156,10 @@ int main(int argc, char** argv) {
     if (options.out.empty()) return UsageError("server-config needs --out DIR");
     if (!options.operands.empty()) return UsageError("server-config takes no operands");
     return ServerConfig(options);
+  }
+  if (command == "register") {
+    if (!options.operands.empty()) return UsageError("register takes no operands");
+    return Register(options);
   }
   return UsageError("unknown command '" + command + "'");
 }

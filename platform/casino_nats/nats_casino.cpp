@@ -506,3 +506,15 @@ std::optional<CasinoSettings> SettingsFromEnvironment() {
 }
 
 }  // namespace zel::casino
+
+// What the component registry's hosts call after loading this library: the
+// network casino with the settings file named by ZEL_CASINO.
+extern "C" __attribute__((visibility("default"))) int ZelRegisterCommClasses() {
+  auto settings = zel::casino::SettingsFromEnvironment();
+  if (!settings) {
+    zel::log::Write(zel::log::Level::Error, "casino: ZEL_CASINO names no readable settings file");
+    return 0;
+  }
+  zel::casino::RegisterNatsCasino(std::move(*settings));
+  return 1;
+}

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -186,6 +188,44 @@ TEST_F(LiveCasino, AServerAwayForTenSecondsShowsTheMarkerAndLosesNothing) {
   ASSERT_TRUE(SyncAll({&lobby}, 5000));
   EXPECT_EQ(lobby.Users("1\t2\t3\t4"), ExpectedUsers(state, {1, 2, 3, 4}));
   EXPECT_EQ(lobby.component->JackpotLines(), "1\t175\n");
+}
+
+// A host that only finds components through the registry: zel-casino register
+// enters the library, ZEL_CASINO names the settings, and the lobby's request
+// for its communications class brings the network casino.
+TEST_F(LiveCasino, TheRegistryBringsTheNetworkCasinoToHostsThatOnlyUseIt) {
+  Put(Table(5, {{2, 4, "Rosie"}}));
+  const std::string registry = dir.Path() + "/registry";
+  const std::string settingsFile = dir.Path() + "/casino.settings";
+  {
+    std::ofstream file(settingsFile);
+    file << "server = " << server->Url() << "\ncasino = zel_demo\n";
+  }
+  setenv("ZEL_REGISTRY", registry.c_str(), 1);
+  setenv("ZEL_CASINO", settingsFile.c_str(), 1);
+  std::string out;
+  ASSERT_EQ(RunCommand(std::string(ZEL_CASINO_BIN) + " register", &out), 0) << out;
+  zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
+  auto component = zel::comm::CreateComponent(zel::comm::kCommClassId);
+  unsetenv("ZEL_CASINO");
+  ASSERT_TRUE(component) << "the registered library registers its class";
+  struct Events final : zel::comm::CommEvents {
+    void TablesUpdated(const char* list) override { tables += list; }
+    void JackpotsUpdated(const char*) override {}
+    std::string tables;
+  } events;
+  component->SetEvents(&events);
+  component->RegisterTables("5");
+  EXPECT_TRUE(PumpUntil([&] { return events.tables == "5"; }, 5000));
+  char* users = component->GetUsers("5");
+  EXPECT_STREQ(users, "5\t2\tP\tRosie\t4\n");
+  zel::comm::FreeText(users);
+  component->SetEvents(nullptr);
+  component.reset();
+  zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
+  ASSERT_EQ(RunCommand(std::string(ZEL_CASINO_BIN) + " register --unregister", &out), 0) << out;
+  EXPECT_FALSE(zel::comm::CreateComponent(zel::comm::kCommClassId)) << "gone from the registry";
+  unsetenv("ZEL_REGISTRY");
 }
 
 }  // namespace
