@@ -7,11 +7,13 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libstb-dev
   fonts-liberation2 fonts-dejavu-core
+  fonts-wqy-zenhei libspeechd-dev
   libsdl2-dev
   libx11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xdotool x11-apps
+  dpkg-dev file fakeroot
   nats-server libnats-dev nlohmann-json3-dev openssl
 )
 

@@ -4,6 +4,7 @@
 
 #include "render/connection_marker_draw.h"
 #include "render/draw_list.h"
+#include "render/focus_ring.h"
 #include "render/frame.h"
 #include "render/jackpot_meter_draw.h"
 #include "render/table_dialog_draw.h"
@@ -61,6 +62,7 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
   }
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
+  DrawFocusRing(viewport, state.focus);
   if (state.reconnecting) DrawConnectionMarker(viewport);
 }
 

@@ -1,9 +1,11 @@
 #include "host/sdl/sdl_window_services.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "host/sdl/popup_surface.h"
+#include "host/sdl/sdl_keys.h"
 #include "host/sdl/smooth_scale.h"
 #include "platform/gy/gy_dc.h"
 
@@ -173,8 +175,13 @@ void SdlWindowServices::SetPlacement(const LobbyPlacement& placement) {
 void SdlWindowServices::ShowNotice(std::string_view caption, std::string_view text) {
   if (noticeObserver_) noticeObserver_(text);
   const std::string c(caption), t(text);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), hostWindow_) != 0 && noticeFallback_) {
-    noticeFallback_(caption, text);
+  // Without a message system (no window manager, a dummy video driver) the
+  // box cannot be shown: the notice goes to stderr, where a person starting
+  // the lobby from a terminal sees it, and to the host's own fallback.
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), hostWindow_) != 0) {
+    std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+    std::fflush(stderr);
+    if (noticeFallback_) noticeFallback_(caption, text);
   }
 }
 
@@ -254,6 +261,12 @@ void SdlWindowServices::HandleEvent(const SDL_Event& event) {
       if (handler() && event.button.button == SDL_BUTTON_LEFT && event.button.windowID == SDL_GetWindowID(hostWindow_))
         handler()->OnPointerUp(placement_.ToLobbyX(event.button.x), placement_.ToLobbyY(event.button.y));
       break;
+    case SDL_KEYDOWN: {
+      zel::win::Key key{};
+      if (handler() && event.key.windowID == SDL_GetWindowID(hostWindow_) && LobbyKeyFromSdl(event.key, key))
+        handler()->OnKey(key);
+      break;
+    }
     case SDL_WINDOWEVENT:
       if (event.window.windowID == SDL_GetWindowID(hostWindow_)) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && handler()) handler()->OnActivate(1);

@@ -7,6 +7,7 @@
 // snapshot paths are taken from the directory the runner was started in.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,13 +15,16 @@
 #include <sstream>
 #include <string>
 
+#include "host/common/guarded_main.h"
 #include "host/common/tool_args.h"
 #include "host/zel-session/network_casino.h"
 #include "host/zel-session/session.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   std::string root;
@@ -54,9 +58,11 @@ int main(int argc, char** argv) {
   casino.servers = zel::casino::SplitServers(casinoUrl);
   if (!casino.servers.empty()) zel::session::UseNetworkCasino(casino);
 
+  errno = 0;
   std::ifstream file(sessionPath, std::ios::binary);
   if (!file) {
-    std::cerr << "zel-session: cannot read " << sessionPath << "\n";
+    std::cerr << "zel-session: cannot read " << sessionPath << ": "
+              << (errno != 0 ? std::strerror(errno) : "cannot be opened") << "\n";
     return 2;
   }
   std::ostringstream text;
@@ -70,6 +76,8 @@ int main(int argc, char** argv) {
   }
 
   // As the lobby's module does at start: texts come from the message library.
+  // In English whatever the environment says, so that traces do not depend on
+  // it; a session's `lang` line chooses another language.
   zel::text::MessageLibrary messages;
   messages.Load();
   zel::text::SetMessageSource(&messages);
@@ -77,9 +85,14 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     zel::session::Session session(std::cout, startDir);
+    session.messages = &messages;
     status = session.Run(text.str(), std::cerr);
   }
   zel::text::SetMessageSource(nullptr);
   std::cout.flush();
   return status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return zel::tools::GuardedMain("zel-session", &Main, argc, argv); }
