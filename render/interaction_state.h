@@ -38,6 +38,8 @@ struct InteractionState {
   // Set for 300 ms after a navigation arrow: the pointer is ignored meanwhile.
   bool navLock = false;
   Focus focus;
+  // The casino's server is away: the last state stays, with a marker.
+  bool reconnecting = false;
   // The hit-area overlay for room authors (render/hit_overlay.h); off unless asked for.
   bool overlay = false;
 

@@ -26,8 +26,13 @@ struct LobbyOptions {
   std::string lang;            // the texts' language ("de"); "": the environment's
   bool speak = false;          // speak each focus change through speech-dispatcher
   bool reducedMotion = false;  // animations held, meters and fades without motion
-  bool watch = false;          // reload the room when a file under the root changes
-  bool hitOverlay = false;     // start with the hit-area overlay shown (F2 switches it)
+  // The network casino instead of the local one (no URL: the local casino).
+  std::string casinoUrl;
+  std::string casinoName = "zel_demo";
+  std::string casinoCreds;
+  std::string casinoCa;
+  bool watch = false;       // reload the room when a file under the root changes
+  bool hitOverlay = false;  // start with the hit-area overlay shown (F2 switches it)
 };
 
 // Reads argv into `options` (which holds the defaults). Help and version
