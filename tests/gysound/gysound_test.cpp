@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -194,13 +196,81 @@ TEST_P(SoundTest, ResamplingGivesTheLengthAtTheCardRate) {
   }
 }
 
-TEST_P(SoundTest, UpsamplingInterpolatesBetweenSourceFrames) {
-  auto sound = Open(WriteMono("half.wav", 100, 22050, Ramp), false);
-  sound->Play();
-  card_.Render(200);
-  for (int i : {0, 10, 50}) {
-    EXPECT_FLOAT_EQ(Left(2 * i), RampValue(i));
-    EXPECT_NEAR(Left(2 * i + 1), (RampValue(i) + RampValue(i + 1)) / 2, 1e-6);
+// Resampling is band-limited: a tone the card can play comes through at its
+// own frequency and level, and one above the card's Nyquist frequency is
+// removed instead of folding back as an alias (as interpolating between
+// neighbouring frames lets it do).
+TEST_P(SoundTest, ResamplingKeepsTonesTheCardCanPlayAndRemovesTheOthers) {
+  struct Case {
+    int rate;
+    double hz;
+    double expectedRms;  // relative to the source tone's
+  };
+  const Case cases[] = {
+      {22050, 1000.0, 1.0},   // up by 2
+      {32000, 3000.0, 1.0},   // up by an odd ratio
+      {48000, 5000.0, 1.0},   // down
+      {96000, 30000.0, 0.0},  // down, the tone above 22050 Hz must go
+  };
+  for (const Case& c : cases) {
+    card_.ClearOutput();
+    const int frames = c.rate / 5;  // 0.2 s
+    auto tone = [&](double t) { return 0.5 * std::sin(2 * std::numbers::pi * c.hz * t); };
+    auto sound = Open(WriteMono("tone.wav", frames, c.rate,
+                                [&](int i) { return static_cast<int>(std::lround(tone(i / double(c.rate)) * 32767)); }),
+                      false);
+    sound->Play();
+    card_.Render(44100 / 5);
+    // Away from the edges, where the filter sees silence before and after.
+    double sumSquares = 0, worst = 0;
+    const int from = 500, to = 44100 / 5 - 500;
+    for (int i = from; i < to; ++i) {
+      sumSquares += Left(i) * Left(i);
+      if (c.expectedRms > 0) worst = std::max(worst, std::fabs(Left(i) - tone(i / 44100.0)));
+    }
+    const double rms = std::sqrt(sumSquares / (to - from)) / (0.5 / std::sqrt(2.0));
+    EXPECT_NEAR(rms, c.expectedRms, 0.01) << c.rate << " Hz source, " << c.hz << " Hz tone";
+    if (c.expectedRms > 0) {
+      EXPECT_LT(worst, 2e-3) << c.rate << " Hz source, " << c.hz << " Hz tone";
+    }
+  }
+}
+
+// Variants refused before the decoder changed: more than two channels and
+// samples of 24 and 32 bits now play.
+TEST_P(SoundTest, DecodesWiderSamplesAndMoreChannels) {
+  struct Case {
+    const char* name;
+    int channels, bits;
+    std::vector<std::uint8_t> frame;  // one frame, repeated
+    float left, right;
+  };
+  const Case cases[] = {
+      {"24-bit mono", 1, 24, {0x00, 0x00, 0xC0}, -0.5f, -0.5f},
+      {"24-bit stereo", 2, 24, {0x00, 0x00, 0x20, 0x01, 0x00, 0x80}, 0.25f, -1.0f + 1.0f / 8388608},
+      {"32-bit mono", 1, 32, {0x00, 0x00, 0x00, 0x40}, 0.5f, 0.5f},
+      // Front left, front right, centre: the centre at -3 dB on both sides,
+      // then each side scaled by 1 / (1 + 0.7071).
+      {"3 channels",
+       3,
+       16,
+       {0x00, 0x20, 0x00, 0x10, 0x00, 0x40},
+       (0.25f + 0.70710678f * 0.5f) / 1.70710678f,
+       (0.125f + 0.70710678f * 0.5f) / 1.70710678f},
+  };
+  for (const Case& c : cases) {
+    card_.ClearOutput();
+    WavParts p;
+    p.channels = c.channels;
+    p.bits = c.bits;
+    for (int i = 0; i < 50; ++i) p.data.insert(p.data.end(), c.frame.begin(), c.frame.end());
+    auto sound = Open(dir_.Write("w.wav", BuildWav(p)), false);
+    sound->Play();
+    card_.Render(60);
+    EXPECT_NEAR(Left(3), c.left, 1e-6) << c.name;
+    EXPECT_NEAR(Right(3), c.right, 1e-6) << c.name;
+    EXPECT_NEAR(Left(49), c.left, 1e-6) << c.name;
+    EXPECT_EQ(Left(50), 0.0f) << c.name;
   }
 }
 
@@ -350,10 +420,16 @@ TEST_P(SoundTest, BrokenFilesFailCreateAndStaySilent) {
          p.channels = 0;
          p.blockAlign = 2;
        })},
-      {"3 channels", with([](WavParts& p) { p.channels = 3; })},
-      {"24-bit", with([](WavParts& p) { p.bits = 24; })},
-      {"32-bit", with([](WavParts& p) { p.bits = 32; })},
       {"block align lies", with([](WavParts& p) { p.blockAlign = 7; })},
+      {"24-bit, block align of 16-bit", with([](WavParts& p) {
+         p.bits = 24;
+         p.blockAlign = 2;
+       })},
+      {"float of 16 bits", with([](WavParts& p) {
+         p.formatTag = 3;
+         p.bits = 16;
+       })},
+      {"65 channels", with([](WavParts& p) { p.channels = 65; })},
       {"block align 0", with([](WavParts& p) { p.blockAlign = 0; })},
       {"sample rate 0", with([](WavParts& p) { p.sampleRate = 0; })},
       {"no fmt chunk", with([](WavParts& p) { p.writeFmt = false; })},
