@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/files/files.h"
@@ -38,17 +39,23 @@ std::uint64_t PackGains(float left, float right) {
          (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(right)) << 32);
 }
 
-// The whole decoded file in memory, as stereo frames.
-class StaticSource {
+// A sound's frames are of one channel (mono files) or two until the voice
+// spreads them to stereo: a mono sound is resampled once, not twice.
+
+// Frames held in memory.
+class MemorySource {
  public:
-  explicit StaticSource(std::vector<float> stereo) : samples_(std::move(stereo)) {}
+  MemorySource(std::vector<float> samples, int channels) : samples_(std::move(samples)), channels_(channels) {}
+  int Channels() const { return channels_; }
+  std::size_t Frames() const { return samples_.size() / static_cast<std::size_t>(channels_); }
   // Copies up to `frames` frames out; fewer at the end.
   std::size_t Read(float* out, std::size_t frames) {
-    std::size_t n = std::min(frames, (samples_.size() - pos_) / 2);
+    const std::size_t c = static_cast<std::size_t>(channels_);
+    const std::size_t n = std::min(frames, (samples_.size() - pos_) / c);
     // An empty data chunk leaves no storage at all: memcpy must not see its null pointer.
     if (n == 0) return 0;
-    std::memcpy(out, samples_.data() + pos_, n * 2 * sizeof(float));
-    pos_ += 2 * n;
+    std::memcpy(out, samples_.data() + pos_, n * c * sizeof(float));
+    pos_ += n * c;
     return n;
   }
   void Restart() { pos_ = 0; }
@@ -56,6 +63,7 @@ class StaticSource {
 
  private:
   std::vector<float> samples_;
+  int channels_;
   std::size_t pos_ = 0;
 };
 
@@ -63,9 +71,10 @@ class StaticSource {
 class StreamSource {
  public:
   explicit StreamSource(std::unique_ptr<SoundFile> file) : file_(std::move(file)) {}
+  int Channels() const { return file_->PlayedChannels(); }
   std::size_t Read(float* out, std::size_t frames) {
     if (failed_) return 0;
-    const std::size_t got = file_->ReadStereo(out, frames);
+    const std::size_t got = file_->ReadPlayed(out, frames);
     read_ += got;
     if (got < frames && read_ < file_->Frames()) failed_ = true;
     return got;
@@ -84,80 +93,128 @@ class StreamSource {
   bool failed_ = false;
 };
 
-// Plays a source at the card's rate: copied as it is at the same rate, else
-// through the resampler, fed in blocks of kStreamBlock source frames from
-// either kind of source alike, so that a decoded and a streamed sound give the
-// same output.
+// Takes a source to another rate through the resampler, fed in blocks of
+// kStreamBlock source frames whatever the source, so that a sound converted
+// whole at load and one converted while it streams come out the same.
+template <class Source>
+class RateConverter {
+ public:
+  RateConverter(int inRate, int outRate, int channels)
+      : resampler_(inRate, outRate, channels),
+        channels_(static_cast<std::size_t>(channels)),
+        in_(kStreamBlock * channels_),
+        last_(channels_, 0.0f) {}
+
+  // Up to `want` frames into `out`; fewer only when the source failed.
+  std::size_t Produce(Source& source, float* out, std::size_t want) {
+    std::size_t done = 0;
+    while (done < want) {
+      if (inPos_ == inCount_ && !inputEnded_) {
+        inPos_ = 0;
+        inCount_ = source.Read(in_.data(), kStreamBlock);
+        inputEnded_ = inCount_ < kStreamBlock;
+      }
+      std::size_t used = 0;
+      const std::size_t made = resampler_.Process(in_.data() + channels_ * inPos_, inCount_ - inPos_, used,
+                                                  out + channels_ * done, want - done, inputEnded_);
+      inPos_ += used;
+      done += made;
+      if (made == 0 && used == 0 && inputEnded_) break;  // drained
+    }
+    if (done > 0) std::copy_n(out + channels_ * (done - 1), channels_, last_.begin());
+    // The converter may end a frame or so short of the length the rates give;
+    // the last frame is held to it, unless the file itself ended early.
+    if (!source.Failed()) {
+      for (; done < want; ++done) std::copy_n(last_.begin(), channels_, out + channels_ * done);
+    }
+    return done;
+  }
+
+  void Reset() {
+    resampler_.Reset();
+    inPos_ = inCount_ = 0;
+    inputEnded_ = false;
+    std::fill(last_.begin(), last_.end(), 0.0f);
+  }
+
+ private:
+  zel::gysound::Resampler resampler_;
+  const std::size_t channels_;
+  std::vector<float> in_;  // a block of source frames
+  std::size_t inPos_ = 0;
+  std::size_t inCount_ = 0;
+  bool inputEnded_ = false;
+  std::vector<float> last_;  // the last frame made
+};
+
+// Plays a source at the card's rate (converting it when its rate differs)
+// and spreads a mono source to both sides.
 template <class Source>
 class PcmVoice final : public CSoundCard::Voice {
  public:
   PcmVoice(Source source, std::uint64_t sourceFrames, int inRate, int outRate)
       : source_(std::move(source)), outTotal_(zel::gysound::ResampledFrames(sourceFrames, inRate, outRate)) {
-    if (inRate != outRate) {
-      resampler_ = std::make_unique<zel::gysound::Resampler>(inRate, outRate);
-      in_.resize(2 * kStreamBlock);
-    }
+    if (inRate != outRate) converter_ = std::make_unique<RateConverter<Source>>(inRate, outRate, source_.Channels());
   }
 
   int Read(float* out, int frames) override {
     const std::uint64_t left = outTotal_ - outPos_;
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), left));
-    const std::size_t done = resampler_ == nullptr ? source_.Read(out, want) : Resample(out, want);
+    const std::size_t done = converter_ != nullptr ? converter_->Produce(source_, out, want) : source_.Read(out, want);
+    if (source_.Channels() == 1) {
+      for (std::size_t i = done; i-- > 0;) out[2 * i] = out[2 * i + 1] = out[i];  // backwards: in place
+    }
     outPos_ += done;
     return static_cast<int>(done);
   }
 
   void Restart() override {
     source_.Restart();
-    if (resampler_ != nullptr) resampler_->Reset();
+    if (converter_ != nullptr) converter_->Reset();
     outPos_ = 0;
-    inPos_ = inCount_ = 0;
-    inputEnded_ = false;
-    lastFrame_[0] = lastFrame_[1] = 0.0f;
   }
 
  private:
-  std::size_t Resample(float* out, std::size_t want) {
-    std::size_t done = 0;
-    while (done < want) {
-      if (inPos_ == inCount_ && !inputEnded_) {
-        inPos_ = 0;
-        inCount_ = source_.Read(in_.data(), kStreamBlock);
-        inputEnded_ = inCount_ < kStreamBlock;
-      }
-      std::size_t used = 0;
-      const std::size_t made = resampler_->Process(in_.data() + 2 * inPos_, inCount_ - inPos_, used, out + 2 * done,
-                                                   want - done, inputEnded_);
-      inPos_ += used;
-      done += made;
-      if (made == 0 && used == 0 && inputEnded_) break;  // drained
-    }
-    if (done > 0) {
-      lastFrame_[0] = out[2 * done - 2];
-      lastFrame_[1] = out[2 * done - 1];
-    }
-    // The converter may end a frame or so short of the length the rates give;
-    // the last frame is held to it, unless the file itself ended early.
-    if (!source_.Failed()) {
-      for (; done < want; ++done) {
-        out[2 * done] = lastFrame_[0];
-        out[2 * done + 1] = lastFrame_[1];
-      }
-    }
-    return done;
-  }
-
   Source source_;
   const std::uint64_t outTotal_;
   std::uint64_t outPos_ = 0;
-  std::unique_ptr<zel::gysound::Resampler> resampler_;
-  std::vector<float> in_;  // a block of source frames, stereo
-  std::size_t inPos_ = 0;
-  std::size_t inCount_ = 0;
-  bool inputEnded_ = false;
-  float lastFrame_[2] = {0, 0};
+  std::unique_ptr<RateConverter<Source>> converter_;
 };
+
+// A whole sound at the card's rate: decoded, then converted once here rather
+// than on every play.
+std::optional<MemorySource> DecodeWhole(SoundFile& file, int cardRate, std::string& reason) {
+  const std::size_t channels = static_cast<std::size_t>(file.PlayedChannels());
+  std::vector<float> decoded(channels * static_cast<std::size_t>(file.Frames()));
+  std::size_t frames = 0;
+  while (frames < file.Frames()) {
+    const std::size_t want = std::min<std::size_t>(kStreamBlock, file.Frames() - frames);
+    const std::size_t got = file.ReadPlayed(decoded.data() + channels * frames, want);
+    frames += got;
+    if (got < want) break;  // the header's count is an upper bound
+  }
+  decoded.resize(channels * frames);
+  MemorySource source(std::move(decoded), static_cast<int>(channels));
+  if (file.SampleRate() == cardRate) return source;
+  const std::uint64_t total = zel::gysound::ResampledFrames(frames, file.SampleRate(), cardRate);
+  if (total > kMaxStaticFrames) {
+    reason = "too long to decode whole";
+    return std::nullopt;
+  }
+  std::vector<float> played(channels * static_cast<std::size_t>(total));
+  RateConverter<MemorySource> converter(file.SampleRate(), cardRate, static_cast<int>(channels));
+  std::size_t made = 0;
+  // In the pieces the mixer asks for, as for a streamed sound.
+  while (made < total) {
+    const std::size_t want = std::min<std::size_t>(kMixChunk, static_cast<std::size_t>(total) - made);
+    const std::size_t got = converter.Produce(source, played.data() + channels * made, want);
+    made += got;
+    if (got < want) break;
+  }
+  played.resize(channels * made);
+  return MemorySource(std::move(played), static_cast<int>(channels));
+}
 
 // Tells the host why a sound stays silent.
 void ReportRefusal(const std::string& file, const std::string& reason) {
@@ -342,20 +399,12 @@ bool CStaticSound::Create(const char* file, int mixer, bool loop) {
       reason = "too long to decode whole";
       sound.reset();
     }
-    if (sound != nullptr) {
-      // Decoded in the blocks a streamed sound reads, up to the frames the
-      // decoder gives (the header's count is an upper bound).
-      std::vector<float> stereo(2 * static_cast<std::size_t>(sound->Frames()));
-      std::size_t frames = 0;
-      while (frames < sound->Frames()) {
-        const std::size_t want = std::min<std::size_t>(kStreamBlock, sound->Frames() - frames);
-        const std::size_t got = sound->ReadStereo(stereo.data() + 2 * frames, want);
-        frames += got;
-        if (got < want) break;
-      }
-      stereo.resize(2 * frames);
-      auto voice = std::make_shared<PcmVoice<StaticSource>>(StaticSource(std::move(stereo)), frames,
-                                                            sound->SampleRate(), cardState_->sampleRate);
+    std::optional<MemorySource> source;
+    if (sound != nullptr) source = DecodeWhole(*sound, cardState_->sampleRate, reason);
+    if (source) {
+      const std::uint64_t frames = source->Frames();
+      auto voice = std::make_shared<PcmVoice<MemorySource>>(std::move(*source), frames, cardState_->sampleRate,
+                                                            cardState_->sampleRate);
       voice->loop = loop;
       InstallVoice(std::move(voice));
       ok = true;
@@ -392,8 +441,7 @@ bool CMixerSound::Create(const char* file, int mixer, bool loop) {
         ok = true;
       }
     } else if (fd >= 0) {
-      ::close(fd);
-      reason = "not a regular file";
+      ::close(fd);  // not a regular file: as unreadable as a missing one
     }
     if (!ok) ReportRefusal(file_, reason);
   }

@@ -5,17 +5,22 @@
 namespace zel::gysound {
 namespace {
 
-// The fastest of the band-limited converters: about 97 dB of stop-band
-// rejection, well beyond what the lobby's 16-bit sounds need, at a cost that
-// stays within the mixing budget.
-constexpr int kQuality = SRC_SINC_FASTEST;
+int Converter(Resampler::Quality quality) {
+  switch (quality) {
+    case Resampler::Quality::Best: return SRC_SINC_BEST_QUALITY;
+    case Resampler::Quality::Medium: return SRC_SINC_MEDIUM_QUALITY;
+    default: return SRC_SINC_FASTEST;
+  }
+}
 
 }  // namespace
 
-Resampler::Resampler(int inRate, int outRate)
+Resampler::Resampler(int inRate, int outRate, int channels, Quality quality)
     : ratio_(static_cast<double>(outRate) / static_cast<double>(inRate > 0 ? inRate : 1)) {
   int error = 0;
-  if (inRate > 0 && outRate > 0 && src_is_valid_ratio(ratio_)) state_ = src_new(kQuality, 2, &error);
+  if (inRate > 0 && outRate > 0 && src_is_valid_ratio(ratio_)) {
+    state_ = src_new(Converter(quality), channels == 1 ? 1 : 2, &error);
+  }
 }
 
 Resampler::~Resampler() {

@@ -34,6 +34,13 @@ class SoundFile {
   std::size_t ReadNative(float* out, std::size_t frames);
   // Reads up to `frames` frames mixed to stereo (see StereoGains).
   std::size_t ReadStereo(float* out, std::size_t frames);
+  // The channels a sound plays before it is spread to stereo: 1 for a mono
+  // file (resampled once, then copied to both sides), else 2.
+  int PlayedChannels() const { return channels_ == 1 ? 1 : 2; }
+  // Reads up to `frames` frames of PlayedChannels() channels.
+  std::size_t ReadPlayed(float* out, std::size_t frames) {
+    return channels_ <= 2 ? ReadNative(out, frames) : ReadStereo(out, frames);
+  }
   // Back to the first frame; false when the file cannot seek there.
   bool Rewind();
 

@@ -7,6 +7,7 @@
 
 #include "platform/gy/gy.h"
 #include "platform/gy/gy_internal.h"
+#include "platform/log/log.h"
 #include "tests/gy/gy_test_util.h"
 
 namespace {
@@ -300,6 +301,42 @@ TEST(Dib, BrokenRunLengthCodesAreRefused) {
   topDown = Patched(topDown, 22, static_cast<std::uint32_t>(-1));
   CDib dib;
   EXPECT_FALSE(dib.CreateFromMemory(topDown.data(), topDown.size()));
+}
+
+TEST(Dib, RefusalsReachTheLogSinkWithTheFileAndTheReason) {
+  struct Capture {
+    std::vector<std::string> lines;
+  } capture;
+  zel::log::SetSink(
+      [](zel::log::Level, std::string_view text, void* user) { static_cast<Capture*>(user)->lines.emplace_back(text); },
+      &capture);
+  TempDir dir;
+  struct Case {
+    std::string file;
+    std::vector<unsigned char> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {dir.File("wide.bmp"), Patched(GoodBmp(), 18, 0), "size out of range"},
+      {dir.File("rle.bmp"), RleBmp(8, 6, 3, {9, 1, 0, 1}), "run-length run past the end of a row"},
+      {dir.File("text.bmp"), {'h', 'i'}, "not a BMP or PNG file"},
+      {dir.File("missing.bmp"), {}, "cannot open the file"},
+  };
+  for (const Case& c : cases) {
+    if (!c.bytes.empty()) gytest::WriteFile(c.file, c.bytes);
+    capture.lines.clear();
+    CDib dib;
+    EXPECT_FALSE(dib.Create(c.file.c_str()));
+    ASSERT_EQ(capture.lines.size(), 1u) << c.file;
+    EXPECT_EQ(capture.lines[0], "gy: cannot read picture " + c.file + ": " + c.reason);
+  }
+  // A picture that loads says nothing.
+  gytest::WriteFile(dir.File("good.bmp"), GoodBmp());
+  capture.lines.clear();
+  CDib good;
+  EXPECT_TRUE(good.Create(dir.File("good.bmp").c_str()));
+  EXPECT_TRUE(capture.lines.empty());
+  zel::log::SetSink(nullptr, nullptr);
 }
 
 TEST(Dib, MaskMakesBlackPixelsTransparent) {

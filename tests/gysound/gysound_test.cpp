@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log/log.h"
 #include "tests/gysound/wav_builder.h"
 
 namespace {
@@ -556,6 +557,56 @@ TEST(SoundStreaming, FileTruncatedWhilePlayingEndsTheSound) {
     }
     dir.Write("t.wav", BuildWav(p));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Collects what the library writes to the log sink.
+struct LogCapture {
+  LogCapture() {
+    zel::log::SetSink([](zel::log::Level, std::string_view text,
+                         void* user) { static_cast<LogCapture*>(user)->lines.emplace_back(text); },
+                      this);
+  }
+  ~LogCapture() { zel::log::SetSink(nullptr, nullptr); }
+  std::vector<std::string> lines;
+};
+
+TEST(SoundRefusals, ReachTheLogSinkWithTheFileAndTheReason) {
+  TempDir dir;
+  WavParts cut;
+  cut.data = Mono16(100, Ramp);
+  cut.dataSizeOverride = 5000;
+  struct Case {
+    std::string file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir.Write("text.wav", "sound Ding : x.wav;\n"), "not a WAV, Ogg or FLAC file"},
+      {dir.Write("cut.wav", BuildWav(cut)), "a chunk runs past the end of the file"},
+      {dir.Path() + "/missing.wav", "cannot open the file"},
+      {dir.Path(), "cannot open the file"},
+  };
+  for (const Case& c : cases) {
+    for (Kind kind : {Kind::Static, Kind::Mixer}) {
+      CMemorySoundCard card(44100);
+      LogCapture log;
+      auto sound = MakeSound(&card, kind);
+      EXPECT_FALSE(sound->Create(c.file.c_str(), 2, false));
+      ASSERT_EQ(log.lines.size(), 1u) << c.file;
+      EXPECT_EQ(log.lines[0], "gysound: cannot play " + c.file + ": " + c.reason);
+    }
+  }
+  // A sound that plays says nothing.
+  CMemorySoundCard card(44100);
+  LogCapture log;
+  CStaticSound sound(&card);
+  WavParts good;
+  good.data = Mono16(100, Ramp);
+  EXPECT_TRUE(sound.Create(dir.Write("good.wav", BuildWav(good)).c_str(), 2, false));
+  EXPECT_TRUE(log.lines.empty());
 }
 
 }  // namespace
