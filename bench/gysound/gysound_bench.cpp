@@ -52,13 +52,15 @@ BENCHMARK(BM_MixEightSounds)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)
 
 // The demo's sounds as the lobby plays them: music (mono, streamed), the
 // ambient loop (stereo, streamed), the chime and the wheel (mono, decoded
-// whole), all at 22050 Hz on a 44100 Hz card, all four playing at once (more
-// than the demo ever does). One iteration mixes one second of output, so the
-// time per iteration divided by one second is the share of a core.
+// whole), all 3 s loops at 22050 Hz on a 44100 Hz card, all four playing at
+// once (more than the demo ever does). One iteration mixes one second of
+// output, so the time per iteration divided by one second is the share of a
+// core. Argument 0: the first second after the sounds are created (the
+// streamed ones are converted as they play); 1: later passes of the loops.
 void BM_DemoSounds(benchmark::State& state) {
+  const bool firstPass = state.range(0) == 0;
   zel::test::TempDir dir;
-  CMemorySoundCard card(44100);
-  std::vector<std::unique_ptr<CSound>> sounds;
+  std::vector<std::string> files;
   const int channels[] = {1, 2, 1, 1};
   for (int i = 0; i < 4; ++i) {
     zel::test::WavParts p;
@@ -68,25 +70,41 @@ void BM_DemoSounds(benchmark::State& state) {
     std::string name = "demo";
     name += std::to_string(i);
     name += ".wav";
-    const std::string file = dir.Write(name, zel::test::BuildWav(p));
-    std::unique_ptr<CSound> sound;
-    if (i < 2) {
-      sound = std::make_unique<CMixerSound>(&card);
-    } else {
-      sound = std::make_unique<CStaticSound>(&card);
-    }
-    if (!sound->Create(file.c_str(), 2, true)) state.SkipWithError("cannot create a sound");
-    sound->Play();
-    sounds.push_back(std::move(sound));
+    files.push_back(dir.Write(name, zel::test::BuildWav(p)));
   }
+  CMemorySoundCard card(44100);
+  std::vector<std::unique_ptr<CSound>> sounds;
+  auto start = [&] {
+    sounds.clear();
+    for (int i = 0; i < 4; ++i) {
+      std::unique_ptr<CSound> sound;
+      if (i < 2) {
+        sound = std::make_unique<CMixerSound>(&card);
+      } else {
+        sound = std::make_unique<CStaticSound>(&card);
+      }
+      if (!sound->Create(files[static_cast<std::size_t>(i)].c_str(), 2, true)) state.SkipWithError("no sound");
+      sound->Play();
+      sounds.push_back(std::move(sound));
+    }
+  };
+  start();
+  if (!firstPass) card.Render(3 * 44100);  // the first pass of every loop
   for (auto _ : state) {
+    if (firstPass) {
+      state.PauseTiming();
+      start();
+      state.ResumeTiming();
+    }
     for (int done = 0; done < 44100; done += 1024) card.Render(std::min(1024, 44100 - done));
     benchmark::DoNotOptimize(card.Output().data());
+    state.PauseTiming();
     card.ClearOutput();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * 44100 * 4);
 }
-BENCHMARK(BM_DemoSounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoSounds)->ArgName("later")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The resampler alone at each of its qualities, 22050 -> 44100 Hz, for one
 // channel and for two: one iteration makes one second of output.

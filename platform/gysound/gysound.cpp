@@ -30,6 +30,9 @@ constexpr std::size_t kStreamBlock = 4096;
 // Longest sound decoded whole (about 12 minutes at 44.1 kHz); longer ones
 // are for streaming.
 constexpr std::uint64_t kMaxStaticFrames = std::uint64_t{1} << 25;
+// Longest looping streamed sound whose first pass at the card's rate is kept
+// for the later ones (about 47 s at 44.1 kHz, 16 MB of stereo).
+constexpr std::uint64_t kKeptLoopFrames = std::uint64_t{1} << 21;
 // Volume range: at or below the floor is silence; above the ceiling is clamped.
 constexpr double kSilentDb = -100.0;
 constexpr double kMaxDb = 20.0;
@@ -148,21 +151,41 @@ class RateConverter {
 };
 
 // Plays a source at the card's rate (converting it when its rate differs)
-// and spreads a mono source to both sides.
+// and spreads a mono source to both sides. A looping sound converted while it
+// streams may keep its first whole pass (`keepFrames` at most) and play the
+// later ones from it: the conversion is the costly part of mixing.
 template <class Source>
 class PcmVoice final : public CSoundCard::Voice {
  public:
-  PcmVoice(Source source, std::uint64_t sourceFrames, int inRate, int outRate)
-      : source_(std::move(source)), outTotal_(zel::gysound::ResampledFrames(sourceFrames, inRate, outRate)) {
-    if (inRate != outRate) converter_ = std::make_unique<RateConverter<Source>>(inRate, outRate, source_.Channels());
+  PcmVoice(Source source, std::uint64_t sourceFrames, int inRate, int outRate, std::uint64_t keepFrames = 0)
+      : source_(std::move(source)),
+        channels_(static_cast<std::size_t>(source_.Channels())),
+        outTotal_(zel::gysound::ResampledFrames(sourceFrames, inRate, outRate)) {
+    if (inRate == outRate) return;
+    converter_ = std::make_unique<RateConverter<Source>>(inRate, outRate, source_.Channels());
+    // Made here, on the lobby's thread: the mixer only fills it.
+    if (outTotal_ <= keepFrames) kept_.resize(channels_ * static_cast<std::size_t>(outTotal_));
   }
 
   int Read(float* out, int frames) override {
     const std::uint64_t left = outTotal_ - outPos_;
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), left));
-    const std::size_t done = converter_ != nullptr ? converter_->Produce(source_, out, want) : source_.Read(out, want);
-    if (source_.Channels() == 1) {
+    std::size_t done = 0;
+    const std::size_t at = channels_ * static_cast<std::size_t>(outPos_);
+    if (keptWhole_) {
+      if (want > 0) std::memcpy(out, kept_.data() + at, channels_ * want * sizeof(float));
+      done = want;
+    } else if (converter_ != nullptr) {
+      done = converter_->Produce(source_, out, want);
+      if (!kept_.empty() && done > 0) {
+        std::memcpy(kept_.data() + at, out, channels_ * done * sizeof(float));
+        keptWhole_ = outPos_ + done == outTotal_;
+      }
+    } else {
+      done = source_.Read(out, want);
+    }
+    if (channels_ == 1) {
       for (std::size_t i = done; i-- > 0;) out[2 * i] = out[2 * i + 1] = out[i];  // backwards: in place
     }
     outPos_ += done;
@@ -170,16 +193,22 @@ class PcmVoice final : public CSoundCard::Voice {
   }
 
   void Restart() override {
+    outPos_ = 0;
+    if (keptWhole_) return;
+    // A pass cut short (a rewind, or a file that ended early) is converted
+    // again from the start, and kept again as it goes.
     source_.Restart();
     if (converter_ != nullptr) converter_->Reset();
-    outPos_ = 0;
   }
 
  private:
   Source source_;
+  const std::size_t channels_;
   const std::uint64_t outTotal_;
   std::uint64_t outPos_ = 0;
   std::unique_ptr<RateConverter<Source>> converter_;
+  std::vector<float> kept_;  // the first whole pass at the card's rate, when kept
+  bool keptWhole_ = false;
 };
 
 // A whole sound at the card's rate: decoded, then converted once here rather
@@ -435,7 +464,7 @@ bool CMixerSound::Create(const char* file, int mixer, bool loop) {
         const std::uint64_t frames = sound->Frames();
         const int rate = sound->SampleRate();
         auto voice = std::make_shared<PcmVoice<StreamSource>>(StreamSource(std::move(sound)), frames, rate,
-                                                              cardState_->sampleRate);
+                                                              cardState_->sampleRate, loop ? kKeptLoopFrames : 0);
         voice->loop = loop;
         InstallVoice(std::move(voice));
         ok = true;

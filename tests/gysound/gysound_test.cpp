@@ -537,6 +537,33 @@ TEST(SoundStreaming, StreamedOutputEqualsDecodedOutput) {
   }
 }
 
+// A looping streamed sound converted to the card's rate plays its later passes
+// from the first one; a rewind in the middle of the first pass (or later)
+// changes nothing in what is heard, next to the same sound decoded whole.
+TEST(SoundStreaming, RewindsDuringAndAfterTheFirstConvertedPassPlayTheSame) {
+  TempDir dir;
+  WavParts p;
+  p.sampleRate = 22050;
+  p.data = Mono16(3000, [](int i) { return (i * 53) % 16000 - 8000; });
+  const std::string file = dir.Write("l.wav", BuildWav(p));
+  CMemorySoundCard a(44100), b(44100);
+  CStaticSound decoded(&a);
+  CMixerSound streamed(&b);
+  ASSERT_TRUE(decoded.Create(file.c_str(), 2, true));
+  ASSERT_TRUE(streamed.Create(file.c_str(), 2, true));
+  decoded.Play();
+  streamed.Play();
+  for (int block : {4000, 2500, 9000, 700, 6000}) {  // passes of 6000 frames
+    a.Render(block);
+    b.Render(block);
+    decoded.Rewind();
+    streamed.Rewind();
+  }
+  a.Render(20000);
+  b.Render(20000);
+  EXPECT_EQ(a.Output(), b.Output());
+}
+
 // A streamed file cut short after it was opened ends early without harm.
 TEST(SoundStreaming, FileTruncatedWhilePlayingEndsTheSound) {
   TempDir dir;
