@@ -8,6 +8,7 @@ packages=(
   libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libstb-dev
   fonts-liberation2 fonts-dejavu-core
   libsdl2-dev
+  libx11-dev
   libsndfile1-dev libsamplerate0-dev imagemagick sox
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
