@@ -45,7 +45,8 @@ for name in "${fuzzers[@]}"; do
   echo "fuzz smoke: $name for ${seconds}s"
   # A fixed seed makes the run repeatable: CI explores the inputs a developer's
   # run explored (ZEL_FUZZ_SEED=0 lets libFuzzer pick one).
-  if ! "$fuzzer" -seed="${ZEL_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=30 \
+  # Leaks known in the system's libraries (fuzz/lsan_suppressions.txt) are not findings.
+  if ! LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$fuzzer" -seed="${ZEL_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=30 \
        -artifact_prefix="$build/$name-" "$work" >"$build/$name.log" 2>&1; then
     echo "fuzz smoke: $name found a problem; see $build/$name.log (input saved as $build/$name-*)"
     tail -40 "$build/$name.log"

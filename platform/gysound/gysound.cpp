@@ -215,13 +215,16 @@ class PcmVoice final : public CSoundCard::Voice {
 // than on every play.
 std::optional<MemorySource> DecodeWhole(SoundFile& file, int cardRate, std::string& reason) {
   const std::size_t channels = static_cast<std::size_t>(file.PlayedChannels());
-  std::vector<float> decoded(channels * static_cast<std::size_t>(file.Frames()));
+  // Grown as frames come: the count in a header is only an upper bound, and
+  // a small file may claim a long sound.
+  std::vector<float> decoded;
   std::size_t frames = 0;
   while (frames < file.Frames()) {
     const std::size_t want = std::min<std::size_t>(kStreamBlock, file.Frames() - frames);
+    decoded.resize(channels * (frames + want));
     const std::size_t got = file.ReadPlayed(decoded.data() + channels * frames, want);
     frames += got;
-    if (got < want) break;  // the header's count is an upper bound
+    if (got < want) break;
   }
   decoded.resize(channels * frames);
   MemorySource source(std::move(decoded), static_cast<int>(channels));
