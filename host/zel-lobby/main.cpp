@@ -18,6 +18,7 @@
 
 #include <dlfcn.h>
 
+#include "host/common/install_paths.h"
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
 #include "host/zel-lobby/display_scale.h"
@@ -32,30 +33,24 @@
 #include "platform/log/log.h"
 #include "platform/win/win.h"
 
-#ifndef ZEL_DEMO_DIR
-#define ZEL_DEMO_DIR "."
-#endif
-#ifndef ZEL_LIBRARY_PATH
-#define ZEL_LIBRARY_PATH "libzel.so"
-#endif
-#ifndef ZEL_PRIVATE_REGISTRY
-#define ZEL_PRIVATE_REGISTRY "zel-registry"
-#endif
-
 namespace {
 
-// Registers the built control library into the registry, as its installer
-// would: the host then finds it like any other component.
-bool RegisterBuiltLibrary() {
-  void* library = ::dlopen(ZEL_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+// Registers the installed (or built) control library into the registry, as
+// its installer would: the host then finds it like any other component.
+bool RegisterBuiltLibrary(const std::string& path) {
+  if (path.empty()) {
+    std::fprintf(stderr, "zel-lobby: error: the lobby library is neither installed beside zel-lobby nor built\n");
+    return false;
+  }
+  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
-    std::fprintf(stderr, "zel-lobby: cannot load %s: %s\n", ZEL_LIBRARY_PATH, ::dlerror());
+    std::fprintf(stderr, "zel-lobby: cannot load %s: %s\n", path.c_str(), ::dlerror());
     return false;
   }
   using RegisterFn = zel::com::HRESULT (*)();
   auto registerServer = reinterpret_cast<RegisterFn>(::dlsym(library, "DllRegisterServer"));
   const bool ok = registerServer != nullptr && registerServer() == zel::com::S_OK;
-  if (!ok) std::fprintf(stderr, "zel-lobby: registering %s failed\n", ZEL_LIBRARY_PATH);
+  if (!ok) std::fprintf(stderr, "zel-lobby: registering %s failed\n", path.c_str());
   return ok;  // the library stays loaded: the client loads the same file again
 }
 
@@ -82,12 +77,22 @@ int main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   zel::host::LobbyOptions options;
-  options.root = ZEL_DEMO_DIR;
-  // A private registry of the build unless the user names one.
-  ::setenv("ZEL_REGISTRY", ZEL_PRIVATE_REGISTRY, 0);
   const std::uint64_t processStart = 0;  // SDL ticks count from SDL_Init, close to the start of the process
   if (const zel::tools::Parsed parsed = zel::host::ParseLobbyOptions(argc, argv, options); !parsed.run) {
     return parsed.status;
+  }
+  // The library, the demo casino and the registry, found from zel-lobby's own
+  // folder: the build keeps a private registry, an installed lobby uses the
+  // user's. ZEL_REGISTRY, when set, wins in both.
+  const zel::tools::LobbyPaths paths = zel::tools::FindLobbyPaths();
+  if (!paths.registry.empty()) ::setenv("ZEL_REGISTRY", paths.registry.c_str(), 0);
+  if (options.root.empty()) {
+    if (paths.data.empty()) {
+      std::fprintf(stderr,
+                   "zel-lobby: error: no demo casino beside zel-lobby; name one with --root DIR or ZEL_DATA_DIR\n");
+      return 1;
+    }
+    options.root = paths.data + "/casino";
   }
   // Snapshots go where zel-lobby was started (or --snapshot-dir from there), not into the casino's folder.
   const zel::host::SnapshotNames snapshotNames(options.snapshotDir);
@@ -179,7 +184,7 @@ int main(int argc, char** argv) {
     context.soundEnabled = soundCard ? 1 : 0;
 
     zel::LobbyClient lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
-    if (!lobby && RegisterBuiltLibrary()) lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
+    if (!lobby && RegisterBuiltLibrary(paths.library)) lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
     if (!lobby) {
       std::fprintf(stderr, "zel-lobby: %s\n", lobby.Error().c_str());
       zel::win::SetServices(nullptr);

@@ -41,6 +41,12 @@ std::vector<Tool> Tools() {
 #ifdef ZEL_SESSION_TOOL
   tools.push_back({"zel-session", ZEL_SESSION_TOOL, {"--root"}, {"--bogus", "", "a.session b.session", "--root"}});
 #endif
+#ifdef ZEL_REGISTER_TOOL
+  tools.push_back({"zel-register",
+                   ZEL_REGISTER_TOOL,
+                   {"--registry"},
+                   {"--bogus", "", "frobnicate", "list extra", "register a b", "unregister a b", "--registry"}});
+#endif
   return tools;
 }
 
@@ -75,7 +81,8 @@ TEST(ToolConventions, HelpAndVersionGoToStdoutWithStatusZero) {
     EXPECT_TRUE(Has(help.out, "--version")) << help.out;
     // -h is --help, wherever it stands.
     EXPECT_EQ(RunTool(tool.path, "-h").out, help.out);
-    EXPECT_EQ(RunTool(tool.path, "--root . -h").out, help.out);
+    EXPECT_EQ(RunTool(tool.path, std::string(tool.options.front()) + " . -h").out,
+              help.out);  // after an option's value
 
     const ToolRun version = RunTool(tool.path, "--version");
     EXPECT_EQ(version.status, 0);
