@@ -159,6 +159,46 @@ TEST(PictureCrossCheck, EveryVariantImageMagickWritesDecodesToItsPixels) {
   }
 }
 
+// Masks are pictures read for their grey level: an alpha mask (.ms8) and a
+// black-and-white one as ImageMagick writes them give the grey levels it
+// reads from them.
+TEST(PictureCrossCheck, MasksAsImageMagickWritesThemGiveItsGreyLevels) {
+  TempDir dir;
+  const CommandResult made = RunCommand(
+      "convert -size 29x17 gradient:black-white -rotate 90 -fill gray40 -draw 'rectangle 3,3 9,9' "
+      "-colorspace Gray grey.png 2>&1");
+  ASSERT_EQ(made.status, 0) << made.out;
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"alpha mask, RLE8", "-colors 256 -type Palette BMP3", "mask.ms8"},
+      {"alpha mask, 8-bit plain", "-colors 256 -type Palette -compress None BMP3", "plain.ms8"},
+      {"black-and-white mask, 1-bit", "-threshold 50% -type Bilevel BMP3", "bw_m.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string options = c.options;
+    const std::size_t space = options.rfind(' ');
+    ASSERT_EQ(RunCommand("convert grey.png " + options.substr(0, space) + " " + options.substr(space + 1) + ":" +
+                         c.file + " 2>&1")
+                  .status,
+              0);
+    const CommandResult grey = RunCommand(std::string("convert 'bmp:") + c.file + "' -depth 8 gray:-");
+    ASSERT_EQ(grey.status, 0);
+    CDib mask;
+    ASSERT_TRUE(mask.Create(c.file));
+    ASSERT_EQ(grey.out.size(), static_cast<std::size_t>(mask.GetWidth()) * mask.GetHeight());
+    int differing = 0;
+    for (std::size_t i = 0; i < grey.out.size(); ++i) {
+      differing += mask.GreyLevels()[i] != static_cast<unsigned char>(grey.out[i]);
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 // --- files built here ------------------------------------------------------
 
 void Put(std::string& s, std::uint32_t v, int bytes) {
