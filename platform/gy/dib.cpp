@@ -291,17 +291,18 @@ bool CDib::Create(const char* path) {
   impl_->width = impl_->height = 0;
   impl_->pixels.clear();
   if (path == nullptr || *path == '\0') return false;
-  const std::optional<std::string> bytes = zel::files::ReadWholeFile(path);
-  const char* why = "cannot open the file";
+  std::string why;
+  const std::optional<std::string> bytes = zel::files::ReadWholeFile(path, &why);
   if (bytes) {
     Decoded decoded;
-    why = Decode(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(), decoded);
-    if (why == nullptr) {
+    const char* refusal = Decode(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(), decoded);
+    if (refusal == nullptr) {
       impl_->width = decoded.width;
       impl_->height = decoded.height;
       impl_->pixels = std::move(decoded.pixels);
       return true;
     }
+    why = refusal;
   }
   zel::log::Write(zel::log::Level::Warning, "gy: cannot read picture " + impl_->path + ": " + why);
   return false;

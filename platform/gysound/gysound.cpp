@@ -420,11 +420,9 @@ bool CStaticSound::Create(const char* file, int mixer, bool loop) {
   bool ok = false;
   if (file != nullptr && cardState_ != nullptr) {
     std::string reason;
-    std::optional<std::string> bytes = zel::files::ReadWholeFile(file);
+    std::optional<std::string> bytes = zel::files::ReadWholeFile(file, &reason);
     std::unique_ptr<SoundFile> sound;
-    if (!bytes) {
-      reason = "cannot open the file";
-    } else {
+    if (bytes) {
       sound = SoundFile::FromMemory(std::move(*bytes), reason);
     }
     if (sound != nullptr && sound->Frames() > kMaxStaticFrames) {
@@ -456,11 +454,13 @@ bool CMixerSound::Create(const char* file, int mixer, bool loop) {
   InstallVoice(nullptr);
   bool ok = false;
   if (file != nullptr && cardState_ != nullptr) {
-    std::string reason = "cannot open the file";
     const std::string path = zel::files::ResolvePath(file);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::string reason = std::strerror(errno);
     struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const bool stated = fd >= 0 && ::fstat(fd, &st) == 0;
+    if (stated && !S_ISREG(st.st_mode)) reason = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
+    if (stated && S_ISREG(st.st_mode)) {
       // The file then belongs to the decoder, which closes it.
       if (std::unique_ptr<SoundFile> sound =
               SoundFile::FromDescriptor(fd, static_cast<std::uint64_t>(st.st_size), reason)) {
@@ -473,7 +473,7 @@ bool CMixerSound::Create(const char* file, int mixer, bool loop) {
         ok = true;
       }
     } else if (fd >= 0) {
-      ::close(fd);  // not a regular file: as unreadable as a missing one
+      ::close(fd);
     }
     if (!ok) ReportRefusal(file_, reason);
   }

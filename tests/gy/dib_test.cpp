@@ -320,7 +320,7 @@ TEST(Dib, RefusalsReachTheLogSinkWithTheFileAndTheReason) {
       {dir.File("wide.bmp"), Patched(GoodBmp(), 18, 0), "size out of range"},
       {dir.File("rle.bmp"), RleBmp(8, 6, 3, {9, 1, 0, 1}), "run-length run past the end of a row"},
       {dir.File("text.bmp"), {'h', 'i'}, "not a BMP or PNG file"},
-      {dir.File("missing.bmp"), {}, "cannot open the file"},
+      {dir.File("missing.bmp"), {}, "No such file or directory"},
   };
   for (const Case& c : cases) {
     if (!c.bytes.empty()) gytest::WriteFile(c.file, c.bytes);

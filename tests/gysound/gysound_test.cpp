@@ -613,8 +613,8 @@ TEST(SoundRefusals, ReachTheLogSinkWithTheFileAndTheReason) {
   const Case cases[] = {
       {dir.Write("text.wav", "sound Ding : x.wav;\n"), "not a WAV, Ogg or FLAC file"},
       {dir.Write("cut.wav", BuildWav(cut)), "a chunk runs past the end of the file"},
-      {dir.Path() + "/missing.wav", "cannot open the file"},
-      {dir.Path(), "cannot open the file"},
+      {dir.Path() + "/missing.wav", "No such file or directory"},
+      {dir.Path(), "is a directory"},
   };
   for (const Case& c : cases) {
     for (Kind kind : {Kind::Static, Kind::Mixer}) {
