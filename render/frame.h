@@ -22,7 +22,8 @@ struct TableAmounts {
 using TableAmountsSource = std::function<TableAmounts(std::int32_t tableId)>;
 
 // Dealers and seated characters interleaved by (depth, y), then animations,
-// navigators, jackpot meters and, when open, the table dialog.
+// navigators, jackpot meters, when open, the table dialog, and last the
+// keyboard focus ring.
 void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& state,
               const TableAmountsSource& amounts);
 

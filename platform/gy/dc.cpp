@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gy/font_impl.h"
+#include "platform/text/text_encoding.h"
 
 using zel::gy::PixmanImage;
 
@@ -103,8 +104,8 @@ void GyDC::DrawLine(int x, int y, std::string_view text, const GyRect& clipRect)
   if (!dst) return;
   const int baseline = y + font.ascent;
   int pen = x;
-  for (char ch : text) {
-    const GyFont::Impl::Glyph& g = font.GlyphOf(static_cast<unsigned char>(ch));
+  for (const char32_t ch : zel::text::DecodeText(text)) {
+    const GyFont::Impl::Glyph& g = font.GlyphOf(ch);
     if (g.image) {
       const GyRect at{pen + g.left, baseline - g.top, pen + g.left + g.width, baseline - g.top + g.height};
       const GyRect part = zel::gy::Intersect(at, clip);
