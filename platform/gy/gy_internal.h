@@ -125,6 +125,43 @@ class TexelCoverage {
   std::vector<std::uint32_t> sums_;  // (width + 1) x (height + 1)
 };
 
+// The sampling of a quad's box worked out once for its geometry: for every
+// pixel the coverage mask keeps, the texel that pixman's projective bilinear
+// fetch reads first, whether it also reads the next column and row (the pad
+// repeat stops at the edges) and the two weights, found with pixman's own
+// fixed-point stepping and divisions. A draw is then a gather and blend with
+// the arithmetic of that fetch and of pixman's OVER, so the pixels are the
+// same as a composite through pixman.
+struct SamplingMap {
+  struct Sample {
+    std::uint32_t texel = 0;  // index of the top-left texel
+    std::uint8_t wx = 0, wy = 0;  // bilinear weights, 0..127
+    std::uint8_t mask = 0;        // coverage, 1..255
+    std::uint8_t step = 0;        // bit 0: next column, bit 1: next row
+  };
+  // Neighbouring covered pixels of one row of the box.
+  struct Run {
+    std::int32_t y = 0, x = 0, count = 0, first = 0;
+  };
+  bool built = false;   // worked out for the textures below
+  bool usable = false;  // false: pixman's fetch would fail somewhere; draw through pixman
+  int textureWidth = 0, textureHeight = 0;
+  std::vector<Sample> samples;
+  std::vector<Run> runs;
+};
+
+// Works the map out for a box of `width` x `height` pixels with its a8
+// coverage mask, the fixed-point map from box pixels to texels and the
+// texture's size.
+void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* mask, int maskStride, int width,
+                      int height, int textureWidth, int textureHeight, SamplingMap& map);
+// Draws the texture through the map with its box at `origin` of the target:
+// OVER it, or (`over` false, into a cleared box) the masked source itself, as
+// pixman's SRC would. Only the parts inside `clip` are written when given
+// (disjoint rectangles in target coordinates).
+void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& target, GyPoint origin, bool over,
+                 const std::vector<GyRect>* clip = nullptr);
+
 // What a quad drew from a texture that has not changed: the texture sampled
 // through the quad's map and its coverage mask, premultiplied, over the quad's
 // box. Drawing it OVER the target gives the very pixels the full draw gives
@@ -151,6 +188,8 @@ struct SampledQuadCache {
     pixman_transform_t transform{};  // the same, normalised for pixman
     int maskStride = 0;
     std::vector<std::uint8_t> mask;  // a8 coverage over the box
+    std::uint64_t serial = 0;        // new for every geometry worked out
+    SamplingMap map;
   };
   struct Entry {
     bool valid = false;

@@ -11,6 +11,10 @@
 // without it.
 // Every tile starts its rows at the same fixed-point positions as one
 // composite of the whole box would, so the pixels are the same.
+//
+// A quad whose geometry is kept (its texture's cache) goes through its kept
+// sampling map instead (sampling_map.cpp): the same pixels as pixman's fetch
+// at a fraction of its cost; pixman stays the path of a quad drawn once.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -315,6 +319,9 @@ bool MakeGeometry(const GyBitmap& target, const GyRect& clip, const ScreenViewpo
   }
   g.box = box;
   g.maskStride = maskStride;
+  static std::uint64_t serials = 0;
+  g.serial = ++serials;
+  g.map.built = false;
   return true;
 }
 
@@ -384,6 +391,33 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
   }
   PixmanImage mask(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(),
                                             reinterpret_cast<std::uint32_t*>(geometry->mask.data()), maskStride));
+
+  // A kept geometry samples through its map, worked out once per geometry
+  // and texture size.
+  if (cache != nullptr) {
+    SamplingMap& map = geometry->map;
+    if (!map.built || map.textureWidth != texture.width || map.textureHeight != texture.height) {
+      BuildSamplingMap(geometry->transform, coverage.data(), maskStride, box.Width(), box.Height(), texture.width,
+                       texture.height, map);
+    }
+    if (map.usable) {
+      if (keep == nullptr) {
+        DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true);
+        return true;
+      }
+      keep->sampled = GyBitmap(box.Width(), box.Height());
+      DrawSampled(map, texture, keep->sampled, GyPoint{0, 0}, false);
+      PixmanImage from = Wrap(keep->sampled);
+      PixmanImage to = Wrap(target);
+      if (!from || !to) return false;
+      pixman_image_composite32(PIXMAN_OP_OVER, from.get(), nullptr, to.get(), 0, 0, 0, 0, box.left, box.top,
+                               box.Width(), box.Height());
+      keep->key = key;
+      keep->box = box;
+      keep->valid = true;
+      return true;
+    }
+  }
 
   PixmanImage src = Wrap(texture);
   PixmanImage dst = Wrap(target);
