@@ -17,6 +17,7 @@
 #include "platform/comm/comm_component.h"
 #include "platform/gy/gy.h"
 #include "platform/win/win.h"
+#include "render/frame_composer.h"
 #include "render/interaction_state.h"
 #include "room/room.h"
 
@@ -140,6 +141,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // Table and seat indexes by id for the update handlers; every room load invalidates them.
   RoomLookup m_roomLookup;
   zel::render::InteractionState m_interaction;
+  zel::render::FrameComposer m_composer;  // what the lobby's own frames retain
   std::string m_roomScript;
 
   std::unique_ptr<zel::win::Window> m_window;

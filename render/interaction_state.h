@@ -23,6 +23,8 @@ struct InteractionState {
   bool navLock = false;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
+  // Frames compare states as a whole: a member added here is compared too.
+  bool operator==(const InteractionState&) const = default;
 };
 
 }  // namespace zel::render

@@ -27,9 +27,49 @@ void LobbyWindow::Present(const GyBitmap& image) {
   Redraw();
 }
 
+void LobbyWindow::Present(const GyBitmap& image, const std::vector<GyRect>& changed) {
+  last_ = &image;
+  if (frames_++ == 0) firstFrame_ = SDL_GetTicks64();
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  // The banner lies over the picture, and another layout needs a conversion:
+  // both take the whole-picture path.
+  if (surface == nullptr || overlay_.width != 0 || !SameLayout(surface->format->format) || surface->w < image.width ||
+      surface->h < image.height || image.width <= 0 || image.height <= 0) {
+    Redraw();
+    return;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  rects_.clear();
+  for (const GyRect& r : changed) {
+    const int left = std::max(r.left, 0), top = std::max(r.top, 0);
+    const int right = std::min(r.right, image.width), bottom = std::min(r.bottom, image.height);
+    if (right <= left || bottom <= top) continue;
+    // The lobby's pixels are opaque 0xAARRGGBB, which is the window's own
+    // layout: rows are copied as they are.
+    for (int y = top; y < bottom; ++y) {
+      auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+      std::memcpy(row + static_cast<std::ptrdiff_t>(left) * 4, image.pixels.data() + y * image.width + left,
+                  static_cast<std::size_t>(right - left) * 4);
+    }
+    rects_.push_back(SDL_Rect{left, top, right - left, bottom - top});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+bool LobbyWindow::SameLayout(std::uint32_t format) {
+  return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
 void LobbyWindow::Redraw() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || last_ == nullptr || last_->width <= 0 || last_->height <= 0) return;
+  if (overlay_.width == 0 && SameLayout(surface->format->format) && surface->w >= last_->width &&
+      surface->h >= last_->height) {
+    Present(*last_, {GyRect{0, 0, last_->width, last_->height}});
+    --frames_;  // the same picture again
+    return;
+  }
   SDL_Surface* source =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(last_->pixels.data()), last_->width, last_->height,
                                          32, last_->width * 4, SDL_PIXELFORMAT_ARGB8888);

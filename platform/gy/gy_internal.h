@@ -58,6 +58,23 @@ PixmanImage Solid(std::uint32_t premultipliedArgb);
 // An a8 solid image of the given opacity (0..255), for opacity masks.
 PixmanImage SolidOpacity(int opacity);
 
+// Drawing into a viewport's working pixels, as its unit asks: restricted to
+// the rectangles that changed (disjoint), or only noted and not drawn. Every
+// engine path that writes those pixels asks here first: pixman views made by
+// Wrap carry the restriction as their clip region, and the engine's own loops
+// (Fill, the sampling map) cut their writes to it.
+const std::vector<GyRect>* DrawClipOf(const GyBitmap& bitmap);
+void SetDrawClip(const GyBitmap& bitmap, const std::vector<GyRect>& rects);
+void ClearDrawClip(const GyBitmap& bitmap);
+// Where the draws into `bitmap` are noted instead of drawn (null: drawn).
+std::vector<GyDrawRecord>* RecorderOf(const GyBitmap& bitmap);
+void SetRecorder(const GyBitmap& bitmap, std::vector<GyDrawRecord>* records);
+// While anything records, the calls are not reported to the call observer:
+// it sees the draw that follows, once.
+bool ReportsMuted();
+// A number no other object of the engine has had.
+std::uint64_t NextSerial();
+
 // Intersection of two rectangles (empty rectangles have right <= left).
 GyRect Intersect(const GyRect& a, const GyRect& b);
 bool IsEmpty(const GyRect& r);
@@ -134,7 +151,7 @@ class TexelCoverage {
 // same as a composite through pixman.
 struct SamplingMap {
   struct Sample {
-    std::uint32_t texel = 0;  // index of the top-left texel
+    std::uint32_t texel = 0;      // index of the top-left texel
     std::uint8_t wx = 0, wy = 0;  // bilinear weights, 0..127
     std::uint8_t mask = 0;        // coverage, 1..255
     std::uint8_t step = 0;        // bit 0: next column, bit 1: next row
@@ -217,5 +234,11 @@ struct QuadTextureExtras {
 // Returns false when nothing could be drawn (degenerate or invisible quad).
 bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
                          const ClipVertex (&quad)[4], const QuadTextureExtras& extras = {});
+
+// Where DrawPerspectiveQuad would draw, without drawing: the box of the
+// quad's kept geometry and that geometry's serial. False when nothing shows
+// or the texture keeps no geometry.
+bool QuadFootprint(const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
+                   const ClipVertex (&quad)[4], const QuadTextureExtras& extras, GyRect& box, std::uint64_t& shape);
 
 }  // namespace zel::gy

@@ -325,26 +325,70 @@ bool MakeGeometry(const GyBitmap& target, const GyRect& clip, const ScreenViewpo
   return true;
 }
 
-bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
-                         const ClipVertex (&quad)[4], const QuadTextureExtras& extras) {
+namespace {
+
+bool Drawable(const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture, const ClipVertex (&quad)[4]) {
   if (texture.width <= 0 || texture.height <= 0 || IsEmpty(clip) || vp.width <= 0 || vp.height <= 0) return false;
   for (const ClipVertex& v : quad) {
     for (double c : {v.x, v.y, v.z, v.w, v.u, v.v}) {
       if (!std::isfinite(c)) return false;
     }
   }
+  return true;
+}
+
+SampledQuadCache::Key KeyOf(const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp,
+                            const ClipVertex (&quad)[4], std::uint64_t version) {
+  SampledQuadCache::Key key;
+  for (int i = 0; i < 4; ++i) key.quad[i] = quad[i];
+  key.viewport = vp;
+  key.clip = clip;
+  key.targetWidth = target.width;
+  key.targetHeight = target.height;
+  key.textureVersion = version;
+  return key;
+}
+
+// The kept geometry of the key's quad, worked out when not kept yet (null
+// when nothing of the quad shows).
+SampledQuadCache::Geometry* KeptGeometry(SampledQuadCache& cache, const SampledQuadCache::Key& key,
+                                         const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp,
+                                         const ClipVertex (&quad)[4]) {
+  for (SampledQuadCache::Geometry& gm : cache.geometry) {
+    if (gm.valid && gm.key.SameGeometry(key)) return &gm;
+  }
+  SampledQuadCache::Geometry* geometry = &cache.geometry[cache.nextGeometry];
+  cache.nextGeometry = (cache.nextGeometry + 1) % std::size(cache.geometry);
+  geometry->valid = false;
+  if (!MakeGeometry(target, clip, vp, quad, *geometry)) return nullptr;
+  geometry->key = key;
+  geometry->valid = true;
+  return geometry;
+}
+
+}  // namespace
+
+bool QuadFootprint(const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
+                   const ClipVertex (&quad)[4], const QuadTextureExtras& extras, GyRect& box, std::uint64_t& shape) {
+  if (extras.cache == nullptr || !Drawable(clip, vp, texture, quad)) return false;
+  const SampledQuadCache::Key key = KeyOf(target, clip, vp, quad, extras.version);
+  const SampledQuadCache::Geometry* geometry = KeptGeometry(*extras.cache, key, target, clip, vp, quad);
+  if (geometry == nullptr) return false;
+  box = geometry->box;
+  shape = geometry->serial;
+  return true;
+}
+
+bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
+                         const ClipVertex (&quad)[4], const QuadTextureExtras& extras) {
+  if (!Drawable(clip, vp, texture, quad)) return false;
 
   // A texture unchanged since its previous draw keeps what it drew.
   SampledQuadCache* cache = extras.cache;
   SampledQuadCache::Entry* keep = nullptr;
   SampledQuadCache::Key key;
   if (cache != nullptr) {
-    for (int i = 0; i < 4; ++i) key.quad[i] = quad[i];
-    key.viewport = vp;
-    key.clip = clip;
-    key.targetWidth = target.width;
-    key.targetHeight = target.height;
-    key.textureVersion = extras.version;
+    key = KeyOf(target, clip, vp, quad, extras.version);
     const bool unchanged = cache->lastVersion == extras.version;
     cache->lastVersion = extras.version;
     if (unchanged) {
@@ -366,17 +410,8 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
   // The quad's geometry: kept with the texture when there is a cache.
   SampledQuadCache::Geometry* geometry = nullptr;
   if (cache != nullptr) {
-    for (SampledQuadCache::Geometry& gm : cache->geometry) {
-      if (gm.valid && gm.key.SameGeometry(key)) geometry = &gm;
-    }
-    if (geometry == nullptr) {
-      geometry = &cache->geometry[cache->nextGeometry];
-      cache->nextGeometry = (cache->nextGeometry + 1) % std::size(cache->geometry);
-      geometry->valid = false;
-      if (!MakeGeometry(target, clip, vp, quad, *geometry)) return false;
-      geometry->key = key;
-      geometry->valid = true;
-    }
+    geometry = KeptGeometry(*cache, key, target, clip, vp, quad);
+    if (geometry == nullptr) return false;
   } else {
     static thread_local SampledQuadCache::Geometry scratch;
     if (!MakeGeometry(target, clip, vp, quad, scratch)) return false;
@@ -402,7 +437,7 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
     }
     if (map.usable) {
       if (keep == nullptr) {
-        DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true);
+        DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target));
         return true;
       }
       keep->sampled = GyBitmap(box.Width(), box.Height());

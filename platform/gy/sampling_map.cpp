@@ -97,8 +97,8 @@ inline std::uint32_t Bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t 
 }
 
 // Samples first..first+count of a run onto `out` (pixels of one row).
-void DrawRun(const SamplingMap::Sample* sample, int count, const std::uint32_t* texels, int stride,
-             std::uint32_t* out, bool over) {
+void DrawRun(const SamplingMap::Sample* sample, int count, const std::uint32_t* texels, int stride, std::uint32_t* out,
+             bool over) {
   for (int i = 0; i < count; ++i, ++sample) {
     const std::uint32_t* t = texels + sample->texel;
     const int dx = sample->step & 1;
@@ -133,8 +133,8 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
     const std::uint8_t* coverage = mask + static_cast<std::size_t>(y) * maskStride;
     // Rows the mask leaves empty are never fetched.
     if (std::all_of(coverage, coverage + width, [](std::uint8_t m) { return m == 0; })) continue;
-    pixman_vector_t start{{pixman_int_to_fixed(0) + pixman_fixed_1 / 2, pixman_int_to_fixed(y) + pixman_fixed_1 / 2,
-                           pixman_fixed_1}};
+    pixman_vector_t start{
+        {pixman_int_to_fixed(0) + pixman_fixed_1 / 2, pixman_int_to_fixed(y) + pixman_fixed_1 / 2, pixman_fixed_1}};
     pixman_vector_t end{{pixman_int_to_fixed(width - 1) + pixman_fixed_1 / 2,
                          pixman_int_to_fixed(y) + pixman_fixed_1 / 2, pixman_fixed_1}};
     // Where pixman would give up on a row, its output is not ours to copy.
@@ -177,8 +177,8 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
 
 void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& target, GyPoint origin, bool over,
                  const std::vector<GyRect>* clip) {
-  if (!map.usable || texture.width != map.textureWidth || texture.height != map.textureHeight ||
-      !HasPixels(texture) || !HasPixels(target)) {
+  if (!map.usable || texture.width != map.textureWidth || texture.height != map.textureHeight || !HasPixels(texture) ||
+      !HasPixels(target)) {
     return;
   }
   const std::uint32_t* texels = texture.pixels.data();
@@ -191,8 +191,8 @@ void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& targ
       const GyRect part = Intersect(row, within);
       if (IsEmpty(part)) return;
       const int skip = part.left - left;
-      DrawRun(map.samples.data() + run.first + skip, part.Width(), texels, texture.width,
-              target.Row(y) + part.left, over);
+      DrawRun(map.samples.data() + run.first + skip, part.Width(), texels, texture.width, target.Row(y) + part.left,
+              over);
     };
     if (clip == nullptr) {
       draw(bounds);
