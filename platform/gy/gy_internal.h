@@ -156,10 +156,13 @@ struct SamplingMap {
     std::uint8_t mask = 0;        // coverage, 1..255
     std::uint8_t step = 0;        // bit 0: next column, bit 1: next row
   };
-  // Neighbouring covered pixels of one row of the box.
+  // Neighbouring covered pixels of one row of the box (at most kRunLength),
+  // and the texels they read, so a run over clear texels can be left out.
   struct Run {
     std::int32_t y = 0, x = 0, count = 0, first = 0;
+    std::int32_t u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   };
+  static constexpr int kRunLength = 16;
   bool built = false;   // worked out for the textures below
   bool usable = false;  // false: pixman's fetch would fail somewhere; draw through pixman
   int textureWidth = 0, textureHeight = 0;
@@ -176,8 +179,10 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
 // OVER it, or (`over` false, into a cleared box) the masked source itself, as
 // pixman's SRC would. Only the parts inside `clip` are written when given
 // (disjoint rectangles in target coordinates).
+// Runs that read only clear texels (by `coverage`, of this texture, when
+// given) are left out: they add nothing.
 void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& target, GyPoint origin, bool over,
-                 const std::vector<GyRect>* clip = nullptr);
+                 const std::vector<GyRect>* clip = nullptr, const TexelCoverage* coverage = nullptr);
 
 // What a quad drew from a texture that has not changed: the texture sampled
 // through the quad's map and its coverage mask, premultiplied, over the quad's

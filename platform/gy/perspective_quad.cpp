@@ -436,12 +436,13 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
                        texture.height, map);
     }
     if (map.usable) {
+      if (extras.coverage != nullptr) extras.coverage->Ensure(texture);
       if (keep == nullptr) {
-        DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target));
+        DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target), extras.coverage);
         return true;
       }
       keep->sampled = GyBitmap(box.Width(), box.Height());
-      DrawSampled(map, texture, keep->sampled, GyPoint{0, 0}, false);
+      DrawSampled(map, texture, keep->sampled, GyPoint{0, 0}, false, nullptr, extras.coverage);
       PixmanImage from = Wrap(keep->sampled);
       PixmanImage to = Wrap(target);
       if (!from || !to) return false;

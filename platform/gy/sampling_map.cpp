@@ -10,6 +10,7 @@
 // off, the weight's top 7 fraction bits kept and the texel clamped to the
 // texture (pad repeat).
 #include <algorithm>
+#include <limits>
 
 #include "platform/gy/gy_internal.h"
 
@@ -96,9 +97,52 @@ inline std::uint32_t Bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t 
 #endif
 }
 
-// Samples first..first+count of a run onto `out` (pixels of one row).
-void DrawRun(const SamplingMap::Sample* sample, int count, const std::uint32_t* texels, int stride, std::uint32_t* out,
-             bool over) {
+#if defined(__SSE2__)
+// x * a / 255 per 16-bit lane, rounded as pixman rounds: ((x a + 128) 257) >> 16.
+inline __m128i MulLanes(__m128i x, __m128i a) {
+  return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80)), _mm_set1_epi16(0x101));
+}
+
+// The same as DrawRun below, the pixel kept in 16-bit lanes from the
+// bilinear sum to the blend.
+void DrawRunWide(const SamplingMap::Sample* sample, int count, const std::uint32_t* texels, int stride,
+                 std::uint32_t* out, bool over) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(0xFF);
+  for (int i = 0; i < count; ++i, ++sample) {
+    const std::uint32_t* t = texels + sample->texel;
+    const int dx = sample->step & 1;
+    const int dy = (sample->step & 2) != 0 ? stride : 0;
+    const std::uint32_t tl = t[0], tr = t[dx], bl = t[dy], br = t[dy + dx];
+    if ((tl | tr | bl | br) == 0) continue;
+    const int wx = sample->wx, wy = sample->wy;
+    const int ix = (1 << kWeightBits) - wx, iy = (1 << kWeightBits) - wy;
+    const __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(tl)), _mm_cvtsi32_si128(static_cast<int>(tr))), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bl)), _mm_cvtsi32_si128(static_cast<int>(br))), zero);
+    const __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, _mm_set1_epi32((wx * iy) << 16 | (ix * iy))),
+                                      _mm_madd_epi16(bottom, _mm_set1_epi32((wx * wy) << 16 | (ix * wy))));
+    __m128i src = _mm_packs_epi32(_mm_srli_epi32(sum, 2 * kWeightBits), zero);  // b g r a, 16 bits each
+    if (sample->mask != 0xFF) src = MulLanes(src, _mm_set1_epi16(static_cast<short>(sample->mask)));
+    if (!over) {
+      out[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(src, zero)));
+      continue;
+    }
+    // s + d (255 - alpha) / 255, saturated: pixman's OVER (exact for an
+    // opaque or a clear source too).
+    const __m128i inverse = _mm_sub_epi16(full, _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out[i])), zero);
+    out[i] = static_cast<std::uint32_t>(
+        _mm_cvtsi128_si32(_mm_packus_epi16(_mm_adds_epu16(src, MulLanes(dst, inverse)), zero)));
+  }
+}
+#endif
+
+// Samples first..first+count of a run onto `out` (pixels of one row): the
+// portable form, drawn where SSE2 is missing.
+[[maybe_unused]] void DrawRun(const SamplingMap::Sample* sample, int count, const std::uint32_t* texels, int stride,
+                              std::uint32_t* out, bool over) {
   for (int i = 0; i < count; ++i, ++sample) {
     const std::uint32_t* t = texels + sample->texel;
     const int dx = sample->step & 1;
@@ -147,15 +191,17 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
     SamplingMap::Run run;
     run.count = 0;
     for (int x = 0; x < width; ++x, px += ux, py += uy, pw += uw) {
-      if (coverage[x] == 0) {
+      if (coverage[x] == 0 || run.count == SamplingMap::kRunLength) {
         if (run.count > 0) map.runs.push_back(run);
         run.count = 0;
-        continue;
+        if (coverage[x] == 0) continue;
       }
       if (run.count == 0) {
         run.y = y;
         run.x = x;
         run.first = static_cast<std::int32_t>(map.samples.size());
+        run.u0 = run.v0 = std::numeric_limits<std::int32_t>::max();
+        run.u1 = run.v1 = std::numeric_limits<std::int32_t>::min();
       }
       ++run.count;
       const auto w = static_cast<std::int32_t>(pw);
@@ -169,6 +215,10 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
       s.mask = coverage[x];
       s.step = static_cast<std::uint8_t>((u.next ? 1 : 0) | (v.next ? 2 : 0));
       map.samples.push_back(s);
+      run.u0 = std::min(run.u0, u.first);
+      run.v0 = std::min(run.v0, v.first);
+      run.u1 = std::max(run.u1, u.first + (u.next ? 1 : 0));
+      run.v1 = std::max(run.v1, v.first + (v.next ? 1 : 0));
     }
     if (run.count > 0) map.runs.push_back(run);
   }
@@ -176,7 +226,7 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
 }
 
 void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& target, GyPoint origin, bool over,
-                 const std::vector<GyRect>* clip) {
+                 const std::vector<GyRect>* clip, const TexelCoverage* coverage) {
   if (!map.usable || texture.width != map.textureWidth || texture.height != map.textureHeight || !HasPixels(texture) ||
       !HasPixels(target)) {
     return;
@@ -184,6 +234,7 @@ void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& targ
   const std::uint32_t* texels = texture.pixels.data();
   const GyRect bounds = Bounds(target);
   for (const SamplingMap::Run& run : map.runs) {
+    if (coverage != nullptr && !coverage->Any(run.u0, run.v0, run.u1, run.v1)) continue;
     const int y = origin.y + run.y;
     const int left = origin.x + run.x;
     const GyRect row{left, y, left + run.count, y + 1};
@@ -191,8 +242,13 @@ void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& targ
       const GyRect part = Intersect(row, within);
       if (IsEmpty(part)) return;
       const int skip = part.left - left;
+#if defined(__SSE2__)
+      DrawRunWide(map.samples.data() + run.first + skip, part.Width(), texels, texture.width, target.Row(y) + part.left,
+                  over);
+#else
       DrawRun(map.samples.data() + run.first + skip, part.Width(), texels, texture.width, target.Row(y) + part.left,
               over);
+#endif
     };
     if (clip == nullptr) {
       draw(bounds);

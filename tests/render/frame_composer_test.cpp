@@ -248,7 +248,9 @@ TEST_F(FrameComposerTest, EveryFrameOfASessionIsTheWholeComposition) {
     if (s.tick) meter.Tick();
     Frame(s.what);
     EXPECT_EQ(Kind(), s.expected) << s.what;
-    if (Kind() == K::Damage) EXPECT_LT(composer.LastFrame().composedPixels, 800 * 465 / 2) << s.what;
+    if (Kind() == K::Damage) {
+      EXPECT_LT(composer.LastFrame().composedPixels, 800 * 465 / 2) << s.what;
+    }
   }
   EXPECT_GT(window.partial, 10);
 }
