@@ -8,9 +8,11 @@ packages=(
   libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libstb-dev
   fonts-liberation2 fonts-dejavu-core
   libsdl2-dev
+  libx11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xdotool x11-apps
+  dpkg-dev file fakeroot
 )
 
 missing=()

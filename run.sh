@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and opens the demo casino in a window.
 # Without a display, plays a demo tour headless and writes snapshots instead.
-# Extra arguments go to zel-lobby (e.g. --game 2, --seed 7, --mute).
+# Extra arguments go to zel-lobby (e.g. --scale 2, --seed 7, --mute; --help lists them).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./install-deps.sh
@@ -11,11 +11,13 @@ cmake --build "$build" -j "$(nproc)"
 build_dir=$(cd "$build" && pwd)
 demo="$build_dir/demo/casino"
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$build_dir/host/zel-lobby/zel-lobby" --root "$demo" "$@"; then
-  exit 0
+# With a display the window is the demo, and its exit status is ours (bad usage, --help and all).
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build_dir/host/zel-lobby/zel-lobby" --root "$demo" "$@"
 fi
 
 echo "No display: playing the demo tour headless (demo/sessions/tour.session)."
+[ $# -eq 0 ] || echo "(zel-lobby's arguments need a display; not used: $*)" >&2
 mkdir -p out
 # Snapshot paths in a session are taken from the directory the runner starts in.
 (cd out && "$build_dir/host/zel-session/zel-session" --root "$demo" ../demo/sessions/tour.session >tour-trace.jsonl)

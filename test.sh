@@ -30,6 +30,9 @@ if command -v clang++ >/dev/null 2>&1; then
     -DZEL_SANITIZE=OFF -DZEL_TESTS=ON >/dev/null
   cmake --build "$clang_build" -j "$jobs"
   ctest --test-dir "$clang_build" --output-on-failure -j "$jobs" "$@" -E '^(lobby_e2e|robustness_soak)$'
+  # The uninstrumented build installed into a temporary prefix: the installed
+  # tour, zel-register, examples/minimal-host built against it both ways, the .deb.
+  tools/check-install.sh "$clang_build"
 fi
 
 if [ -x fuzz/smoke.sh ]; then

@@ -2,9 +2,9 @@
 // factory, registration, and the exported entry points.
 #include <dlfcn.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "control/module/zel_object.h"
@@ -99,13 +99,16 @@ class ZelClassFactory final : public com::IClassFactory {
 
 ZelClassFactory theFactory;
 
-// This library's file, as an absolute path.
+// This library's file as it was loaded, made absolute. Symbolic links are
+// kept: loaded as lib/libzel.so.5, the registry names that link, which an
+// upgrade moves to the new release instead of leaving the entry on a removed file.
 std::string LibraryPath() {
   Dl_info info{};
   if (::dladdr(reinterpret_cast<void*>(&DllRegisterServer), &info) == 0 || info.dli_fname == nullptr) return {};
-  char resolved[PATH_MAX];
-  if (::realpath(info.dli_fname, resolved) != nullptr) return resolved;
-  return info.dli_fname;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(info.dli_fname, error);
+  if (error) return info.dli_fname;
+  return absolute.lexically_normal().string();
 }
 
 std::string VersionText(std::uint16_t major, std::uint16_t minor) {

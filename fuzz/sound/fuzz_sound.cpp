@@ -1,4 +1,5 @@
-// Any bytes as a WAV file: written to a scratch file, opened as a whole-file
+// Any bytes as a sound file (WAV, Ogg, FLAC, or anything else): written to a
+// scratch file, opened as a whole-file
 // sound and as a streamed one on a memory sound card, both played (once and
 // looping) and mixed for a few blocks. A file that cannot be read gives a
 // silent sound; whatever was read must mix to finite samples.

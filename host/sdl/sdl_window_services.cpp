@@ -3,23 +3,27 @@
 #include <algorithm>
 #include <string>
 
+#include "host/sdl/popup_surface.h"
+#include "host/sdl/smooth_scale.h"
 #include "platform/gy/gy_dc.h"
 
 namespace zel::host {
 
 class SdlWindowServices::SdlWindow final : public zel::win::Window {
  public:
-  SdlWindow(SdlWindowServices* services, zel::win::WindowHandler* handler, SDL_Window* window, bool popup, int width,
-            int height)
-      : services_(services), handler_(handler), window_(window), popup_(popup), width_(width), height_(height) {}
+  // `popup` is null for the control window, which is the host's window.
+  SdlWindow(SdlWindowServices* services, zel::win::WindowHandler* handler, std::unique_ptr<PopupSurface> popup,
+            int width, int height)
+      : services_(services), handler_(handler), popup_(std::move(popup)), width_(width), height_(height) {}
   ~SdlWindow() override {
     if (services_ != nullptr) services_->Forget(this);
-    if (popup_ && window_ != nullptr) SDL_DestroyWindow(window_);
   }
 
   void SetText(std::string_view text) override {
     text_ = std::string(text);
-    if (!popup_ && window_ != nullptr) SDL_SetWindowTitle(window_, ("Casino lobby - " + text_).c_str());
+    if (!IsPopup() && services_ != nullptr) {
+      SDL_SetWindowTitle(services_->hostWindow_, ("Casino lobby - " + text_).c_str());
+    }
   }
   std::string GetText() const override { return text_; }
   void SetTimer(int timerId, unsigned periodMs) override {
@@ -29,36 +33,46 @@ class SdlWindowServices::SdlWindow final : public zel::win::Window {
     if (services_ != nullptr) services_->StopTimer(this, timerId);
   }
   zel::win::Point ScreenPosition() const override {
-    zel::win::Point p;
-    if (window_ != nullptr) SDL_GetWindowPosition(window_, &p.x, &p.y);
-    return p;
+    if (services_ == nullptr) return {};
+    return IsPopup() ? position_ : services_->LobbyCorner();
   }
+  // In the lobby's coordinates on the screen (see LobbyCorner); the window
+  // itself is scaled as the lobby is.
   void MoveSize(int x, int y, int width, int height) override {
+    position_ = {x, y};
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    if (window_ == nullptr) return;
-    SDL_SetWindowPosition(window_, x, y);
-    SDL_SetWindowSize(window_, width_, height_);
+    if (popup_ != nullptr) Place();
     dirty_ = true;
   }
   void ShowNoActivate() override {
-    if (window_ == nullptr) return;
+    if (popup_ == nullptr) return;
     visible_ = true;
-    SDL_ShowWindow(window_);
-    dirty_ = true;
+    Paint();
+    popup_->Show();
   }
   void Hide() override {
     visible_ = false;
-    if (window_ != nullptr && popup_) SDL_HideWindow(window_);
+    if (popup_ != nullptr) popup_->Hide();
   }
-  bool IsVisible() const override { return popup_ ? visible_ : true; }
+  bool IsVisible() const override { return IsPopup() ? visible_ : true; }
   void Invalidate() override { dirty_ = true; }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
 
+  bool IsPopup() const { return popup_ != nullptr; }
+  void Place() {
+    if (services_ == nullptr) return;
+    const LobbyPlacement& placement = services_->placement_;
+    const zel::win::Point corner = services_->LobbyCorner();
+    popup_->Place(corner.x + placement.ToWindowWidth(position_.x - corner.x),
+                  corner.y + placement.ToWindowHeight(position_.y - corner.y), placement.ToWindowWidth(width_),
+                  placement.ToWindowHeight(height_));
+  }
+
   void Paint() {
     dirty_ = false;
-    if (!popup_ || !visible_ || window_ == nullptr || handler_ == nullptr) return;
+    if (popup_ == nullptr || !visible_ || handler_ == nullptr) return;
     GyBitmap bitmap(width_, height_);
     {
       GyDC dc(&bitmap);
@@ -67,22 +81,20 @@ class SdlWindowServices::SdlWindow final : public zel::win::Window {
     // The thin border of a tool window.
     for (int x = 0; x < width_; ++x) bitmap.Row(0)[x] = bitmap.Row(height_ - 1)[x] = 0xFF404040;
     for (int y = 0; y < height_; ++y) bitmap.Row(y)[0] = bitmap.Row(y)[width_ - 1] = 0xFF404040;
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(bitmap.pixels.data(), width_, height_, 32, width_ * 4,
-                                                             SDL_PIXELFORMAT_ARGB8888);
-    if (target != nullptr && source != nullptr) {
-      SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-      SDL_BlitSurface(source, nullptr, target, nullptr);
-      SDL_UpdateWindowSurface(window_);
+    const LobbyPlacement placement = services_ != nullptr ? services_->placement_ : LobbyPlacement{};
+    if (placement.IsUnscaled()) {
+      popup_->Put(bitmap.pixels.data(), width_, height_);
+      return;
     }
-    if (source != nullptr) SDL_FreeSurface(source);
+    const GyBitmap scaled = ScaleSmoothly(bitmap, placement.ToWindowWidth(width_), placement.ToWindowHeight(height_));
+    popup_->Put(scaled.pixels.data(), scaled.width, scaled.height);
   }
 
   SdlWindowServices* services_;
   zel::win::WindowHandler* handler_;
-  SDL_Window* window_;
-  bool popup_;
+  std::unique_ptr<PopupSurface> popup_;
   int width_, height_;
+  zel::win::Point position_;
   std::string text_;
   bool visible_ = false;
   bool dirty_ = false;
@@ -101,17 +113,16 @@ SdlWindowServices::~SdlWindowServices() {
 
 std::unique_ptr<zel::win::Window> SdlWindowServices::CreateControlWindow(zel::win::WindowHandler* handler, int width,
                                                                          int height) {
-  auto window = std::make_unique<SdlWindow>(this, handler, hostWindow_, false, width, height);
+  auto window = std::make_unique<SdlWindow>(this, handler, nullptr, width, height);
   windows_.push_back(window.get());
   return window;
 }
 
 std::unique_ptr<zel::win::Window> SdlWindowServices::CreatePopup(zel::win::WindowHandler* handler) {
-  SDL_Window* popup = SDL_CreateWindow("", 0, 0, 100, 100,
-                                       SDL_WINDOW_TOOLTIP | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS |
-                                           SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+  std::unique_ptr<PopupSurface> popup = CreateX11PopupSurface();
+  if (popup == nullptr) popup = CreateSdlPopupSurface();
   if (popup == nullptr) return nullptr;
-  auto window = std::make_unique<SdlWindow>(this, handler, popup, true, 100, 100);
+  auto window = std::make_unique<SdlWindow>(this, handler, std::move(popup), 100, 100);
   windows_.push_back(window.get());
   return window;
 }
@@ -128,14 +139,43 @@ void SdlWindowServices::SetCursor(zel::win::Cursor cursor) {
 }
 
 zel::win::Point SdlWindowServices::PointerScreenPosition() const {
+  zel::win::Point pointer, window;
+  SDL_GetWindowPosition(hostWindow_, &window.x, &window.y);
+  if (SDL_GetMouseFocus() == hostWindow_) {
+    // From the window's own pointer events: SDL's global state on X11 lags
+    // behind warped pointers until the next raw motion.
+    SDL_GetMouseState(&pointer.x, &pointer.y);
+  } else {
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    pointer.x -= window.x;
+    pointer.y -= window.y;
+  }
+  // Where the pointer is in the lobby, counted from the lobby's corner on the screen.
+  const zel::win::Point corner = LobbyCorner();
+  return {corner.x + placement_.ToLobbyX(pointer.x), corner.y + placement_.ToLobbyY(pointer.y)};
+}
+
+zel::win::Point SdlWindowServices::LobbyCorner() const {
   zel::win::Point p;
-  SDL_GetGlobalMouseState(&p.x, &p.y);
-  return p;
+  SDL_GetWindowPosition(hostWindow_, &p.x, &p.y);
+  return {p.x + placement_.left, p.y + placement_.top};
+}
+
+void SdlWindowServices::SetPlacement(const LobbyPlacement& placement) {
+  placement_ = placement;
+  for (SdlWindow* window : windows_) {
+    if (!window->IsPopup()) continue;
+    window->Place();
+    window->dirty_ = true;
+  }
 }
 
 void SdlWindowServices::ShowNotice(std::string_view caption, std::string_view text) {
+  if (noticeObserver_) noticeObserver_(text);
   const std::string c(caption), t(text);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), hostWindow_);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), hostWindow_) != 0 && noticeFallback_) {
+    noticeFallback_(caption, text);
+  }
 }
 
 void SdlWindowServices::StartTimer(SdlWindow* window, int id, std::uint32_t period) {
@@ -189,27 +229,30 @@ bool SdlWindowServices::TakePostedPaint() {
 
 void SdlWindowServices::PaintPopups() {
   const auto windows = windows_;
-  for (SdlWindow* window : windows)
-    if (window->popup_ && window->dirty_) window->Paint();
+  for (SdlWindow* window : windows) {
+    if (!window->IsPopup()) continue;
+    if (window->popup_->TakeExposed()) window->dirty_ = true;
+    if (window->dirty_) window->Paint();
+  }
 }
 
 void SdlWindowServices::HandleEvent(const SDL_Event& event) {
   SdlWindow* control = nullptr;
   for (SdlWindow* window : windows_)
-    if (!window->popup_) control = window;
+    if (!window->IsPopup()) control = window;
   auto handler = [&]() { return control != nullptr ? control->handler_ : nullptr; };
   switch (event.type) {
     case SDL_MOUSEMOTION:
       if (handler() && event.motion.windowID == SDL_GetWindowID(hostWindow_))
-        handler()->OnPointerMove(event.motion.x, event.motion.y);
+        handler()->OnPointerMove(placement_.ToLobbyX(event.motion.x), placement_.ToLobbyY(event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (handler() && event.button.button == SDL_BUTTON_LEFT && event.button.windowID == SDL_GetWindowID(hostWindow_))
-        handler()->OnPointerDown(event.button.x, event.button.y);
+        handler()->OnPointerDown(placement_.ToLobbyX(event.button.x), placement_.ToLobbyY(event.button.y));
       break;
     case SDL_MOUSEBUTTONUP:
       if (handler() && event.button.button == SDL_BUTTON_LEFT && event.button.windowID == SDL_GetWindowID(hostWindow_))
-        handler()->OnPointerUp(event.button.x, event.button.y);
+        handler()->OnPointerUp(placement_.ToLobbyX(event.button.x), placement_.ToLobbyY(event.button.y));
       break;
     case SDL_WINDOWEVENT:
       if (event.window.windowID == SDL_GetWindowID(hostWindow_)) {
@@ -218,7 +261,7 @@ void SdlWindowServices::HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) posted_ = true;
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         for (SdlWindow* window : windows_)
-          if (window->popup_ && SDL_GetWindowID(window->window_) == event.window.windowID) window->dirty_ = true;
+          if (window->IsPopup() && window->popup_->SdlWindowId() == event.window.windowID) window->dirty_ = true;
       }
       break;
     default: break;

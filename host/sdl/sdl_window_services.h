@@ -1,6 +1,7 @@
 // The window services on SDL2, for the reference host. The control window is
-// the host's SDL window (the lobby fills it); popups are tooltip windows; the
-// notice is a modal message box. Timers are a due-time table that the host's
+// the host's SDL window (the lobby fills it, scaled as LobbyPlacement says);
+// popups are windows that never take the focus (popup_surface.h), scaled
+// alike; the notice is a modal message box. Timers are a due-time table that the host's
 // loop runs (RunDueTimers), so every handler runs on the loop's thread.
 #pragma once
 
@@ -9,8 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "host/sdl/lobby_placement.h"
 #include "platform/gy/gy_types.h"
 #include "platform/win/win.h"
 
@@ -35,6 +38,16 @@ class SdlWindowServices final : public zel::win::WindowServices {
 
   // The host's paint: presents the shared viewport (and may draw the control).
   void SetParentPaintHandler(std::function<void()> handler) { parentPaint_ = std::move(handler); }
+  // Where the lobby lies in the host's window: pointer events are mapped to
+  // lobby pixels through it, popups placed and scaled by it.
+  void SetPlacement(const LobbyPlacement& placement);
+  // Shows the notice when SDL's own message box cannot (no message system on
+  // the display): returns once the user acknowledged it.
+  void SetNoticeFallback(std::function<void(std::string_view caption, std::string_view text)> fallback) {
+    noticeFallback_ = std::move(fallback);
+  }
+  // Told of each notice's text before its box is shown (null: no one).
+  void SetNoticeObserver(std::function<void(std::string_view text)> observer) { noticeObserver_ = std::move(observer); }
 
   // Loop integration. Fires every timer that is due (each at most once per
   // call); returns the number fired.
@@ -60,11 +73,18 @@ class SdlWindowServices final : public zel::win::WindowServices {
   void StartTimer(SdlWindow* window, int id, std::uint32_t period);
   void StopTimer(SdlWindow* window, int id);
   void Forget(SdlWindow* window);
+  // The lobby's top-left pixel on the screen. Screen positions the lobby is
+  // told (its window's, the pointer's) and gives (the popup's) are counted
+  // from here in lobby pixels, so its placement rules hold at every scale.
+  zel::win::Point LobbyCorner() const;
 
   SDL_Window* hostWindow_;
+  LobbyPlacement placement_;
   std::vector<SdlWindow*> windows_;
   std::vector<Timer> timers_;
   std::function<void()> parentPaint_;
+  std::function<void(std::string_view)> noticeObserver_;
+  std::function<void(std::string_view, std::string_view)> noticeFallback_;
   bool posted_ = false;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* wait_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/sdl/smooth_scale.h"
 #include "platform/gy/gy_dc.h"
 
 namespace zel::host {
@@ -15,6 +16,16 @@ std::uint32_t Over(std::uint32_t over, std::uint32_t under) {
     return std::min<std::uint32_t>(255, ((over >> shift) & 0xFF) + ((under >> shift) & 0xFF) * inverse / 255) << shift;
   };
   return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+// `picture` (premultiplied) over `target` with its top-left corner at (left, top).
+void BlendInto(GyBitmap& target, const GyBitmap& picture, int left, int top) {
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      if (left + x < 0 || top + y < 0 || left + x >= target.width || top + y >= target.height) continue;
+      std::uint32_t& pixel = target.Row(top + y)[left + x];
+      pixel = Over(picture.At(x, y), pixel);
+    }
 }
 
 }  // namespace
@@ -31,10 +42,13 @@ void LobbyWindow::Present(const GyBitmap& image, const std::vector<GyRect>& chan
   last_ = &image;
   if (frames_++ == 0) firstFrame_ = SDL_GetTicks64();
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  // The banner lies over the picture, and another layout needs a conversion:
-  // both take the whole-picture path.
-  if (surface == nullptr || overlay_.width != 0 || !SameLayout(surface->format->format) || surface->w < image.width ||
-      surface->h < image.height || image.width <= 0 || image.height <= 0) {
+  // The host's own drawing over the picture, a scaled picture and a window
+  // of another layout take the whole-picture path.
+  const LobbyPlacement& at = placement_;
+  if (surface == nullptr || overlay_.width != 0 || note_.width != 0 || !SameLayout(surface->format->format) ||
+      at.width != image.width || at.height != image.height || at.left < 0 || at.top < 0 ||
+      surface->w < at.left + image.width || surface->h < at.top + image.height || image.width <= 0 ||
+      image.height <= 0) {
     Redraw();
     return;
   }
@@ -47,11 +61,12 @@ void LobbyWindow::Present(const GyBitmap& image, const std::vector<GyRect>& chan
     // The lobby's pixels are opaque 0xAARRGGBB, which is the window's own
     // layout: rows are copied as they are.
     for (int y = top; y < bottom; ++y) {
-      auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-      std::memcpy(row + static_cast<std::ptrdiff_t>(left) * 4, image.pixels.data() + y * image.width + left,
+      auto* row =
+          static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(at.top + y) * surface->pitch;
+      std::memcpy(row + static_cast<std::ptrdiff_t>(at.left + left) * 4, image.pixels.data() + y * image.width + left,
                   static_cast<std::size_t>(right - left) * 4);
     }
-    rects_.push_back(SDL_Rect{left, top, right - left, bottom - top});
+    rects_.push_back(SDL_Rect{at.left + left, at.top + top, right - left, bottom - top});
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
@@ -63,40 +78,58 @@ bool LobbyWindow::SameLayout(std::uint32_t format) {
 
 void LobbyWindow::Redraw() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || last_ == nullptr || last_->width <= 0 || last_->height <= 0) return;
-  if (overlay_.width == 0 && SameLayout(surface->format->format) && surface->w >= last_->width &&
-      surface->h >= last_->height) {
-    Present(*last_, {GyRect{0, 0, last_->width, last_->height}});
-    --frames_;  // the same picture again
-    return;
+  // Before the lobby's first frame the host's own drawing stands on black.
+  static const GyBitmap kBlank = [] {
+    GyBitmap blank(800, 465);
+    for (auto& pixel : blank.pixels) pixel = 0xFF000000;
+    return blank;
+  }();
+  const GyBitmap* picture = last_ != nullptr && last_->width > 0 && last_->height > 0 ? last_ : &kBlank;
+  if (surface == nullptr) return;
+  const SDL_Rect rect{placement_.left, placement_.top, placement_.width, placement_.height};
+  if (rect.x > 0 || rect.y > 0 || rect.w < surface->w || rect.h < surface->h) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars
   }
-  SDL_Surface* source =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(last_->pixels.data()), last_->width, last_->height,
-                                         32, last_->width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (source == nullptr) return;
-  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-  if (overlay_.width == 0) {
-    SDL_BlitSurface(source, nullptr, surface, nullptr);
+  if (overlay_.width == 0 && note_.width == 0) {
+    DrawScaled(*picture, surface, rect);
   } else {
-    // The banner is blended into a copy, so the lobby's own picture stays untouched.
-    GyBitmap composed = *last_;
-    const int left = (composed.width - overlay_.width) / 2, top = composed.height - overlay_.height - 24;
-    for (int y = 0; y < overlay_.height; ++y)
-      for (int x = 0; x < overlay_.width; ++x) {
-        if (left + x < 0 || top + y < 0 || left + x >= composed.width || top + y >= composed.height) continue;
-        std::uint32_t& pixel = composed.Row(top + y)[left + x];
-        pixel = Over(overlay_.At(x, y), pixel);
-      }
-    SDL_Surface* withBanner = SDL_CreateRGBSurfaceWithFormatFrom(
-        composed.pixels.data(), composed.width, composed.height, 32, composed.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (withBanner != nullptr) {
-      SDL_SetSurfaceBlendMode(withBanner, SDL_BLENDMODE_NONE);
-      SDL_BlitSurface(withBanner, nullptr, surface, nullptr);
-      SDL_FreeSurface(withBanner);
-    }
+    // The host's own drawing is blended into a copy, so the lobby's picture stays untouched.
+    GyBitmap composed = *picture;
+    BlendInto(composed, overlay_, (composed.width - overlay_.width) / 2, composed.height - overlay_.height - 24);
+    BlendInto(composed, note_, 8, 8);
+    DrawScaled(composed, surface, rect);
   }
-  SDL_FreeSurface(source);
   SDL_UpdateWindowSurface(window_);
+}
+
+void LobbyWindow::SetPlacement(const LobbyPlacement& placement) {
+  placement_ = placement;
+  Redraw();
+}
+
+void LobbyWindow::SetNote(const std::string& text) {
+  note_ = GyBitmap();
+  if (!text.empty()) {
+    auto font = GyFont::CreatePointFont(100, "Arial", FW_BOLD);
+    GyRect extent{0, 0, 0, 0};
+    {
+      GyBitmap scratch(1, 1);
+      GyDC dc(&scratch);
+      dc.SelectFont(font.get());
+      dc.DrawText(text, extent, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+      dc.SelectFont(nullptr);
+    }
+    note_ = GyBitmap(extent.Width() + 20, extent.Height() + 12);
+    for (auto& pixel : note_.pixels) pixel = 0xE0101820;  // as the banner
+    GyDC dc(&note_);
+    dc.SetBkMode(TRANSPARENT_BK);
+    dc.SelectFont(font.get());
+    dc.SetTextColor(0xFFFFFF);
+    GyRect box{0, 0, note_.width, note_.height};
+    dc.DrawText(text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.SelectFont(nullptr);
+  }
+  Redraw();
 }
 
 void LobbyWindow::SetOverlay(const std::string& title, const std::string& detail) {

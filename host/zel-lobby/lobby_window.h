@@ -1,6 +1,7 @@
-// The reference host's window: presents the shared viewport (and an overlay
-// of the host's own) in an SDL window, copying straight into the window's
-// surface (no renderer: one copy per frame is all a 2D lobby needs).
+// The reference host's window: presents the shared viewport (and the host's
+// own banner and notes) in an SDL window, copying into the window's surface
+// (no renderer: one copy per frame is all a 2D lobby needs), scaled smoothly
+// into the placement's rectangle with bars around it.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl/lobby_placement.h"
 #include "platform/gy/gy.h"
 
 namespace zel::host {
@@ -28,6 +30,11 @@ class LobbyWindow final : public GyPresenter {
   void Redraw();
   // A two-line banner of the host's own over the lobby; empty text removes it.
   void SetOverlay(const std::string& title, const std::string& detail);
+  // A one-line note of the host's own ("Saved ...", "Sound off") in the
+  // lobby's top-left corner; empty text removes it.
+  void SetNote(const std::string& text);
+  // Where the picture goes in the window (after a resize, a new scale).
+  void SetPlacement(const LobbyPlacement& placement);
   // Frames presented so far, and when the first one was (SDL ticks, 0: none yet).
   long FrameCount() const { return frames_; }
   std::uint64_t FirstFrameTicks() const { return firstFrame_; }
@@ -39,6 +46,8 @@ class LobbyWindow final : public GyPresenter {
   std::vector<SDL_Rect> rects_;
   const GyBitmap* last_ = nullptr;  // the viewport's presented image, which outlives us
   GyBitmap overlay_;
+  GyBitmap note_;
+  LobbyPlacement placement_;
   long frames_ = 0;
   std::uint64_t firstFrame_ = 0;
 };

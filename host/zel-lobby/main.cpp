@@ -1,26 +1,31 @@
 // zel-lobby: the reference host. Shows the lobby in a real window on its
 // built-in demo casino, as a host casino client would embed it.
 //
-//   zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R]
-//             [--mute] [--quit-after MS] [--timing]
+//   zel-lobby [OPTION]...      (zel-lobby --help lists them and the keys)
 //
-// Keys: Escape quits, M switches the sound on and off, S saves a snapshot.
 // Every StartGame is printed on stdout as one line:
 //   StartGame GameNo=2 commandText=/TABLE:2001 /SEAT:3
 #include <SDL.h>
 
 #include <unistd.h>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <dlfcn.h>
 
+#include "host/common/install_paths.h"
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
+#include "host/zel-lobby/display_scale.h"
+#include "host/zel-lobby/lobby_options.h"
 #include "host/zel-lobby/lobby_window.h"
+#include "host/zel-lobby/snapshot_names.h"
+#include "host/zel-lobby/video_driver.h"
 #include "include/zel/host_context.h"
 #include "include/zel/lobby_client.h"
 #include "platform/comm/local_casino.h"
@@ -28,73 +33,36 @@
 #include "platform/log/log.h"
 #include "platform/win/win.h"
 
-#ifndef ZEL_DEMO_DIR
-#define ZEL_DEMO_DIR "."
-#endif
-#ifndef ZEL_LIBRARY_PATH
-#define ZEL_LIBRARY_PATH "libzel.so"
-#endif
-#ifndef ZEL_PRIVATE_REGISTRY
-#define ZEL_PRIVATE_REGISTRY "zel-registry"
-#endif
-
 namespace {
 
-struct Options {
-  std::string root = ZEL_DEMO_DIR;
-  int game = 1;
-  std::string command;
-  unsigned seed = 1;
-  double rate = 1.0;
-  bool mute = false;
-  long quitAfterMs = -1;
-  bool timing = false;
-};
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "zel-lobby: %s needs a value\n", name);
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    const char* v = nullptr;
-    if (arg == "--root" && (v = value("--root"))) options.root = v;
-    else if (arg == "--game" && (v = value("--game"))) options.game = std::atoi(v);
-    else if (arg == "--command" && (v = value("--command"))) options.command = v;
-    else if (arg == "--seed" && (v = value("--seed")))
-      options.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
-    else if (arg == "--rate" && (v = value("--rate"))) options.rate = std::atof(v);
-    else if (arg == "--quit-after" && (v = value("--quit-after"))) options.quitAfterMs = std::atol(v);
-    else if (arg == "--mute") options.mute = true;
-    else if (arg == "--timing") options.timing = true;
-    else {
-      std::fprintf(stderr,
-                   "usage: zel-lobby [--root DIR] [--game N] [--command TEXT] [--seed N] [--rate R] [--mute] "
-                   "[--quit-after MS] [--timing]\n");
-      return false;
-    }
+// Registers the installed (or built) control library into the registry, as
+// its installer would: the host then finds it like any other component.
+bool RegisterBuiltLibrary(const std::string& path) {
+  if (path.empty()) {
+    std::fprintf(stderr, "zel-lobby: error: the lobby library is neither installed beside zel-lobby nor built\n");
+    return false;
   }
-  if (options.game == 0) options.game = 1;  // game 0 is the resting lobby
-  return true;
-}
-
-// Registers the built control library into the registry, as its installer
-// would: the host then finds it like any other component.
-bool RegisterBuiltLibrary() {
-  void* library = ::dlopen(ZEL_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
-    std::fprintf(stderr, "zel-lobby: cannot load %s: %s\n", ZEL_LIBRARY_PATH, ::dlerror());
+    std::fprintf(stderr, "zel-lobby: cannot load %s: %s\n", path.c_str(), ::dlerror());
     return false;
   }
   using RegisterFn = zel::com::HRESULT (*)();
   auto registerServer = reinterpret_cast<RegisterFn>(::dlsym(library, "DllRegisterServer"));
   const bool ok = registerServer != nullptr && registerServer() == zel::com::S_OK;
-  if (!ok) std::fprintf(stderr, "zel-lobby: registering %s failed\n", ZEL_LIBRARY_PATH);
+  if (!ok) std::fprintf(stderr, "zel-lobby: registering %s failed\n", path.c_str());
   return ok;  // the library stays loaded: the client loads the same file again
+}
+
+// The lobby speaks Windows paths in any letter case.
+bool NamesRoomScript(std::string_view path) {
+  constexpr std::string_view kRoomScript = "scripts/room.dsc";
+  if (path.size() != kRoomScript.size()) return false;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i] == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(path[i])));
+    if (c != kRoomScript[i]) return false;
+  }
+  return true;
 }
 
 // A game start the host has to show: the lobby rests meanwhile.
@@ -108,35 +76,93 @@ struct PendingGame {
 int main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
-  Options options;
-  // A private registry of the build unless the user names one.
-  ::setenv("ZEL_REGISTRY", ZEL_PRIVATE_REGISTRY, 0);
+  zel::host::LobbyOptions options;
   const std::uint64_t processStart = 0;  // SDL ticks count from SDL_Init, close to the start of the process
-  if (!ParseOptions(argc, argv, options)) return 2;
+  if (const zel::tools::Parsed parsed = zel::host::ParseLobbyOptions(argc, argv, options); !parsed.run) {
+    return parsed.status;
+  }
+  // The library, the demo casino and the registry, found from zel-lobby's own
+  // folder: the build keeps a private registry, an installed lobby uses the
+  // user's. ZEL_REGISTRY, when set, wins in both.
+  const zel::tools::LobbyPaths paths = zel::tools::FindLobbyPaths();
+  if (!paths.registry.empty()) ::setenv("ZEL_REGISTRY", paths.registry.c_str(), 0);
+  if (options.root.empty()) {
+    if (paths.data.empty()) {
+      std::fprintf(stderr,
+                   "zel-lobby: error: no demo casino beside zel-lobby; name one with --root DIR or ZEL_DATA_DIR\n");
+      return 1;
+    }
+    options.root = paths.data + "/casino";
+  }
+  // Snapshots go where zel-lobby was started (or --snapshot-dir from there), not into the casino's folder.
+  const zel::host::SnapshotNames snapshotNames(options.snapshotDir);
+  if (!zel::host::DisplayLooksUsable()) {
+    std::fprintf(stderr, "zel-lobby: error: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n%s",
+                 zel::host::kHeadlessHint);
+    return 1;
+  }
   if (::chdir(options.root.c_str()) != 0) {
     std::fprintf(stderr, "zel-lobby: cannot enter %s\n", options.root.c_str());
     return 1;
   }
   // The window's surface is plain memory sent to the display, not a 3D framebuffer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  zel::host::ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr,
-                 "zel-lobby: no display (%s).\n"
-                 "Run the lobby headless instead: zel-session --root DIR SESSION_FILE (see README).\n",
-                 SDL_GetError());
+    std::fprintf(stderr, "zel-lobby: error: no display (%s).\n%s", SDL_GetError(), zel::host::kHeadlessHint);
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("Casino lobby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 465, 0);
+  if (!zel::host::VideoDriverShowsWindows()) {
+    std::fprintf(stderr, "zel-lobby: error: no display (SDL chose its '%s' driver, which shows nothing).\n%s",
+                 SDL_GetCurrentVideoDriver(), zel::host::kHeadlessHint);
+    SDL_Quit();
+    return 1;
+  }
+  // The lobby draws 800 x 465 pixels; the window shows them scaled, at any size the user gives it.
+  const double scale = options.scale > 0 ? options.scale : zel::host::ScaleForDisplay(0, 800, 465);
+  SDL_Window* window =
+      SDL_CreateWindow("Casino lobby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(800 * scale + 0.5), static_cast<int>(465 * scale + 0.5), SDL_WINDOW_RESIZABLE);
   if (window == nullptr) {
     std::fprintf(stderr, "zel-lobby: cannot open a window: %s\n", SDL_GetError());
     SDL_Quit();
     return 1;
   }
 
+  int exitStatus = 0;
   {
     zel::host::LobbyWindow presenter(window);
     zel::host::SdlWindowServices services(window);
     zel::win::SetServices(&services);
+    auto placeLobby = [&] {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window, &width, &height);
+      const zel::host::LobbyPlacement placement = zel::host::FitLobby(800, 465, width, height);
+      services.SetPlacement(placement);
+      presenter.SetPlacement(placement);
+    };
+    placeLobby();
+    // The notice in the lobby's own window, modal as the lobby expects: the
+    // loop here waits for Enter, Escape, Space or a click (or the window closing).
+    services.SetNoticeFallback([&](std::string_view caption, std::string_view text) {
+      presenter.SetOverlay(std::string(caption), std::string(text) + "   [OK: Enter]");
+      for (bool waiting = true; waiting;) {
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event)) break;
+        if (event.type == SDL_QUIT) {
+          SDL_PushEvent(&event);  // the main loop still has to see it
+          waiting = false;
+        }
+        if (event.type == SDL_KEYDOWN) {
+          const SDL_Keycode key = event.key.keysym.sym;
+          waiting = key != SDLK_RETURN && key != SDLK_KP_ENTER && key != SDLK_ESCAPE && key != SDLK_SPACE;
+        }
+        if (event.type == SDL_MOUSEBUTTONUP) waiting = false;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) placeLobby();
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) presenter.Redraw();
+      }
+      presenter.SetOverlay("", "");
+    });
 
     CGyEngine::Init(0);
     CGyCard* card = CGyEngine::GetFirstCard();
@@ -146,7 +172,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<CSdlSoundCard> soundCard = options.mute ? nullptr : CSdlSoundCard::Open(44100);
 
     auto casino = std::make_shared<zel::comm::LocalCasino>(zel::comm::LocalCasino::Options{options.seed, options.rate});
-    casino->LoadData("data\\casino.txt");
+    casino->LoadData("data/casino.txt");
     zel::comm::RegisterLocalCasino(casino);
 
     HostContext context;
@@ -158,7 +184,7 @@ int main(int argc, char** argv) {
     context.soundEnabled = soundCard ? 1 : 0;
 
     zel::LobbyClient lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
-    if (!lobby && RegisterBuiltLibrary()) lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
+    if (!lobby && RegisterBuiltLibrary(paths.library)) lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
     if (!lobby) {
       std::fprintf(stderr, "zel-lobby: %s\n", lobby.Error().c_str());
       zel::win::SetServices(nullptr);
@@ -177,11 +203,23 @@ int main(int argc, char** argv) {
     // A sent paint (the lobby's first frame) only presents; a posted one redraws the lobby.
     services.SetParentPaintHandler([&presenter] { presenter.Redraw(); });
 
+    // The first room is read here; a notice naming it means there is nothing to show.
+    bool firstRoomMissing = false;
+    services.SetNoticeObserver([&](std::string_view text) {
+      if (!NamesRoomScript(text)) return;
+      firstRoomMissing = true;
+      std::fprintf(stderr, "zel-lobby: error: cannot read scripts/room.dsc in %s\n", options.root.c_str());
+    });
     lobby.InitGame(static_cast<std::int16_t>(options.game), &context);
+    services.SetNoticeObserver(nullptr);
 
-    bool running = true;
-    int snapshots = 0;
+    bool running = !firstRoomMissing;
     std::uint64_t overlayUntil = 0;
+    std::uint64_t noteUntil = 0;
+    auto showNote = [&](const std::string& text) {
+      presenter.SetNote(text);
+      noteUntil = SDL_GetTicks64() + 2000;
+    };
     const std::uint64_t start = SDL_GetTicks64();
     while (running) {
       SDL_Event event;
@@ -189,16 +227,26 @@ int main(int argc, char** argv) {
       if (SDL_WaitEventTimeout(&event, wait < 0 ? 50 : std::min(wait, 50))) {
         do {
           if (event.type == SDL_QUIT) running = false;
+          if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) placeLobby();
           if (event.type == SDL_KEYDOWN) {
             const SDL_Keycode key = event.key.keysym.sym;
             if (key == SDLK_ESCAPE) running = false;
-            if (key == SDLK_m) {
+            if (key == SDLK_m && soundCard == nullptr) {
+              showNote(options.mute ? "Sound off (--mute)" : "Sound off: no sound device");
+            } else if (key == SDLK_m) {
               context.soundEnabled = context.soundEnabled ? 0 : 1;
               lobby.SoundSwitchChanged();
+              showNote(context.soundEnabled ? "Sound on" : "Sound off");
             }
             if (key == SDLK_s) {
-              const std::string name = "zel-lobby-" + std::to_string(++snapshots) + ".png";
-              if (viewport->WritePng(name)) std::printf("snapshot %s/%s\n", options.root.c_str(), name.c_str());
+              const zel::host::SnapshotNames::Name name = snapshotNames.Next();
+              if (viewport->WritePng(name.path)) {
+                std::printf("snapshot %s\n", name.shown.c_str());
+                showNote("Saved " + name.shown);
+              } else {
+                std::fprintf(stderr, "zel-lobby: error: cannot write %s\n", name.shown.c_str());
+                showNote("Could not save " + name.shown);
+              }
               std::fflush(stdout);
             }
           }
@@ -216,6 +264,10 @@ int main(int argc, char** argv) {
         lobby.InitGame(0, &context);
         overlayUntil = now + 3000;
       }
+      if (noteUntil != 0 && now >= noteUntil) {
+        noteUntil = 0;
+        presenter.SetNote("");
+      }
       if (overlayUntil != 0 && now >= overlayUntil) {
         overlayUntil = 0;
         presenter.SetOverlay("", "");
@@ -232,6 +284,7 @@ int main(int argc, char** argv) {
                    static_cast<unsigned long long>(presenter.FirstFrameTicks() - processStart), presenter.FrameCount(),
                    seconds, presenter.FrameCount() / (seconds > 0 ? seconds : 1));
     }
+    if (firstRoomMissing) exitStatus = 1;
     lobby.Reset();
     zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
     viewport->SetPresenter(nullptr);
@@ -241,5 +294,5 @@ int main(int argc, char** argv) {
   }
   SDL_DestroyWindow(window);
   SDL_Quit();
-  return 0;
+  return exitStatus;
 }

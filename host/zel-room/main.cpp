@@ -28,13 +28,6 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
-
-int Usage() {
-  std::fputs("usage: zel-room dump [--root DIR] [SCRIPT]\n", stderr);
-  return kUsageError;
-}
-
 // Builds one JSON object; fields are separated as they are added.
 class Json {
  public:
@@ -322,12 +315,23 @@ std::string DumpRoom(const Room& c) {
 int main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
-  if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return Usage();
-  const std::optional<zel::tools::ToolArgs> args = zel::tools::ParseToolArgs(argc, argv, 2);
-  if (!args) return Usage();
-  const char* root = args->root;
-  const std::vector<const char*>& operands = args->operands;
-  if (operands.size() > 1) return Usage();
+  std::string rootText;
+  zel::tools::CommandLine line("zel-room", "dump [OPTION]... [SCRIPT]",
+                               "Loads SCRIPT (default scripts\\room.dsc) with the room loader onto a card, a viewport\n"
+                               "and a memory sound card, and prints the room's model as one JSON object.");
+  line.AddText("--root", "DIR", "read the room relative to DIR (default: the current directory)", rootText);
+  line.AddNotes(
+      "A script that cannot be read is noticed on stderr (\"Cannot read file: PATH\") and the room\n"
+      "stays as far as it got; the status is still 0.");
+  const zel::tools::Parsed parsed = line.Parse(argc, argv);
+  if (!parsed.run) return parsed.status;
+  if (parsed.operands.empty()) return line.UsageError("no command (dump)");
+  if (std::string_view(parsed.operands[0]) != "dump") {
+    return line.UsageError("unknown command '" + std::string(parsed.operands[0]) + "'");
+  }
+  const std::vector<const char*> operands(parsed.operands.begin() + 1, parsed.operands.end());
+  const char* root = rootText.empty() ? nullptr : rootText.c_str();
+  if (operands.size() > 1) return line.UsageError("dump takes at most one SCRIPT");
   const char* script = operands.empty() ? "scripts\\room.dsc" : operands[0];
   if (root != nullptr && ::chdir(root) != 0) {
     std::fprintf(stderr, "zel-room: cannot enter %s: %s\n", root, std::strerror(errno));

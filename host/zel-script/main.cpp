@@ -25,17 +25,6 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
-
-int Usage() {
-  std::fputs(
-      "usage: zel-script dump [--root DIR] FILE\n"
-      "       zel-script get [--root DIR] FILE TYPE NAME FORM\n"
-      "FORM: string | int | list | vect2 | vect2list | rect3 | camera\n",
-      stderr);
-  return kUsageError;
-}
-
 void AppendStringArray(std::string& out, const CountedStringArray& items) {
   out.push_back('[');
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -138,23 +127,32 @@ bool ReadForm(const CScript& script, const char* type, const char* name, std::st
 int main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
-  if (argc < 2) return Usage();
-  const std::string_view command = argv[1];
-  const std::optional<zel::tools::ToolArgs> args = zel::tools::ParseToolArgs(argc, argv, 2);
-  if (!args) return Usage();
-  const char* root = args->root;
-  const std::vector<const char*>& operands = args->operands;
+  std::string rootText;
+  zel::tools::CommandLine line("zel-script",
+                               "dump [OPTION]... FILE\n   or: zel-script get [OPTION]... FILE TYPE NAME FORM",
+                               "Looks into a scene script from outside: the sorted definition table as JSON Lines\n"
+                               "(dump), or one definition read with one value form as one line of JSON (get).");
+  line.AddText("--root", "DIR", "read FILE relative to DIR (default: the current directory)", rootText);
+  line.AddNotes(
+      "FORM: string | int | list | vect2 | vect2list | rect3 | camera\n"
+      "A file that cannot be read is noticed on stderr; the table stays as far as it got and the status is 0.");
+  const zel::tools::Parsed parsed = line.Parse(argc, argv);
+  if (!parsed.run) return parsed.status;
+  if (parsed.operands.empty()) return line.UsageError("no command (dump or get)");
+  const std::string_view command = parsed.operands[0];
+  const std::vector<const char*> operands(parsed.operands.begin() + 1, parsed.operands.end());
+  const char* root = rootText.empty() ? nullptr : rootText.c_str();
 
   static constexpr std::string_view kForms[] = {"string", "int", "list", "vect2", "vect2list", "rect3", "camera"};
   if (command == "dump") {
-    if (operands.size() != 1) return Usage();
+    if (operands.size() != 1) return line.UsageError("dump takes one FILE");
   } else if (command == "get") {
-    if (operands.size() != 4) return Usage();
+    if (operands.size() != 4) return line.UsageError("get takes FILE TYPE NAME FORM");
     bool known = false;
     for (std::string_view form : kForms) known = known || form == operands[3];
-    if (!known) return Usage();
+    if (!known) return line.UsageError("unknown FORM '" + std::string(operands[3]) + "'");
   } else {
-    return Usage();
+    return line.UsageError("unknown command '" + std::string(command) + "'");
   }
 
   if (root != nullptr && ::chdir(root) != 0) {

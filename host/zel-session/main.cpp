@@ -1,4 +1,4 @@
-// zel-session [--root DIR] SESSION
+// zel-session [--root DIR] SESSION   (zel-session --help for all options)
 //
 // Plays a session file against a lobby hosted headless (virtual clock, memory
 // sound card, fixed-answer component) and prints what the lobby tells the
@@ -14,36 +14,28 @@
 #include <sstream>
 #include <string>
 
+#include "host/common/tool_args.h"
 #include "host/zel-session/session.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
-
-namespace {
-
-int Usage() {
-  std::cerr << "usage: zel-session [--root DIR] SESSION\n";
-  return 2;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   std::string root;
-  std::string sessionPath;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--root") {
-      if (i + 1 >= argc) return Usage();
-      root = argv[++i];
-    } else if (sessionPath.empty() && !(arg.size() > 1 && arg[0] == '-')) {
-      sessionPath = arg;
-    } else {
-      return Usage();
-    }
-  }
-  if (sessionPath.empty()) return Usage();
+  zel::tools::CommandLine line("zel-session", "[OPTION]... SESSION",
+                               "Plays a session file against a lobby hosted headless (virtual clock, memory sound\n"
+                               "card, fixed-answer component) and prints what the lobby tells the outside as JSON\n"
+                               "Lines on stdout.");
+  line.AddText("--root", "DIR",
+               "run the lobby in DIR, where it finds scripts\\room.dsc\n(default: the current directory)", root);
+  line.AddNotes(
+      "SESSION and relative snapshot paths are taken from the directory the runner was started in.\n"
+      "Status: 0 when the session ran to its end, 2 for a bad line (named on stderr).");
+  const zel::tools::Parsed parsed = line.Parse(argc, argv);
+  if (!parsed.run) return parsed.status;
+  if (parsed.operands.size() != 1) return line.UsageError("expected one SESSION file");
+  const std::string sessionPath = parsed.operands[0];
 
   std::ifstream file(sessionPath, std::ios::binary);
   if (!file) {

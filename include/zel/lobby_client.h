@@ -36,8 +36,10 @@
 #include <string>
 #include <string_view>
 
-#include "include/zel/component.h"
-#include "include/zel/host_context.h"
+// Siblings by their own folder, platform headers by their tree path: the
+// same lines serve the source tree and the installed include/zel/.
+#include "component.h"
+#include "host_context.h"
 #include "platform/com/com.h"
 
 namespace zel {

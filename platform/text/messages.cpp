@@ -3,12 +3,24 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstring>
+#include <string>
 #include <utility>
 
 namespace zel::text {
 namespace {
 
 std::atomic<const MessageLibrary*> g_messageSource{nullptr};
+
+// `name` in the folder of the library this code is in; empty when unknown.
+std::string BesideThisLibrary(const char* name) {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&BesideThisLibrary), &info) == 0 || info.dli_fname == nullptr) return {};
+  const std::string self = info.dli_fname;
+  const std::size_t slash = self.rfind('/');
+  if (slash == std::string::npos) return {};
+  return self.substr(0, slash + 1) + name;
+}
 
 }  // namespace
 
@@ -29,7 +41,12 @@ MessageLibrary& MessageLibrary::operator=(MessageLibrary&& other) noexcept {
 bool MessageLibrary::Load(const char* name) {
   Free();
   if (name == nullptr || *name == '\0') return false;
-  void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  void* handle = nullptr;
+  if (std::strchr(name, '/') == nullptr) {
+    const std::string beside = BesideThisLibrary(name);
+    if (!beside.empty()) handle = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  if (handle == nullptr) handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return false;
   void* symbol = ::dlsym(handle, kMessageLookupSymbol);
   if (symbol == nullptr) {

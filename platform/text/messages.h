@@ -1,8 +1,9 @@
 // Message texts by number, from the message library: a resource-only shared
 // library (built from resources/messages/messages.txt) that exports one
-// lookup, `zel_message_text`. It is loaded by name through the usual library
-// search path; executables that want it carry an RPATH to the build's lib
-// folder (see resources/messages/CMakeLists.txt) or set LD_LIBRARY_PATH.
+// lookup, `zel_message_text`. A bare name is looked for first beside this
+// text library (where the installed tree keeps both), then through the usual
+// library search path; executables of the build carry an RPATH to the build's
+// lib folder (see resources/messages/CMakeLists.txt).
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 namespace zel::text {
 
 // The file name the message library is loaded by.
-inline constexpr const char* kMessageLibraryName = "libmessages.so";
+inline constexpr const char* kMessageLibraryName = "libzel-messages.so.5";
 // The symbol it exports: const char* zel_message_text(unsigned id), null for
 // a number it does not hold.
 inline constexpr const char* kMessageLookupSymbol = "zel_message_text";
@@ -24,8 +25,8 @@ class MessageLibrary {
   MessageLibrary(MessageLibrary&& other) noexcept;
   MessageLibrary& operator=(MessageLibrary&& other) noexcept;
 
-  // Loads the library `name` (a bare name is searched for on the usual library
-  // path; a name with a slash is a path). Frees any library loaded before.
+  // Loads the library `name` (a bare name is looked for beside this library,
+  // then on the usual library path; a name with a slash is a path). Frees any library loaded before.
   // False when it cannot be loaded or lacks the lookup; the texts are then empty.
   bool Load(const char* name = kMessageLibraryName);
   void Free();

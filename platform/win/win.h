@@ -9,12 +9,11 @@
 // interchangeable):
 //   CreateControlWindow  a region of the host's SDL window; pointer events in
 //                        it arrive translated to control coordinates.
-//   CreatePopup          SDL_CreateWindow with SDL_WINDOW_TOOLTIP |
-//                        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS, 100 x 100
-//                        at (0, 0); painting goes through a GyDC over a
-//                        GyBitmap uploaded to the window's surface.
-//   ShowNoActivate/Hide  SDL_ShowWindow / SDL_HideWindow (tooltip windows never
-//                        take focus).
+//   CreatePopup          on X11 an override-redirect window of its own (SDL
+//                        would hand it the focus without a window manager),
+//                        else an SDL tooltip window; 100 x 100 at (0, 0);
+//                        painting goes through a GyDC over a GyBitmap.
+//   ShowNoActivate/Hide  map / unmap, never taking the focus.
 //   MoveSize             SDL_SetWindowPosition + SDL_SetWindowSize.
 //   Invalidate           marks the window; the loop repaints it when idle.
 //   SetTimer/KillTimer   a due-time table the loop consults (SDL_GetTicks64),

@@ -13,7 +13,7 @@ TEST(Module, LoadSetsTheMessageSourceAndUnloadResetsIt) {
   ASSERT_EQ(zel::text::GetMessageSource(), nullptr);
   void* lib = ::dlopen(ZEL_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << ::dlerror();
-  ASSERT_NE(zel::text::GetMessageSource(), nullptr) << "libmessages.so was not found";
+  ASSERT_NE(zel::text::GetMessageSource(), nullptr) << zel::text::kMessageLibraryName << " was not found";
   EXPECT_FALSE(zel::text::MessageText(604).empty());
   EXPECT_FALSE(zel::text::MessageText(630).empty());
   auto canUnload = reinterpret_cast<zel::com::DllCanUnloadNowFn>(::dlsym(lib, "DllCanUnloadNow"));

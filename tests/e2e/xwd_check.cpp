@@ -2,6 +2,9 @@
 // window: the area at X Y of W x H must show a picture, not a blank window:
 // many distinct colours and few black pixels.
 //   xwd_check FILE.xwd X Y W H
+// With a colour: the share of the area's pixels that have exactly that colour
+// must lie between MIN and MAX percent (the popup's face, or its absence).
+//   xwd_check FILE.xwd X Y W H RRGGBB MIN MAX
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +22,8 @@ std::uint32_t Be32(const std::vector<unsigned char>& d, std::size_t at) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: xwd_check FILE.xwd X Y W H\n");
+  if (argc != 6 && argc != 9) {
+    std::fprintf(stderr, "usage: xwd_check FILE.xwd X Y W H [RRGGBB MIN MAX]\n");
     return 2;
   }
   std::ifstream file(argv[1], std::ios::binary);
@@ -39,6 +42,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int x0 = std::atoi(argv[2]), y0 = std::atoi(argv[3]), w = std::atoi(argv[4]), h = std::atoi(argv[5]);
+  const bool colourCheck = argc == 9;
+  const std::uint32_t colour = colourCheck ? static_cast<std::uint32_t>(std::strtoul(argv[6], nullptr, 16)) : 0;
+  long matching = 0;
   std::set<std::uint32_t> distinct;
   long black = 0, total = 0;
   for (int y = y0; y < y0 + h; ++y) {
@@ -48,9 +54,15 @@ int main(int argc, char** argv) {
       const std::uint32_t rgb =
           (std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) | (std::uint32_t(d[at + 2]) << 16));
       distinct.insert(rgb);
+      matching += rgb == colour;
       black += (rgb & 0xF0F0F0) == 0;
       ++total;
     }
+  }
+  if (colourCheck) {
+    const double percent = total > 0 ? 100.0 * matching / total : 0;
+    std::printf("xwd_check: %ld pixels, %.1f%% of colour %06X\n", total, percent, colour);
+    return total > 0 && percent >= std::atof(argv[7]) && percent <= std::atof(argv[8]) ? 0 : 1;
   }
   std::printf("xwd_check: %ld pixels, %zu colours, %ld black\n", total, distinct.size(), black);
   return total > 0 && distinct.size() >= 200 && black * 4 < total ? 0 : 1;

@@ -20,7 +20,7 @@ TEST(MessageLibrary, TextsByNumberFromTheLibraryOnTheSearchPath) {
   MessageLibrary lib;
   EXPECT_FALSE(lib.IsLoaded());
   EXPECT_EQ(lib.Text(604), "");  // not loaded yet
-  ASSERT_TRUE(lib.Load()) << "libmessages.so not found on the library search path";
+  ASSERT_TRUE(lib.Load()) << zel::text::kMessageLibraryName << " not found on the library search path";
   EXPECT_TRUE(lib.IsLoaded());
   EXPECT_EQ(lib.Text(604), "Please wait...");
   EXPECT_EQ(lib.Text(0), "Blackjack");                     // number 0 is a message like any other
@@ -38,7 +38,7 @@ TEST(MessageLibrary, TextsByNumberFromTheLibraryOnTheSearchPath) {
 }
 
 TEST(MessageLibrary, LibraryThatCannotBeLoadedGivesEmptyTexts) {
-  const char* names[] = {"libno-such-messages.so", "", "/nonexistent/libmessages.so",
+  const char* names[] = {"libno-such-messages.so", "", "/nonexistent/libzel-messages.so.5",
                          "libm.so.6" /* loads, but has no lookup */};
   for (const char* name : names) {
     MessageLibrary lib;

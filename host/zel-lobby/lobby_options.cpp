@@ -1,0 +1,64 @@
+#include "host/zel-lobby/lobby_options.h"
+
+#include <string_view>
+#include <utility>
+
+namespace zel::host {
+
+namespace {
+
+// Exact values only: other fractions blur every pixel for no gain.
+std::string ReadScale(std::string_view text, double& scale) {
+  for (const auto& [name, value] :
+       {std::pair<std::string_view, double>{"auto", 0}, {"1", 1}, {"1.5", 1.5}, {"2", 2}, {"3", 3}}) {
+    if (text == name) {
+      scale = value;
+      return "";
+    }
+  }
+  return "'" + std::string(text) + "' is not one of auto, 1, 1.5, 2, 3";
+}
+
+}  // namespace
+
+zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOptions& options) {
+  zel::tools::CommandLine line("zel-lobby", "[OPTION]...",
+                               "Shows the lobby in a window, as a casino client would embed it, on the built-in local\n"
+                               "casino. Every StartGame is printed on stdout as one line:\n"
+                               "  StartGame GameNo=2 commandText=/TABLE:2001 /SEAT:3");
+  std::int64_t game = options.game, seed = options.seed, quitAfter = options.quitAfterMs;
+  line.AddText("--root", "DIR", "the casino's folder, holding scripts\\room.dsc (default: the demo casino)",
+               options.root);
+  line.AddInt("--game", "N",
+              "the game number the host passes to InitGame to make the lobby active,\n"
+              "at start and after a started game ends; 1 to 99 (0 would rest the lobby).\n"
+              "The lobby only tells active from resting: every N shows the same room.",
+              1, 99, game);
+  line.AddText("--command", "TEXT", "the context's command text at start (default: empty)", options.command);
+  line.AddInt("--seed", "N", "the local casino's random seed, 0 to 4294967295 (default: 1)", 0, 4294967295LL, seed);
+  line.AddNumber("--rate", "R", "how fast the local casino's players come and go, 0.01 to 100 (default: 1)", 0.01, 100,
+                 options.rate);
+  line.AddSwitch("--mute", "start with the sound off and open no sound device", options.mute);
+  line.Add({"--scale", "S",
+            "window pixels per lobby pixel: auto (from the display's DPI, the default),\n1, 1.5, 2 or 3",
+            [&options](const char* value) { return ReadScale(value, options.scale); }});
+  line.AddText("--snapshot-dir", "DIR", "where S saves zel-lobby-N.png (default: the current directory)",
+               options.snapshotDir);
+  line.AddInt("--quit-after", "MS", "quit after MS milliseconds (for tests and measurements)", 0, 86400000, quitAfter);
+  line.AddSwitch("--timing", "print the first frame's time and the frame rate on stderr at the end", options.timing);
+  line.AddNotes(
+      "Keys: Escape quits; M switches the sound off and on; S saves a snapshot of the lobby at\n"
+      "its own size. The window can be resized: the lobby keeps its shape, with bars.\n"
+      "Without a display zel-lobby exits with status 1: zel-session plays the lobby headless.");
+  zel::tools::Parsed parsed = line.Parse(argc, argv);
+  if (parsed.run && !parsed.operands.empty()) {
+    parsed.run = false;
+    parsed.status = line.UsageError("unexpected operand '" + std::string(parsed.operands[0]) + "'");
+  }
+  options.game = static_cast<int>(game);
+  options.seed = static_cast<std::uint32_t>(seed);
+  options.quitAfterMs = static_cast<long>(quitAfter);
+  return parsed;
+}
+
+}  // namespace zel::host

@@ -1,0 +1,30 @@
+// zel-lobby's command line: what the host was asked to do, read through the
+// tools' shared option table (one entry per option, see lobby_options.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/common/tool_args.h"
+
+namespace zel::host {
+
+struct LobbyOptions {
+  std::string root;         // the casino's folder, holding scripts\room.dsc
+  int game = 1;             // the non-zero game of InitGame: the lobby active
+  std::string command;      // the context's command text at start
+  std::uint32_t seed = 1;   // the local casino's random seed
+  double rate = 1.0;        // how fast the local casino's players come and go
+  bool mute = false;        // no sound device at all
+  long quitAfterMs = -1;    // quit after this long; -1: run until closed
+  bool timing = false;      // print start-up and frame figures at the end
+  double scale = 0;         // window pixels per lobby pixel; 0: from the display's DPI
+  std::string snapshotDir;  // where S writes; "": the directory zel-lobby started in
+};
+
+// Reads argv into `options` (which holds the defaults). Help and version
+// print and give run = false with status 0; a usage error prints and gives
+// status 2.
+zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOptions& options);
+
+}  // namespace zel::host

@@ -1,0 +1,157 @@
+// Every tool's command line seen from outside: help and version on stdout with
+// status 0, usage errors as "TOOL: error: ..." with a hint on stderr and
+// status 2, and zel-lobby's start without a display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/common/files_fixture.h"
+
+namespace zel::test {
+namespace {
+
+struct Tool {
+  const char* name;
+  const char* path;
+  std::vector<const char*> options;   // every option the help must describe
+  std::vector<const char*> badUsage;  // each a usage error
+};
+
+std::vector<Tool> Tools() {
+  std::vector<Tool> tools;
+#ifdef ZEL_LOBBY_TOOL
+  tools.push_back(
+      {"zel-lobby",
+       ZEL_LOBBY_TOOL,
+       {"--root", "--game", "--command", "--seed", "--rate", "--mute", "--snapshot-dir", "--quit-after", "--timing"},
+       {"--bogus", "-x", "--game abc", "--game 0", "--game 100", "--game 2.5", "--rate 0", "--rate abc", "--rate 1e400",
+        "--seed -1", "--seed 4294967296", "--quit-after -5", "--root", "--mute=1", "extra"}});
+#endif
+#ifdef ZEL_SCRIPT_TOOL
+  tools.push_back({"zel-script",
+                   ZEL_SCRIPT_TOOL,
+                   {"--root"},
+                   {"--bogus", "", "dump", "dump a b", "get x.dsc const a", "get x.dsc const a shape", "list x.dsc",
+                    "dump --root"}});
+#endif
+#ifdef ZEL_ROOM_TOOL
+  tools.push_back({"zel-room", ZEL_ROOM_TOOL, {"--root"}, {"--bogus", "", "load", "dump a.dsc b.dsc", "dump --root"}});
+#endif
+#ifdef ZEL_SESSION_TOOL
+  tools.push_back({"zel-session", ZEL_SESSION_TOOL, {"--root"}, {"--bogus", "", "a.session b.session", "--root"}});
+#endif
+#ifdef ZEL_REGISTER_TOOL
+  tools.push_back({"zel-register",
+                   ZEL_REGISTER_TOOL,
+                   {"--registry"},
+                   {"--bogus", "", "frobnicate", "list extra", "register a b", "unregister a b", "--registry"}});
+#endif
+  return tools;
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+ToolRun RunTool(const std::string& path, const std::string& args, const std::string& environment = "") {
+  const CommandResult run = RunCommand(environment + " '" + path + "' " + args + " 2>stderr.txt </dev/null");
+  return ToolRun{run.status, run.out, ReadFile("stderr.txt")};
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(ToolConventions, HelpAndVersionGoToStdoutWithStatusZero) {
+  TempDir dir;
+  const std::vector<Tool> tools = Tools();
+  ASSERT_FALSE(tools.empty());
+  for (const Tool& tool : tools) {
+    SCOPED_TRACE(tool.name);
+    const ToolRun help = RunTool(tool.path, "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(StartsWith(help.out, std::string("usage: ") + tool.name + " ")) << help.out;
+    for (const char* option : tool.options) {
+      // Each option on a line of its own, with words after it.
+      EXPECT_TRUE(Has(help.out, std::string("\n  ") + option + " ")) << option << "\n" << help.out;
+    }
+    EXPECT_TRUE(Has(help.out, "--version")) << help.out;
+    // -h is --help, wherever it stands.
+    EXPECT_EQ(RunTool(tool.path, "-h").out, help.out);
+    EXPECT_EQ(RunTool(tool.path, std::string(tool.options.front()) + " . -h").out,
+              help.out);  // after an option's value
+
+    const ToolRun version = RunTool(tool.path, "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, std::string(tool.name) + " " ZEL_VERSION_TEXT "\n");
+  }
+}
+
+TEST(ToolConventions, UnknownOptionsAndInvalidValuesExitWithTwo) {
+  TempDir dir;
+  for (const Tool& tool : Tools()) {
+    for (const char* args : tool.badUsage) {
+      SCOPED_TRACE(std::string(tool.name) + " " + args);
+      const ToolRun run = RunTool(tool.path, args);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(StartsWith(run.err, std::string(tool.name) + ": error: ")) << run.err;
+      EXPECT_TRUE(Has(run.err, std::string("Try '") + tool.name + " --help'")) << run.err;
+    }
+  }
+}
+
+TEST(ToolConventions, ErrorsSayWhatIsWrongWithTheValue) {
+  TempDir dir;
+#ifdef ZEL_LOBBY_TOOL
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--game abc", "zel-lobby: error: --game: 'abc' is not a whole number\n"},
+      {"--game 100", "zel-lobby: error: --game: '100' is out of range (1 to 99)\n"},
+      {"--rate 0", "zel-lobby: error: --rate: '0' is out of range (0.01 to 100)\n"},
+      {"--seed -1", "zel-lobby: error: --seed: '-1' is out of range (0 to 4294967295)\n"},
+      {"--bogus", "zel-lobby: error: unknown option '--bogus'\n"},
+      {"--root", "zel-lobby: error: --root needs a value (DIR)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_TRUE(StartsWith(RunTool(ZEL_LOBBY_TOOL, c.args).err, c.message)) << RunTool(ZEL_LOBBY_TOOL, c.args).err;
+  }
+#endif
+#ifdef ZEL_SESSION_TOOL
+  EXPECT_TRUE(StartsWith(RunTool(ZEL_SESSION_TOOL, "").err, "zel-session: error: expected one SESSION file\n"));
+#endif
+}
+
+#ifdef ZEL_LOBBY_TOOL
+TEST(ToolConventions, LobbyWithoutADisplayExitsAtOnceNamingTheHeadlessRunner) {
+  TempDir dir;
+  // What the display and bus libraries keep at exit is not the lobby's.
+  WriteFile("lsan.supp", "leak:libdbus\nleak:libX11\nleak:libxcb\nleak:libSDL2\n");
+  const std::string lsan = "LSAN_OPTIONS=suppressions=" + dir.Path() + "/lsan.supp ";
+  // No display named: SDL would fall back to a driver that shows nothing.
+  const ToolRun none =
+      RunTool(ZEL_LOBBY_TOOL, "--mute", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + lsan);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_TRUE(StartsWith(none.err, "zel-lobby: error: no display")) << none.err;
+  EXPECT_TRUE(Has(none.err, "zel-session")) << none.err;
+  // A display named that does not answer.
+  const ToolRun dead =
+      RunTool(ZEL_LOBBY_TOOL, "--mute", "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:999999 " + lsan);
+  EXPECT_EQ(dead.out, "");
+  EXPECT_EQ(dead.status, 1);
+  EXPECT_TRUE(StartsWith(dead.err, "zel-lobby: error: no display")) << dead.err;
+  EXPECT_TRUE(Has(dead.err, "zel-session")) << dead.err;
+}
+#endif
+
+}  // namespace
+}  // namespace zel::test

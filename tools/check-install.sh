@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix and uses it as a host developer
+# would: the installed demo tour must match the recorded one byte for byte,
+# zel-register must register the installed lobby, examples/minimal-host is
+# built against the prefix with find_package(zel) and with pkg-config and
+# must print the launch command of its click, and cpack makes the .deb.
+#   tools/check-install.sh BUILD_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?usage: tools/check-install.sh BUILD_DIR}
+source_dir=$(pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/zel-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+fail() { echo "check-install: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+# The tree is relocatable: everything below runs from a moved copy.
+mv "$prefix" "$work/moved"
+prefix="$work/moved"
+
+version=$("$prefix/bin/zel-lobby" --version)
+[ "$version" = "zel-lobby $(sed -n 's/^project(zel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] ||
+  fail "zel-lobby --version says '$version'"
+
+cmake -DSESSION_BIN="$prefix/bin/zel-session" -DDEMO_DIR="$prefix/share/zel/casino" -DSOURCE_DIR="$source_dir" \
+  -DWORK_DIR="$work/tour" -P tests/session/tour_golden.cmake
+
+for data in casino/scripts/room.dsc sessions/tour.session messages/messages.txt typelib/ZELLib.txt; do
+  [ -s "$prefix/share/zel/$data" ] || fail "share/zel/$data is missing"
+done
+
+export ZEL_REGISTRY="$work/registry"
+"$prefix/bin/zel-register" register >/dev/null
+"$prefix/bin/zel-register" list | grep -x "class {[-0-9A-F]*} ZEL.ZELCtrl.1 $prefix/lib/libzel.so.5" >/dev/null ||
+  fail "zel-register did not register $prefix/lib/libzel.so.5"
+
+# The installed reference host plays the installed demo and registers the
+# installed lobby on its first run; ZEL_DATA_DIR moves the data elsewhere.
+if command -v xvfb-run >/dev/null 2>&1; then
+  rm -f "$ZEL_REGISTRY"
+  xvfb-run -a "$prefix/bin/zel-lobby" --mute --quit-after 500 >/dev/null 2>"$work/lobby.log" ||
+    { cat "$work/lobby.log" >&2; fail "the installed zel-lobby did not run the installed demo"; }
+  grep -x "path = $prefix/lib/libzel.so.5" "$ZEL_REGISTRY" >/dev/null ||
+    fail "the installed zel-lobby did not register $prefix/lib/libzel.so.5"
+  if ZEL_DATA_DIR="$work/nowhere" xvfb-run -a "$prefix/bin/zel-lobby" --mute --quit-after 500 >/dev/null 2>"$work/lobby.log" ||
+    ! grep "$work/nowhere/casino" "$work/lobby.log" >/dev/null; then
+    fail "zel-lobby did not look for the casino in ZEL_DATA_DIR"
+  fi
+fi
+
+expected="StartGame 22 /SUBTYPE:101"
+cmake -S examples/minimal-host -B "$work/host-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/host-cmake" >/dev/null
+out=$("$work/host-cmake/minimal-host" "$prefix/share/zel/casino")
+[ "$out" = "$expected" ] || fail "minimal-host (find_package) printed '$out', not '$expected'"
+
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+# shellcheck disable=SC2046
+c++ -std=c++20 examples/minimal-host/main.cpp -o "$work/minimal-host-pc" $(pkg-config --cflags --libs zel) \
+  -Wl,-rpath,"$(pkg-config --variable=libdir zel)"
+out=$("$work/minimal-host-pc" "$prefix/share/zel/casino")
+[ "$out" = "$expected" ] || fail "minimal-host (pkg-config) printed '$out', not '$expected'"
+
+(cd "$build" && cpack -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
+deb=$(ls "$work"/deb/zel_*.deb)
+dpkg-deb -f "$deb" Depends | grep libsdl2 >/dev/null || fail "$deb: no library dependencies found"
+dpkg-deb -c "$deb" | grep './usr/bin/zel-lobby$' >/dev/null || fail "$deb: no zel-lobby"
+echo "check-install: ok ($(basename "$deb"))"
