@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each one briefly; a finding (crash,
-# sanitizer report, leak, hang over 30 s on one input) fails the run.
+# sanitizer report, leak, one input taking longer than the time limit) fails
+# the run. The limit is a few seconds, so handling that is not linear in its
+# input shows up on the long texts the component-text target makes.
 # Skipped when clang is not installed.
 #
 #   ZEL_FUZZ_SECONDS  seconds per fuzzer (default 20)
 #   ZEL_FUZZ_BUILD    build directory (default build-fuzz)
 #   ZEL_FUZZ_ONLY     run only the fuzzers whose names match this regex
 #   ZEL_FUZZ_SEED     libFuzzer seed (default 1, so runs repeat; 0: random)
+#   ZEL_FUZZ_TIMEOUT  seconds one input may take (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -42,18 +45,31 @@ for name in "${fuzzers[@]}"; do
   corpus_src=fuzz/corpus/$name
   work=$(mktemp -d)
   [ -d "$corpus_src" ] && cp -r "$corpus_src"/. "$work"/
+  # Whole component texts up to 1 MiB; everything else up to 64 KiB.
+  max_len=65536
+  case $name in
+    fuzz_component_texts) max_len=1048576 ;;
+  esac
   echo "fuzz smoke: $name for ${seconds}s"
+  # Its scratch files go under a TMPDIR of its own, which must be empty afterwards.
+  scratch=$(mktemp -d)
   # A fixed seed makes the run repeatable: CI explores the inputs a developer's
   # run explored (ZEL_FUZZ_SEED=0 lets libFuzzer pick one).
-  if ! "$fuzzer" -seed="${ZEL_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=30 \
+  if ! TMPDIR=$scratch "$fuzzer" -seed="${ZEL_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
+       -timeout="${ZEL_FUZZ_TIMEOUT:-5}" \
        -artifact_prefix="$build/$name-" "$work" >"$build/$name.log" 2>&1; then
     echo "fuzz smoke: $name found a problem; see $build/$name.log (input saved as $build/$name-*)"
     tail -40 "$build/$name.log"
     status=1
   else
     grep -E '^(Done|#[0-9]+ *DONE)' "$build/$name.log" | tail -1 || true
+    if [ -n "$(ls -A "$scratch")" ]; then
+      echo "fuzz smoke: $name left files behind in its temporary directory:"
+      ls -A "$scratch"
+      status=1
+    fi
   fi
-  rm -rf "$work"
+  rm -rf "$work" "$scratch"
 done
 echo "fuzz smoke: finished in $((SECONDS - started))s"
 exit $status

@@ -21,17 +21,30 @@ std::size_t SkipBreaks(std::string_view text, std::size_t from) {
 }  // namespace
 
 void ClearNamedTables(Room& room, RoomLookup& lookup, std::string_view tableList) {
+  // The list arrives as a C string: it ends at a NUL. Found once, not per id.
+  const std::string_view list = tableList.substr(0, tableList.find('\0'));
+  // A number's leading white space may run past its field (a tab is white
+  // space too). `readAt` is where the last read found its first non-space
+  // byte: a field starting at or before it would skip to the same byte and
+  // read the same id again, which clears nothing new, so each byte is looked
+  // at a bounded number of times and a long list costs its length.
+  constexpr std::size_t kNotYet = std::string_view::npos;
+  std::size_t readAt = kNotYet;
   std::size_t pos = 0;
-  while (pos < tableList.size()) {
-    while (pos < tableList.size() && tableList[pos] == '\t') ++pos;
-    const std::int32_t id = LeadingInt(tableList.substr(pos));
-    for (std::size_t seat : lookup.SeatsOf(room.tables, room.seats, id)) {
-      room.seats[seat].value = -1;
-      room.seats[seat].status = 'N';
-      room.seats[seat].userName.clear();
+  while (pos < list.size()) {
+    while (pos < list.size() && list[pos] == '\t') ++pos;
+    if (readAt == kNotYet || pos > readAt) {
+      readAt = pos;
+      while (readAt < list.size() && IsScanSpace(list[readAt])) ++readAt;
+      const std::int32_t id = LeadingInt(list.substr(readAt));
+      for (std::size_t seat : lookup.SeatsOf(room.tables, room.seats, id)) {
+        room.seats[seat].value = -1;
+        room.seats[seat].status = 'N';
+        room.seats[seat].userName.clear();
+      }
     }
-    const std::size_t tab = tableList.find('\t', pos);
-    pos = tab == std::string_view::npos ? tableList.size() : tab;
+    const std::size_t tab = list.find('\t', pos);
+    pos = tab == std::string_view::npos ? list.size() : tab;
   }
 }
 

@@ -12,23 +12,23 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 void LineScanner::SkipSpace() {
-  while (pos_ < text_.size() && IsScanSpace(text_[pos_])) ++pos_;
+  while (Has(pos_) && IsScanSpace(text_[pos_])) ++pos_;
 }
 
 bool LineScanner::ReadInt(std::int32_t& value) {
   std::size_t p = pos_;
-  while (p < text_.size() && IsScanSpace(text_[p])) ++p;
+  while (Has(p) && IsScanSpace(text_[p])) ++p;
   bool negative = false;
-  if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) {
+  if (Has(p) && (text_[p] == '+' || text_[p] == '-')) {
     negative = text_[p] == '-';
     ++p;
   }
-  if (p >= text_.size() || !IsDigit(text_[p])) return false;
+  if (!Has(p) || !IsDigit(text_[p])) return false;
   // Accumulate the magnitude in 64 bits and stop growing once it is past the
   // 32-bit range, so any run of digits saturates instead of overflowing.
   constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::int64_t magnitude = 0;
-  while (p < text_.size() && IsDigit(text_[p])) {
+  while (Has(p) && IsDigit(text_[p])) {
     if (magnitude <= kLimit) magnitude = magnitude * 10 + (text_[p] - '0');
     ++p;
   }
@@ -41,17 +41,22 @@ bool LineScanner::ReadInt(std::int32_t& value) {
   return true;
 }
 
+std::string_view LineScanner::Rest() const {
+  const std::string_view rest = pos_ < text_.size() ? text_.substr(pos_) : std::string_view();
+  return rest.substr(0, rest.find('\0'));
+}
+
 bool LineScanner::ReadChar(char& c) {
-  if (pos_ >= text_.size()) return false;
+  if (!Has(pos_)) return false;
   c = text_[pos_++];
   return true;
 }
 
 bool LineScanner::ReadWord(std::string& word, std::size_t maxLength) {
   std::size_t p = pos_;
-  while (p < text_.size() && IsScanSpace(text_[p])) ++p;
+  while (Has(p) && IsScanSpace(text_[p])) ++p;
   const std::size_t start = p;
-  while (p < text_.size() && !IsScanSpace(text_[p])) ++p;
+  while (Has(p) && !IsScanSpace(text_[p])) ++p;
   if (p == start) return false;
   word.assign(text_.substr(start, std::min(p - start, maxLength)));
   pos_ = p;

@@ -3,6 +3,8 @@
 // none), a number skips white space and reads an optional sign and digits, a
 // character is the very next byte, a word is a run up to white space. Reading
 // never goes past the view, and a NUL byte ends the text as it would in C.
+// Every read looks only at the bytes it consumes and the one that stops it, so
+// scanning a field of a long text costs the field, not the text.
 #pragma once
 
 #include <cstddef>
@@ -17,11 +19,12 @@ constexpr bool IsScanSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r')
 
 class LineScanner {
  public:
-  explicit LineScanner(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
+  explicit LineScanner(std::string_view text) : text_(text) {}
 
-  bool AtEnd() const { return pos_ >= text_.size(); }
+  bool AtEnd() const { return !Has(pos_); }
   std::size_t Position() const { return pos_; }
-  std::string_view Rest() const { return text_.substr(pos_); }
+  // What is left up to the end or a NUL byte (this one looks ahead to find it).
+  std::string_view Rest() const;
 
   // A tab of the format: skips any run of white space.
   void SkipSpace();
@@ -36,6 +39,10 @@ class LineScanner {
   bool ReadWord(std::string& word, std::size_t maxLength);
 
  private:
+  // True when `p` is inside the text and before any NUL byte at or below it
+  // that a read has met: a NUL is the end, found where the scan reaches it.
+  bool Has(std::size_t p) const { return p < text_.size() && text_[p] != '\0'; }
+
   std::string_view text_;
   std::size_t pos_ = 0;
 };

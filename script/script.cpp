@@ -19,12 +19,13 @@ constexpr const char* kNoticeCaption = "Cannot read file";
 NoticeHook g_noticeHook = nullptr;
 void* g_noticeContext = nullptr;
 
-void ShowCannotRead(const char* path) {
+void ShowCannotRead(const char* path, const std::string& reason) {
   if (g_noticeHook != nullptr) {
     g_noticeHook(g_noticeContext, kNoticeCaption, path);
   } else {
-    // Without a hook the notice still reaches whoever reads the log.
-    zel::log::Write(zel::log::Level::Error, std::string(kNoticeCaption) + ": " + (path != nullptr ? path : ""));
+    // Without a hook the notice still reaches whoever reads the log, with the reason.
+    zel::log::Write(zel::log::Level::Error, std::string(kNoticeCaption) + ": " + (path != nullptr ? path : "") +
+                                                (reason.empty() ? "" : ": " + reason));
   }
 }
 
@@ -93,8 +94,8 @@ struct FileScan {
 // The whole file, or nothing when it cannot be opened (a directory counts as
 // one that cannot). Counts are signed 32-bit, so a larger file is read as if
 // the read had come up short.
-std::optional<std::string> ReadScriptText(const char* path) {
-  std::optional<std::string> text = zel::files::ReadWholeFile(path);
+std::optional<std::string> ReadScriptText(const char* path, std::string* reason) {
+  std::optional<std::string> text = zel::files::ReadWholeFile(path, reason);
   if (text && text->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     text->resize(static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()));
   }
@@ -267,9 +268,10 @@ bool CScript::AlreadyRequested(std::string_view path) {
 int CScript::ReadScriptFile(const char* path, bool nested) {
   if (path == nullptr) path = "";
   if (AlreadyRequested(path)) return 1;
-  std::optional<std::string> first = ReadScriptText(path);
+  std::string reason;
+  std::optional<std::string> first = ReadScriptText(path, &reason);
   if (!first) {
-    ShowCannotRead(path);
+    ShowCannotRead(path, reason);
     return 0;
   }
 
@@ -350,9 +352,10 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
               CountedString includePath = isInclude ? entry.name : CountedString();
               entries.push_back(std::move(entry));
               if (isInclude && !AlreadyRequested(includePath.bytes())) {
-                std::optional<std::string> text = ReadScriptText(includePath.c_str());
+                std::string why;
+                std::optional<std::string> text = ReadScriptText(includePath.c_str(), &why);
                 if (!text) {
-                  ShowCannotRead(includePath.c_str());
+                  ShowCannotRead(includePath.c_str(), why);
                 } else {
                   FileScan child;
                   child.text = std::move(*text);

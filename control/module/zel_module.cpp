@@ -185,14 +185,14 @@ com::HRESULT RegisterClass(com::Registry& reg, const std::string& path) {
 }
 
 com::HRESULT Register() {
-  com::Registry reg = com::Registry::Load(com::DefaultRegistryPath());
+  com::Registry reg = com::Registry::LoadForUpdate(com::DefaultRegistryPath());
   const std::string path = LibraryPath();
   if (const com::HRESULT hr = RegisterTypeLibrary(reg, path); com::Failed(hr)) return hr;
   return RegisterClass(reg, path);
 }
 
 com::HRESULT Unregister() {
-  com::Registry reg = com::Registry::Load(com::DefaultRegistryPath());
+  com::Registry reg = com::Registry::LoadForUpdate(com::DefaultRegistryPath());
   if (!reg.Ok()) {
     Report("type library not unregistered: " + reg.Error());
     return com::SELFREG_E_TYPELIB;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,11 +89,25 @@ struct Lobby {
   Room room;
 };
 
+std::string& ScratchDir() {
+  static std::string dir;
+  return dir;
+}
+
+// The scratch directory goes when the fuzzer exits.
+void RemoveScratchDir() {
+  std::error_code ignored;
+  if (!ScratchDir().empty()) std::filesystem::remove_all(ScratchDir(), ignored);
+}
+
 Lobby& Setup() {
   static Lobby lobby;
-  char pattern[] = "/tmp/fuzz-room-XXXXXX";
-  const char* dir = ::mkdtemp(pattern);
+  // Under TMPDIR, so that the smoke can check nothing is left behind.
+  std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-room-XXXXXX").string();
+  const char* dir = ::mkdtemp(pattern.data());
   if (dir == nullptr || ::chdir(dir) != 0) std::abort();
+  ScratchDir() = dir;
+  std::atexit(&RemoveScratchDir);
   ::mkdir("scripts", 0700);
   for (int n = 1; n <= 3; ++n) {
     WriteFile(("r" + std::to_string(n) + ".bmp").c_str(), Bmp(8, 4, 0x336699));

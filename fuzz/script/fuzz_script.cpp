@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,17 +32,17 @@ void WriteFile(const char* path, std::string_view bytes) {
   std::fclose(f);
 }
 
-char g_scratch[] = "/tmp/fuzz-script-XXXXXX";
+std::string g_scratch = (std::filesystem::temp_directory_path() / "fuzz-script-XXXXXX").string();
 
 void RemoveScratchDir() {
   ::unlink("a.dsc");
   ::unlink("B.dsc");
   ::rmdir("d.dsc");
-  if (::chdir("/") == 0) ::rmdir(g_scratch);
+  if (::chdir("/") == 0) ::rmdir(g_scratch.c_str());
 }
 
 bool EnterScratchDir() {
-  if (::mkdtemp(g_scratch) == nullptr || ::chdir(g_scratch) != 0) std::abort();
+  if (::mkdtemp(g_scratch.data()) == nullptr || ::chdir(g_scratch.c_str()) != 0) std::abort();
   if (::mkdir("d.dsc", 0700) != 0) std::abort();
   std::atexit(RemoveScratchDir);
   SetNoticeHook(&IgnoreNotice, nullptr);

@@ -10,23 +10,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/gysound/gysound.h"
 
 namespace {
 
-char g_scratch[] = "/tmp/fuzz-sound-XXXXXX";
+std::string g_scratch = (std::filesystem::temp_directory_path() / "fuzz-sound-XXXXXX").string();
 std::string g_file;
 
 void RemoveScratch() {
   ::unlink(g_file.c_str());
-  ::rmdir(g_scratch);
+  ::rmdir(g_scratch.c_str());
 }
 
 const std::string& ScratchFile() {
-  if (::mkdtemp(g_scratch) == nullptr) std::abort();
-  g_file = std::string(g_scratch) + "/input.wav";
+  if (::mkdtemp(g_scratch.data()) == nullptr) std::abort();
+  g_file = g_scratch + "/input.wav";
   std::atexit(RemoveScratch);
   return g_file;
 }

@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_window_services.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "host/sdl/popup_surface.h"
@@ -173,8 +174,13 @@ void SdlWindowServices::SetPlacement(const LobbyPlacement& placement) {
 void SdlWindowServices::ShowNotice(std::string_view caption, std::string_view text) {
   if (noticeObserver_) noticeObserver_(text);
   const std::string c(caption), t(text);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), hostWindow_) != 0 && noticeFallback_) {
-    noticeFallback_(caption, text);
+  // Without a message system (no window manager, a dummy video driver) the
+  // box cannot be shown: the notice goes to stderr, where a person starting
+  // the lobby from a terminal sees it, and to the host's own fallback.
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), hostWindow_) != 0) {
+    std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+    std::fflush(stderr);
+    if (noticeFallback_) noticeFallback_(caption, text);
   }
 }
 

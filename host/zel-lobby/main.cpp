@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include <dlfcn.h>
 
+#include "host/common/guarded_main.h"
 #include "host/common/install_paths.h"
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
@@ -73,7 +75,9 @@ struct PendingGame {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   zel::host::LobbyOptions options;
@@ -102,7 +106,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (::chdir(options.root.c_str()) != 0) {
-    std::fprintf(stderr, "zel-lobby: cannot enter %s\n", options.root.c_str());
+    std::fprintf(stderr, "zel-lobby: cannot enter %s: %s\n", options.root.c_str(), std::strerror(errno));
     return 1;
   }
   // The window's surface is plain memory sent to the display, not a 3D framebuffer.
@@ -296,3 +300,7 @@ int main(int argc, char** argv) {
   SDL_Quit();
   return exitStatus;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return zel::tools::GuardedMain("zel-lobby", &Main, argc, argv); }

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/guarded_main.h"
 #include "host/common/json_text.h"
 #include "host/common/tool_args.h"
 #include "platform/log/log.h"
@@ -312,7 +313,9 @@ std::string DumpRoom(const Room& c) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   std::string rootText;
@@ -355,3 +358,7 @@ int main(int argc, char** argv) {
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return zel::tools::GuardedMain("zel-room", &Main, argc, argv); }

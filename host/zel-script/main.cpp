@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/guarded_main.h"
 #include "host/common/json_text.h"
 #include "host/common/tool_args.h"
 #include "platform/log/log.h"
@@ -124,7 +125,9 @@ bool ReadForm(const CScript& script, const char* type, const char* name, std::st
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   std::string rootText;
@@ -172,3 +175,7 @@ int main(int argc, char** argv) {
   Emit(out);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return zel::tools::GuardedMain("zel-script", &Main, argc, argv); }

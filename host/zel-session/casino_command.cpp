@@ -154,7 +154,7 @@ bool Advance(Session& s, const SessionLine& line) {
   const CommandHandler& plain = State().plainAdvance;
   if (!State().casino || State().session != &s) return plain && plain(s, line);
   if (line.fields.size() != 1) return false;
-  const std::optional<std::uint64_t> ms = ParseUnsigned(line.fields[0], 1'000'000'000'000ULL);
+  const std::optional<std::uint64_t> ms = ParseUnsigned(line.fields[0], kMaxAdvanceMs);
   if (!ms) return false;
   for (std::uint64_t done = 0; done < *ms;) {
     const std::uint64_t step = std::min(kStepMs, *ms - done);

@@ -102,8 +102,7 @@ bool Paint(Session& s, const SessionLine& line) {
 
 bool Advance(Session& s, const SessionLine& line) {
   if (line.fields.size() != 1) return false;
-  // Up to about 31 years of virtual time per line.
-  const std::optional<std::uint64_t> ms = ParseUnsigned(line.fields[0], 1'000'000'000'000ULL);
+  const std::optional<std::uint64_t> ms = ParseUnsigned(line.fields[0], kMaxAdvanceMs);
   if (!ms) return false;
   s.win.Advance(*ms);
   return true;

@@ -7,6 +7,7 @@
 // snapshot paths are taken from the directory the runner was started in.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,12 +15,15 @@
 #include <sstream>
 #include <string>
 
+#include "host/common/guarded_main.h"
 #include "host/common/tool_args.h"
 #include "host/zel-session/session.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
   std::string root;
@@ -37,9 +41,11 @@ int main(int argc, char** argv) {
   if (parsed.operands.size() != 1) return line.UsageError("expected one SESSION file");
   const std::string sessionPath = parsed.operands[0];
 
+  errno = 0;
   std::ifstream file(sessionPath, std::ios::binary);
   if (!file) {
-    std::cerr << "zel-session: cannot read " << sessionPath << "\n";
+    std::cerr << "zel-session: cannot read " << sessionPath << ": "
+              << (errno != 0 ? std::strerror(errno) : "cannot be opened") << "\n";
     return 2;
   }
   std::ostringstream text;
@@ -66,3 +72,7 @@ int main(int argc, char** argv) {
   std::cout.flush();
   return status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return zel::tools::GuardedMain("zel-session", &Main, argc, argv); }

@@ -38,6 +38,11 @@
 
 namespace zel::session {
 
+// The most virtual time one `advance` line may move: a day. The clock runs
+// every timer on the way, so a longer step would keep the runner busy for
+// hours; a longer line is malformed.
+inline constexpr std::uint64_t kMaxAdvanceMs = 24ULL * 60 * 60 * 1000;
+
 // The members of one trace record, in order, after "t".
 class TraceFields {
  public:

@@ -1,6 +1,7 @@
 #include "platform/com/registry.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +164,33 @@ Registry Registry::Load(const std::string& path) {
   return reg;
 }
 
+Registry Registry::LoadForUpdate(const std::string& path) {
+  const std::string lockPath = path + ".lock";
+  std::string lockError;
+  std::shared_ptr<const int> lock;
+  if (!MakeDirectories(DirectoryOf(path))) {
+    lockError = path + ": cannot create directory " + DirectoryOf(path) + ": " + std::strerror(errno);
+  } else if (const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); fd < 0) {
+    lockError = lockPath + ": cannot open the lock file: " + std::strerror(errno);
+  } else {
+    lock = std::shared_ptr<const int>(new int(fd), [](const int* held) {
+      ::close(*held);  // closing the last descriptor releases the flock
+      delete held;
+    });
+    int rc = 0;
+    while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+      lockError = lockPath + ": cannot lock: " + std::strerror(errno);
+      lock.reset();
+    }
+  }
+  Registry reg = Load(path);
+  reg.lock_ = std::move(lock);
+  reg.lockError_ = std::move(lockError);
+  return reg;
+}
+
 const RegistrySection* Registry::Find(std::string_view kind, const GUID& id) const {
   for (const RegistrySection& s : sections_) {
     if (s.kind == kind && s.id == id) return &s;
@@ -253,6 +281,7 @@ bool Registry::Save(std::string* error) const {
     return false;
   };
   if (!Ok()) return fail(error_ + " (not overwritten)");
+  if (!lockError_.empty()) return fail(lockError_);
   const std::string dir = DirectoryOf(path_);
   if (!MakeDirectories(dir)) return fail(path_ + ": cannot create directory " + dir + ": " + std::strerror(errno));
   for (const RegistrySection& s : sections_) {

@@ -28,6 +28,12 @@
 // directory is written, flushed to disk and renamed over the old one, so a
 // crash leaves either the old or the new registry, never half of one.
 //
+// Writers (LoadForUpdate ... Save) hold an advisory lock (flock on the file
+// "<registry>.lock" beside it) from the load to the registry's destruction, so
+// two processes registering at once cannot both start from the same old file
+// and drop each other's sections. Readers (Load) take no lock: they see the
+// last complete file.
+//
 // A file that cannot be read as a whole (a line that is neither comment,
 // section nor key = value, a key outside a section, a bad identifier) is
 // rejected with its path and line in the error text; lookups in it report
@@ -35,6 +41,7 @@
 // person wrote is lost.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +79,11 @@ class Registry {
   // Reads the file. A missing file is an empty registry (ok); any unreadable
   // part makes the whole file rejected: Ok() false and Error() names file and line.
   static Registry Load(const std::string& path);
+  // Load for a change: waits for and holds the writers' lock (see above) as
+  // long as this registry or a copy of it lives. When the lock cannot be had
+  // (its directory cannot be made, the lock file cannot be opened) the
+  // registry still loads, and Save refuses with the reason.
+  static Registry LoadForUpdate(const std::string& path);
 
   bool Ok() const { return error_.empty(); }
   // "<file>:<line>: <what>", or "<file>: <what>"; empty when Ok().
@@ -105,6 +117,8 @@ class Registry {
   std::string error_;
   bool exists_ = false;
   std::vector<RegistrySection> sections_;
+  std::shared_ptr<const int> lock_;  // the locked file's descriptor, closed (unlocked) with the last copy
+  std::string lockError_;            // why LoadForUpdate holds no lock
 };
 
 }  // namespace zel::com

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 
@@ -15,10 +16,30 @@ namespace {
 constexpr double kSeatingIntervalMs = 1500.0;
 constexpr double kJackpotIntervalMs = 250.0;
 
+std::int32_t Saturated(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 bool ParseNumber(std::string_view text, std::int32_t& out) {
   const auto* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
+}
+
+// An amount: like a number, but one beyond the 32-bit range saturates at its
+// bound instead of making the line malformed.
+bool ParseAmount(std::string_view text, std::int32_t& out) {
+  std::int64_t wide = 0;
+  const auto* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, wide);
+  if (ptr != end || text.empty()) return false;
+  if (ec == std::errc::result_out_of_range) {
+    wide = text.front() == '-' ? INT64_MIN : INT64_MAX;
+  } else if (ec != std::errc()) {
+    return false;
+  }
+  out = Saturated(wide);
+  return true;
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -55,9 +76,10 @@ LocalCasino::LocalCasino(Options options) : options_(options), random_(options.s
 }
 
 bool LocalCasino::LoadData(std::string_view path) {
-  auto text = files::ReadWholeFile(path);
+  std::string why;
+  auto text = files::ReadWholeFile(path, &why);
   if (!text) {
-    zel::log::Write(zel::log::Level::Error, "local casino: cannot read " + std::string(path));
+    zel::log::Write(zel::log::Level::Error, "local casino: cannot read " + std::string(path) + ": " + why);
     return false;
   }
   return LoadDataText(*text);
@@ -75,7 +97,7 @@ bool LocalCasino::LoadDataText(std::string_view text) {
     std::int32_t a = 0, b = 0, c = 0, d = 0, e = 0;
     bool ok = false;
     if (words[0] == "table" && (words.size() == 5 || words.size() == 6) && ParseNumber(words[1], a) &&
-        ParseNumber(words[2], b) && ParseNumber(words[3], c) && ParseNumber(words[4], d) &&
+        ParseNumber(words[2], b) && ParseAmount(words[3], c) && ParseAmount(words[4], d) &&
         (words.size() == 5 || ParseNumber(words[5], e)) && b >= 0 && b <= 16) {
       Table& table = TableFor(a);
       table.seats = b;
@@ -88,8 +110,8 @@ bool LocalCasino::LoadDataText(std::string_view text) {
     } else if (words[0] == "player" && words.size() == 2 && words[1].size() < 64) {
       players_.emplace_back(words[1]);
       ok = true;
-    } else if (words[0] == "jackpot" && words.size() == 4 && ParseNumber(words[1], a) && ParseNumber(words[2], b) &&
-               ParseNumber(words[3], c)) {
+    } else if (words[0] == "jackpot" && words.size() == 4 && ParseNumber(words[1], a) && ParseAmount(words[2], b) &&
+               ParseAmount(words[3], c)) {
       jackpots_.push_back({a, b, c});
       ok = true;
     }
@@ -139,7 +161,7 @@ std::string LocalCasino::TableInfo(std::string_view tableId) {
   Table& table = TableFor(id);
   // The second amount moves with the play at the table: the pot grows with the players.
   const int seated = SeatedCount(id);
-  const std::int32_t pot = table.second / 100 * (10 + 9 * seated);
+  const std::int32_t pot = Saturated(std::int64_t{table.second} / 100 * (10 + 9 * seated));
   char line[96];
   std::snprintf(line, sizeof line, "%d\t%d\t%d\t%d\topen", id, table.first, std::max(table.second, pot), table.subtype);
   return line;
@@ -198,7 +220,7 @@ void LocalCasino::JackpotStep() {
     if (random_() % 2400 == 0) {
       jackpot.amount = jackpot.base;  // won
     } else {
-      jackpot.amount += static_cast<std::int32_t>(random_() % 7);
+      jackpot.amount = Saturated(std::int64_t{jackpot.amount} + static_cast<std::int64_t>(random_() % 7));
     }
   }
   FireJackpots();

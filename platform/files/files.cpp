@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#include "platform/log/log.h"
 
 namespace zel::files {
 namespace {
@@ -85,37 +88,80 @@ std::string ResolvePath(std::string_view path) {
   return resolved;
 }
 
-std::optional<std::string> ReadWholeFile(std::string_view path) {
-  const std::string resolved = ResolvePath(path);
-  int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+namespace {
+
+// Opens a file for reading without blocking (a FIFO with no writer would
+// otherwise wait forever) and accepts it only when it is a regular file.
+// -1 on failure with *why set; the size of an accepted file in *size.
+int OpenRegular(const std::string& resolved, std::uint64_t* size, std::string* why, bool* refused) {
+  *refused = false;
+  const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return -1;
+  }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    *why = std::strerror(errno);
     ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *why = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
+    *refused = !S_ISDIR(st.st_mode);
+    ::close(fd);
+    return -1;
+  }
+  // Reads of a regular file do not block anyway; clear the flag for plainness.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  *size = static_cast<std::uint64_t>(st.st_size);
+  return fd;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(std::string_view path, std::string* reason) {
+  const std::string resolved = ResolvePath(path);
+  auto fail = [&](const std::string& why, bool refused) -> std::optional<std::string> {
+    if (refused) zel::log::Write(zel::log::Level::Error, "cannot read " + resolved + ": " + why);
+    if (reason != nullptr) *reason = why;
     return std::nullopt;
+  };
+  std::uint64_t size = 0;
+  std::string why;
+  bool refused = false;
+  const int fd = OpenRegular(resolved, &size, &why, &refused);
+  if (fd < 0) return fail(why, refused);
+  if (size > kMaxReadBytes) {
+    ::close(fd);
+    return fail("too large (" + std::to_string(size) + " bytes, at most " + std::to_string(kMaxReadBytes) + ")", true);
   }
   std::string data;
-  data.resize(static_cast<std::size_t>(st.st_size));
+  data.resize(static_cast<std::size_t>(size));
   std::size_t got = 0;
+  int readErrno = 0;
   while (got < data.size()) {
     ssize_t n = ::read(fd, data.data() + got, data.size() - got);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readErrno = errno;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  if (readErrno != 0) return fail(std::strerror(readErrno), false);
   data.resize(got);  // a short read keeps only the bytes actually read
   return data;
 }
 
 bool CanOpenForReading(std::string_view path) {
-  const std::string resolved = ResolvePath(path);
-  int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  std::uint64_t size = 0;
+  std::string why;
+  bool refused = false;
+  const int fd = OpenRegular(ResolvePath(path), &size, &why, &refused);
   if (fd < 0) return false;
-  struct stat st;
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
-  return regular;
+  return size <= kMaxReadBytes;
 }
 
 std::uint32_t TickCount() {

@@ -18,11 +18,22 @@ namespace zel::files {
 // created or reported missing.
 std::string ResolvePath(std::string_view path);
 
-// The whole file at `path` (resolved as above); nullopt when it cannot be
-// opened or is not a regular file.
-std::optional<std::string> ReadWholeFile(std::string_view path);
+// The largest file read whole: far above any real script, picture, sound or
+// data file, so that a huge or sparse file is refused before anything the
+// size of it is allocated.
+inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{256} << 20;  // 256 MiB
 
-// True when the file at `path` (resolved) can be opened for reading.
+// The whole file at `path` (resolved as above); nullopt when it cannot be
+// opened, is not a regular file (a FIFO or device is refused without waiting
+// on it: the open does not block) or is larger than kMaxReadBytes. The last
+// two are refusals, reported through the log sink with the file's name. When
+// `why` is given, a failure sets it to the reason ("No such file or
+// directory", "not a regular file", "too large (...)").
+std::optional<std::string> ReadWholeFile(std::string_view path, std::string* why = nullptr);
+
+// True when the file at `path` (resolved) is a regular file of at most
+// kMaxReadBytes that can be opened for reading (checked without blocking,
+// like ReadWholeFile; nothing is logged).
 bool CanOpenForReading(std::string_view path);
 
 // Milliseconds since an arbitrary start, wrapping at 2^32 like the system tick

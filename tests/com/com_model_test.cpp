@@ -2,8 +2,13 @@
 // connection points, and the registry file (reading, rejecting, atomic saving).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -250,6 +255,63 @@ TEST(Registry, SavesAtomicallyAndRefusesToOverwriteWhatItCannotRead) {
   nowhere.Put(s);
   EXPECT_FALSE(nowhere.Save(&error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST(Registry, WritersInSeveralProcessesLoseNoRegistration) {
+  TempDir dir;
+  constexpr int kWriters = 4;
+  constexpr int kClassesEach = 40;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failures = 0;
+      for (int i = 0; i < kClassesEach; ++i) {
+        Registry reg = Registry::LoadForUpdate("reg/registry");
+        RegistrySection s;
+        s.kind = "class";
+        char id[64];
+        std::snprintf(id, sizeof id, "{%08X-0000-0000-0000-%012X}", static_cast<unsigned>(w + 1),
+                      static_cast<unsigned>(i));
+        s.id = *GUID::Parse(id);
+        s.Set("path", "/lib/w" + std::to_string(w) + ".so");
+        reg.Put(std::move(s));
+        if (!reg.Save()) ++failures;
+      }
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const Registry reg = Registry::Load("reg/registry");
+  ASSERT_TRUE(reg.Ok()) << reg.Error();
+  EXPECT_EQ(reg.Sections().size(), static_cast<std::size_t>(kWriters * kClassesEach));
+}
+
+TEST(Registry, ReadersDoNotWaitForAWriter) {
+  TempDir dir;
+  Registry first = Registry::LoadForUpdate("registry");
+  RegistrySection s;
+  s.kind = "class";
+  s.id = *GUID::Parse("{DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2}");
+  s.Set("path", "/lib/a.so");
+  first.Put(s);
+  ASSERT_TRUE(first.Save());
+  // The writer still holds the lock: a reader reads the saved file at once,
+  // and another descriptor cannot take the lock until the writer is gone.
+  const Registry reader = Registry::Load("registry");
+  EXPECT_EQ(reader.Sections().size(), 1u);
+  const int fd = ::open("registry.lock", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  first = Registry::Load("registry");  // drops the writer's lock
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  ::close(fd);
 }
 
 TEST(Registry, DefaultPathFollowsTheEnvironment) {

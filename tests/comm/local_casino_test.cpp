@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,35 @@ TEST(LocalCasino, MalformedDataLinesAreSkipped) {
   EXPECT_EQ(casino.JackpotAmount(3), 20);
   EXPECT_EQ(casino.JackpotAmount(1), 0);
   EXPECT_FALSE(casino.LoadData("no/such/file.txt"));
+}
+
+TEST(LocalCasino, AmountsSaturateAtTheIntegerBounds) {
+  std::string data =
+      "table 2001 16 99999999999 2147483000\n"
+      "table 3001 4 -99999999999 -2147483648\n"
+      "jackpot 1 0 2147483640\n"
+      "jackpot 2 1 99999999999\n"
+      "jackpot 3 1 -99999999999\n";
+  for (int p = 0; p < 20; ++p) data += "player P" + std::to_string(p) + "\n";
+  LocalCasino casino({1, 10.0});
+  ASSERT_TRUE(casino.LoadDataText(data));
+  EXPECT_EQ(casino.JackpotAmount(2), INT32_MAX);
+  EXPECT_EQ(casino.JackpotAmount(3), INT32_MIN);
+  EXPECT_EQ(casino.TableInfo("3001").rfind("3001\t-2147483648\t", 0), 0u);
+  Recorder events;
+  casino.SetEvents(&events);
+  casino.RegisterTables("2001");
+  // Jackpot 1 starts 7 below the bound and grows on most steps. The pot of
+  // table 2001 grows past the bound once eleven of its sixteen seats are taken.
+  std::uint32_t t = 0;
+  for (; t <= 3'600'000 && casino.SeatedCount(2001) < 11; t += 50) {
+    casino.Advance(t);
+    // (A win drops a jackpot to its base; it never wraps below it.)
+    ASSERT_GE(casino.JackpotAmount(1), 0) << "at " << t;
+    ASSERT_GE(casino.JackpotAmount(2), 1) << "at " << t;
+  }
+  ASSERT_GE(casino.SeatedCount(2001), 11);
+  EXPECT_EQ(casino.TableInfo("2001"), "2001\t2147483647\t2147483647\t0\topen");
 }
 
 TEST(LocalCasino, ForgetsTablesWhenTheRoomIsCleared) {

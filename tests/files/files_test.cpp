@@ -1,12 +1,17 @@
 #include "platform/files/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/log/log.h"
 
 namespace {
 
@@ -74,6 +79,49 @@ TEST_F(FilesTest, ReadWholeFileAndCanOpenForReading) {
   EXPECT_FALSE(files::CanOpenForReading("data\\scripts"));
   EXPECT_FALSE(files::CanOpenForReading("data\\scripts\\gone.dsc"));
   EXPECT_FALSE(files::CanOpenForReading(""));
+}
+
+void KeepLine(zel::log::Level, std::string_view text, void* user) {
+  static_cast<std::vector<std::string>*>(user)->emplace_back(text);
+}
+
+TEST_F(FilesTest, OddFilesAreRefusedWithoutWaitingOrAllocating) {
+  ASSERT_EQ(::mkfifo("pipe.bmp", 0600), 0);
+  // Sparse: no disk space, but its size would be allocated by a whole read.
+  Write("huge.bmp", "BM");
+  ASSERT_EQ(::truncate("huge.bmp", std::int64_t{40} << 30), 0);
+  Write("over.bmp", "");
+  ASSERT_EQ(::truncate("over.bmp", static_cast<off_t>(files::kMaxReadBytes + 1)), 0);
+
+  std::vector<std::string> lines;
+  zel::log::SetSink(&KeepLine, &lines);
+  struct Case {
+    const char* path;
+    const char* reason;  // the reason given and, for a refusal, in the log line with the path
+    bool logged;
+  };
+  const Case cases[] = {
+      {"pipe.bmp", "not a regular file", true},  // a FIFO without a writer: open would wait forever
+      {"/dev/zero", "not a regular file", true}, {"huge.bmp", "too large", true},
+      {"over.bmp", "too large", true},           {"gone.bmp", "No such file or directory", false},
+      {"Data", "is a directory", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    lines.clear();
+    std::string error;
+    EXPECT_FALSE(files::ReadWholeFile(c.path, &error).has_value());
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_FALSE(files::CanOpenForReading(c.path));
+    if (c.logged) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+  }
+  zel::log::SetSink(nullptr, nullptr);
 }
 
 TEST(Ticks, TickSourceReplacesTheClockUntilRemoved) {

@@ -180,7 +180,7 @@ TEST_F(LogTest, LocalCasinoReportsThroughTheSink) {
   std::filesystem::remove_all(pattern);
 
   const std::vector<Message> expected = {
-      {Level::Error, "local casino: cannot read " + missing},
+      {Level::Error, "local casino: cannot read " + missing + ": No such file or directory"},
       {Level::Warning, "local casino: line 3 skipped: table x"},
       {Level::Warning, "local casino: line 5 skipped: player"},
   };

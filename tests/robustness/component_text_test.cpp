@@ -77,6 +77,14 @@ void ExpectSeat(const CZELCtrl& ctrl, int seatNo, const SeatState& want) {
 
 const SeatState kEmpty{'N', -1, ""};
 
+// `unit` repeated up to about `bytes` bytes.
+std::string Repeated(const std::string& unit, std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + unit.size());
+  while (out.size() < bytes) out += unit;
+  return out;
+}
+
 TEST_F(ComponentTexts, UsersTexts) {
   struct Case {
     const char* name;
@@ -116,6 +124,7 @@ TEST_F(ComponentTexts, UsersTexts) {
       {"a megabyte of garbage", std::string(1 << 20, '\x9B'), kEmpty, kEmpty},
       {"a megabyte of digits", std::string(1 << 20, '7'), kEmpty, kEmpty},
       {"later line wins", "2001\t1\tS\tAnn\t2\n2001\t1\tW\tZed\t1\n", {'W', 1, "Zed"}, kEmpty},
+      {"four megabytes of lines", Repeated("2001\t2\tS\tBob\t3\n", 4 << 20), kEmpty, {'S', 3, "Bob"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,6 +164,11 @@ TEST_F(ComponentTexts, TableLists) {
        "3001", false},
       {"bytes from 0x80", "\xFF\x80\t2001\xFF", "\xFF\x80\t2001\xFF", true},
       {"ten thousand ids", tenThousand, tenThousand, true},
+      // Handled in time linear in the list: a scan of the whole rest per id
+      // takes minutes here, and the suite's time limit fails it.
+      {"four megabytes of ids", Repeated("2001\t", 4 << 20), Repeated("2001\t", 4 << 20), true},
+      {"four megabytes of blanks and tabs, then the table", Repeated(" \t", 4 << 20) + "2001",
+       Repeated(" \t", 4 << 20) + "2001", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,6 +222,7 @@ TEST_F(ComponentTexts, JackpotLines) {
        false, 0, 0},
       {"a megabyte line", "1\t" + std::string(1 << 20, '9'), true, INT32_MAX, INT32_MAX - 100},
       {"a megabyte of line feeds, then a line", std::string(1 << 20, '\n') + "1\t700", true, 700, 600},
+      {"four megabytes of lines", Repeated("2\t5\n1\t900\n", 4 << 20), true, 900, 800},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,6 +276,8 @@ TEST_F(ComponentTexts, TableInfoAnswers) {
       {"cut by a NUL", "22001\t500\0\t600\t9"s, text("$5", "$0.00"), ""},
       {"bytes from 0x80", "22001\t\xFF\xFE\t600\t9", text("$0.00", "$0.00"), ""},
       {"a megabyte of digits", "22001\t" + std::string(1 << 20, '1'), text(FormatAmount(INT32_MAX), "$0.00"), ""},
+      {"four megabytes of blanks between the fields", "22001\t500" + Repeated(" \t\n", 4 << 20) + "50000\t7",
+       text("$5", "$500"), "/SUBTYPE:7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,8 +1,11 @@
 // Session files with a malformed line: the runner stops there with exit status
 // 2 and names the line's number on stderr; the lines before it have run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,9 +24,9 @@ struct SessionRun {
   std::string err;
 };
 
-SessionRun RunSession(const std::string& session) {
+SessionRun RunSession(const std::string& session, const std::string& arguments = "session.txt") {
   WriteFile("session.txt", session);
-  const std::string command = std::string("'") + ZEL_SESSION_EXE + "' session.txt >out.txt 2>err.txt";
+  const std::string command = std::string("'") + ZEL_SESSION_EXE + "' " + arguments + " >out.txt 2>err.txt";
   const int raw = std::system(command.c_str());
   SessionRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -50,6 +53,8 @@ TEST(SessionFiles, AMalformedLineStopsTheRunWithStatusTwoNamingIt) {
       "advance -5",
       "advance 1e3",
       "advance 99999999999999999999",
+      "advance 86400001",  // more than a day in one line
+      "advance 1000000000000",
       "context sound=2",
       "context frobnicate=1",
       "context command",
@@ -85,6 +90,42 @@ TEST(SessionFiles, AMalformedLineStopsTheRunWithStatusTwoNamingIt) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("line 4"), std::string::npos) << run.err.substr(0, 200);
     EXPECT_EQ(run.out.find("\"return\":\"InitGame\""), std::string::npos);  // nothing after it ran
+  }
+}
+
+TEST(SessionFiles, WhatCannotBeReadIsNamedWithTheReason) {
+  TempDir dir;
+  WriteSmallRoom();
+  WriteFile("data/plain.txt", "table 2001 5 500 50000\n");
+  ASSERT_EQ(::mkfifo("data/pipe.txt", 0600), 0);  // no writer: an open that waits would hang the run
+  ASSERT_EQ(::mkdir("data/folder.txt", 0700), 0);
+  WriteFile("data/huge.txt", "");
+  ASSERT_EQ(::truncate("data/huge.txt", std::int64_t{40} << 30), 0);  // sparse
+  struct Case {
+    const char* name;
+    std::string session;
+    std::string arguments;
+    std::vector<std::string> said;  // all on stderr
+  };
+  const std::vector<Case> cases = {
+      {"no casino data", "casino 1 10\n", "session.txt", {"data/casino.txt", "No such file or directory", "line 1"}},
+      {"casino data is a FIFO", "casino 1 10 data/pipe.txt\n", "session.txt", {"data/pipe.txt", "not a regular file"}},
+      {"casino data is a directory",
+       "casino 1 10 data/folder.txt\n",
+       "session.txt",
+       {"data/folder.txt", "is a directory"}},
+      {"casino data of 40 GB", "casino 1 10 data/huge.txt\n", "session.txt", {"data/huge.txt", "too large"}},
+      {"no session file", "", "none.session", {"cannot read none.session: No such file or directory"}},
+      {"no root",
+       "",
+       "--root /nonexistent/zel session.txt",
+       {"cannot enter /nonexistent/zel: No such file or directory"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SessionRun run = RunSession(c.session, c.arguments);
+    EXPECT_EQ(run.status, 2);
+    for (const std::string& text : c.said) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
   }
 }
 

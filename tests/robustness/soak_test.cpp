@@ -3,9 +3,13 @@
 // table dialog opened and closed every few seconds, and a walk to the other
 // room every minute. Every 50 ms tick fires the control's due timers, advances
 // the casino, delivers the posted paints (a whole frame each) and mixes the
-// sound card's output. Afterwards resident memory must be flat: sampled at the
-// same moment of each round through both rooms, the last sample within 5 % of
-// the first, taken just after the first room switch.
+// sound card's output. Afterwards the live heap (bytes allocated and not yet
+// freed) must be flat: sampled ten seconds into each visit of the main floor
+// from its third visit on, when the allocator and every container the lobby
+// keeps have reached their working size, no sample may exceed the first by
+// more than a fixed allowance. Resident memory is printed too, but not
+// checked: it also counts the allocator's own caches, which grow once on the
+// first visits and differ between builds.
 //
 //   ZEL_SOAK_MINUTES   virtual minutes to play (default 10); the full run:
 //                      ZEL_SOAK_MINUTES=120 ./robustness_soak
@@ -14,9 +18,11 @@
 // The same from outside, through the session runner: soak_start.session and
 // soak_round.session beside this file (their header says how).
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +38,19 @@
 #include "platform/gysound/gysound.h"
 #include "platform/win/headless.h"
 #include "tests/common/message_texts.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEL_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEL_SOAK_ASAN 1
+#endif
+#endif
+#ifdef ZEL_SOAK_ASAN
+// The sanitizer runtime's count of live bytes (declared here: not every
+// compiler installs the header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #ifndef ZEL_DEMO_DIR
 #error "ZEL_DEMO_DIR must name the generated demo casino"
@@ -65,6 +84,22 @@ double ResidentMiB() {
   if (read != 2) return 0.0;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+// Bytes the program has allocated and not freed: the sanitizer's allocator
+// when it replaces malloc, glibc's arena statistics otherwise.
+double LiveHeapKiB() {
+#ifdef ZEL_SOAK_ASAN
+  return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / 1024.0;
+#else
+  const struct mallinfo2 info = ::mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / 1024.0;
+#endif
+}
+
+// How much the live heap may exceed its first sample: far above the drift of
+// a run without a leak (a few KiB over an hour), far below what a leak of one
+// picture, sound or room per round adds up to in a few rounds.
+constexpr double kLiveHeapAllowanceKiB = 512.0;
 
 class StartCounter : public ZelEventSink {
  public:
@@ -160,7 +195,7 @@ TEST(Soak, DemoCasinoRunsFlatWithTheLocalCasinoAtTenTimesItsRate) {
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(ZEL_DEMO_DIR) / "scripts" / "room.dsc"))
       << "demo casino not generated in " << ZEL_DEMO_DIR;
   const long minutes = EnvNumber("ZEL_SOAK_MINUTES", 10);
-  ASSERT_GE(minutes, 3) << "the memory check needs two rounds through both rooms";
+  ASSERT_GE(minutes, 6) << "the memory check needs two visits of the first room after its second";
   DemoDir inDemo;
   zel::test::MessageTexts texts;  // indication and dialog texts go through the formatter
   Soak soak;
@@ -176,11 +211,9 @@ TEST(Soak, DemoCasinoRunsFlatWithTheLocalCasinoAtTenTimesItsRate) {
   int roomSwitches = 0;
   int dialogsOpened = 0;
   int indications = 0;
-  double baseline = 0.0;
   double peak = 0.0;
-  std::uint64_t baselineAt = 0;
-  double sameRoom = 0.0;
-  std::uint64_t sameRoomAt = 0;
+  int floorVisits = 0;              // visits of the first room so far (the start is the first)
+  std::vector<double> heapSamples;  // KiB, one per visit of the first room from the third on
   const std::uint64_t deliveredBefore = soak.win.DeliveredCount();
 
   for (std::uint64_t tick = 1; tick <= ticks; ++tick) {
@@ -228,49 +261,50 @@ TEST(Soak, DemoCasinoRunsFlatWithTheLocalCasinoAtTenTimesItsRate) {
 
     soak.Tick();
 
+    // The first room is shown in [0, 30 s) and then every other minute from
+    // 1:30 (switches at 0:30, 1:30, ...); its visits start at 0, 90 s, 210 s, ...
+    if (t == kTickMs || t % 120'000 == 90'000) ++floorVisits;
     if (t % 10'000 == 0) {
       const double rss = ResidentMiB();
       if (rss > peak) peak = rss;
-      // The same moment of the two-minute round (floor, salon, floor) each
-      // time: ten seconds into the room the first switch led to.
-      if (t % 120'000 == 40'000) {
-        if (baseline == 0.0) {
-          baseline = rss;
-          baselineAt = t;
-        }
-        sameRoom = rss;
-        sameRoomAt = t;
-      }
-      if (t % 60'000 == 40'000) {
-        std::printf("soak: %6.1f min  %.1f MiB\n", static_cast<double>(t) / 60'000.0, rss);
+      if (t % 120'000 == 100'000 && floorVisits >= 3) {  // ten seconds into the visit
+        heapSamples.push_back(LiveHeapKiB());
+        std::printf("soak: %6.1f min  live heap %.0f KiB  resident %.1f MiB\n", static_cast<double>(t) / 60'000.0,
+                    heapSamples.back(), rss);
         std::fflush(stdout);
       }
     }
   }
   const double last = ResidentMiB();
   const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
-  const double growth = baseline > 0.0 ? (sameRoom - baseline) / baseline * 100.0 : 0.0;
+  double worst = 0.0;  // the largest growth of a later sample over the first
+  for (const double sample : heapSamples) {
+    if (sample - heapSamples.front() > worst) worst = sample - heapSamples.front();
+  }
 
   std::printf(
       "soak: %ld virtual minutes (%llu ticks) in %.1f s real; %d room switches, %d dialogs, %d indications, "
       "%d game starts, %llu paints\n"
-      "soak: resident memory %.1f MiB at %.1f min (after the first room switch), %.1f MiB at %.1f min (same room), "
-      "growth %+.2f %%; %.1f MiB at the end, peak %.1f MiB\n",
+      "soak: live heap over %zu visits of the first room from the third: first %.0f KiB, last %.0f KiB, "
+      "largest growth %+.0f KiB (allowed %.0f); resident %.1f MiB at the end, peak %.1f MiB\n",
       minutes, static_cast<unsigned long long>(ticks), realSeconds, roomSwitches, dialogsOpened, indications,
-      soak.starts.starts, static_cast<unsigned long long>(soak.win.DeliveredCount() - deliveredBefore), baseline,
-      static_cast<double>(baselineAt) / 60'000.0, sameRoom, static_cast<double>(sameRoomAt) / 60'000.0, growth, last,
-      peak);
-  RecordProperty("rss_baseline_mib", std::to_string(baseline));
-  RecordProperty("rss_last_mib", std::to_string(sameRoom));
-  RecordProperty("rss_growth_percent", std::to_string(growth));
+      soak.starts.starts, static_cast<unsigned long long>(soak.win.DeliveredCount() - deliveredBefore),
+      heapSamples.size(), heapSamples.empty() ? 0.0 : heapSamples.front(),
+      heapSamples.empty() ? 0.0 : heapSamples.back(), worst, kLiveHeapAllowanceKiB, last, peak);
+  if (!heapSamples.empty()) {
+    RecordProperty("live_heap_first_kib", std::to_string(heapSamples.front()));
+    RecordProperty("live_heap_last_kib", std::to_string(heapSamples.back()));
+    RecordProperty("live_heap_growth_kib", std::to_string(worst));
+  }
 
   // The run did what it claims.
   EXPECT_EQ(roomSwitches, minutes);  // at 0:30, 1:30, ...
   EXPECT_GT(dialogsOpened, 0);
   EXPECT_GT(indications, 0);
   EXPECT_GT(soak.win.DeliveredCount() - deliveredBefore, ticks / 4);
-  ASSERT_GT(baseline, 0.0);
-  EXPECT_LE(sameRoom, baseline * 1.05) << "resident memory grew by " << growth << " %";
+  ASSERT_GE(heapSamples.size(), 2u) << "the memory check needs two visits of the first room after warm-up";
+  ASSERT_GT(heapSamples.front(), 0.0);
+  EXPECT_LE(worst, kLiveHeapAllowanceKiB) << "the live heap grew by " << worst << " KiB";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The zel-room tool seen from outside: a room's model as one JSON object, read
 // with the room loader alone.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "tests/common/files_fixture.h"
@@ -57,6 +60,46 @@ TEST(ZelRoomTool, MissingScriptIsNoticedOnStderrAndGivesAnEmptyRoom) {
   EXPECT_TRUE(Has(r.err, "Cannot read file: scripts/none.dsc")) << r.err;
   EXPECT_TRUE(Has(r.out, R"("tables":[])")) << r.out;
   EXPECT_TRUE(Has(r.out, R"("registered":null)")) << r.out;
+}
+
+TEST(ZelRoomTool, PicturesAndSoundsThatAreNoFilesOrTooLargeAreRefusedByName) {
+  TempDir dir;
+  ASSERT_TRUE(WriteBmp24("pics/bg.bmp", SolidPicture(8, 8, 0x336699)));
+  ASSERT_TRUE(WriteBmp24("pics/lamp.bmp", SolidPicture(8, 4, 0xFFFFFF)));
+  // Sparse files: no disk, but 40 GB to read. FIFOs without a writer: an open would wait forever.
+  WriteFile("pics/huge.bmp", "BM");
+  ASSERT_EQ(::truncate("pics/huge.bmp", std::int64_t{40} << 30), 0);
+  WriteFile("sounds/huge.wav", "RIFF");
+  ASSERT_EQ(::truncate("sounds/huge.wav", std::int64_t{40} << 30), 0);
+  ASSERT_EQ(::mkfifo("pics/pipe.bmp", 0600), 0);
+  ASSERT_EQ(::mkfifo("sounds/pipe.wav", 0600), 0);
+  struct Case {
+    const char* background;
+    const char* sound;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"huge.bmp", "none.wav", "pics/huge.bmp: too large"},
+      {"pipe.bmp", "none.wav", "pics/pipe.bmp: not a regular file"},
+      {"bg.bmp", "pipe.wav", "sounds/pipe.wav: not a regular file"},
+      {"bg.bmp", "huge.wav", "sounds/huge.wav: too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    WriteFile("scripts/room.dsc", std::string("sprite Background : \"pics\\") + c.background +
+                                      "\";\n"
+                                      "const Animations : A1;\n"
+                                      "const A1 : Lamp, LampPos, 0, 0, LampSteps, Ding;\n"
+                                      "sprite Lamp : \"pics\\lamp.bmp\", 2, 1;\n"
+                                      "vect2 LampPos : at (20, 20);\n"
+                                      "const LampSteps : 0, 100, 1, 100;\n"
+                                      "sound Ding : \"sounds\\" +
+                                      c.sound + "\", -10, 20;\n");
+    const RunResult r = RunTool("dump");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.err, c.said)) << r.err;
+    EXPECT_TRUE(Has(r.out, R"("tables":[])")) << r.out;
+  }
 }
 
 TEST(ZelRoomTool, BadUsageExitsWithTwo) {

@@ -103,7 +103,7 @@ TEST_F(ZelScriptTool, DumpPrintsTheSortedTableAndTheFilesRead) {
 {"type":"vect2","name":"spots","values":[":","v","(","1",",","2",")",",","(","3",",","4",")"]}
 {"filesRead":["scripts\\room.dsc","scripts\\part.dsc","missing.dsc"]}
 )j");
-  EXPECT_EQ(ReadText(err), "Cannot read file: missing.dsc\n");
+  EXPECT_EQ(ReadText(err), "Cannot read file: missing.dsc: No such file or directory\n");
 }
 
 TEST_F(ZelScriptTool, GetReadsOneValueForm) {
