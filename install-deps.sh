@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libstb-dev
   fonts-liberation2 fonts-dejavu-core
+  fonts-wqy-zenhei libspeechd-dev
   libsdl2-dev
   libx11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

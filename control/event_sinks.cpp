@@ -23,3 +23,8 @@ void CZELCtrl::FireEndIndication() {
   const auto sinks = m_sinks;
   for (ZelEventSink* sink : sinks) sink->EndIndication();
 }
+
+void CZELCtrl::FireFocusChanged(const char* name, const char* description, int x, int y, int w, int h) {
+  const auto sinks = m_sinks;
+  for (ZelEventSink* sink : sinks) sink->FocusChanged(name, description, x, y, w, h);
+}

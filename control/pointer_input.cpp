@@ -1,8 +1,10 @@
 // Pointer handling: hover over navigators, tables and dialog buttons, presses
-// and releases that open the dialog, follow an arrow or launch a game. The
+// and releases that open the dialog, follow an arrow or launch a game (what a
+// click activates, the keys activate too: control/keyboard_focus.cpp). The
 // pointer never draws: it asks the host for a repaint.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "control/zel_ctrl.h"
 #include "link/indication_text.h"
@@ -59,6 +61,8 @@ bool CoveredByALayout(const Room& room, std::int32_t tableId) {
 
 void CZELCtrl::OnPointerMove(int x, int y) {
   if (m_game == 0 || m_interaction.navLock) return;
+  // The pointer takes over from the keys.
+  if (m_interaction.focus.Active()) DropKeyboardFocus();
   SetCursor(zel::win::Cursor::Arrow);
   if (!m_interaction.DialogOpen()) {
     for (RoomNavigator& navigator : m_room.navigators) navigator.hover = NavigatorHover::None;
@@ -122,41 +126,50 @@ void CZELCtrl::OnPointerUp(int x, int y) {
   if (FollowNavigator(x, y)) return;
   for (const RoomTable& table : m_room.tables) {
     if (!TableHit(table, x, y)) continue;
-    if (!CoveredByALayout(m_room, table.id)) {
-      // Copied: the launch may run host code that changes the room.
-      const std::int32_t id = table.id;
-      const std::int32_t subtype = table.subtype;
-      LaunchGame(id, subtype);
-    } else {
-      m_interaction.dialog = DialogState::Open;
-      m_interaction.hoverIndex = -1;
-      m_interaction.dialogTable = table.id;
-      RequestHostRepaint();
-    }
+    ActivateTable(table);
     return;
+  }
+}
+
+void CZELCtrl::ActivateTable(const RoomTable& table) {
+  if (!CoveredByALayout(m_room, table.id)) {
+    // Copied: the launch may run host code that changes the room.
+    const std::int32_t id = table.id;
+    const std::int32_t subtype = table.subtype;
+    LaunchGame(id, subtype);
+  } else {
+    m_interaction.dialog = DialogState::Open;
+    m_interaction.hoverIndex = -1;
+    m_interaction.dialogTable = table.id;
+    RequestHostRepaint();
+  }
+}
+
+void CZELCtrl::PressDialogButton(std::int32_t index) {
+  const std::int32_t table = m_interaction.dialogTable;
+  switch (index) {
+    case 0: {
+      // Play alone: the same table number in the game's first alternative.
+      const RoomGame* game = zel::room::GameOfTable(m_room.games, table);
+      if (game != nullptr && !game->numbers.empty()) {
+        const std::int64_t id = std::int64_t{game->numbers[0]} * 1000 + table % 1000;
+        LaunchGame(static_cast<std::int32_t>(id), 0);
+      }
+      break;
+    }
+    case 1: LaunchGame(table, 0); break;
+    case 2:
+      m_interaction.dialog = DialogState::Closed;
+      RequestHostRepaint();
+      break;
+    default: break;
   }
 }
 
 void CZELCtrl::PointerUpInDialog(int x, int y) {
   const std::int32_t table = m_interaction.dialogTable;
   if (m_interaction.hoverIndex >= 0 && m_interaction.button == ButtonState::Pressed) {
-    switch (m_interaction.hoverIndex) {
-      case 0: {
-        // Play alone: the same table number in the game's first alternative.
-        const RoomGame* game = zel::room::GameOfTable(m_room.games, table);
-        if (game != nullptr && !game->numbers.empty()) {
-          const std::int64_t id = std::int64_t{game->numbers[0]} * 1000 + table % 1000;
-          LaunchGame(static_cast<std::int32_t>(id), 0);
-        }
-        break;
-      }
-      case 1: LaunchGame(table, 0); break;
-      case 2:
-        m_interaction.dialog = DialogState::Closed;
-        RequestHostRepaint();
-        break;
-      default: break;
-    }
+    PressDialogButton(m_interaction.hoverIndex);
     return;
   }
   // Indexed, not iterated: a launch runs host code that may replace the room.
@@ -171,15 +184,19 @@ void CZELCtrl::PointerUpInDialog(int x, int y) {
 bool CZELCtrl::FollowNavigator(int x, int y) {
   for (const RoomNavigator& navigator : m_room.navigators) {
     if (!NavigatorHit(navigator, x, y)) continue;
-    SetCursor(zel::win::Cursor::Wait);
-    // The target is copied first: loading the room replaces the navigators.
-    m_roomScript = navigator.target;
-    LoadRoom(m_roomScript.c_str());
-    m_interaction.navLock = true;
-    if (m_window) m_window->SetTimer(kTimerNavLock, 300);
-    RequestHostRepaint();
-    SetCursor(zel::win::Cursor::Arrow);
+    FollowNavigatorTo(navigator.target);
     return true;
   }
   return false;
+}
+
+void CZELCtrl::FollowNavigatorTo(std::string target) {
+  SetCursor(zel::win::Cursor::Wait);
+  // The target is a copy: loading the room replaces the navigators.
+  m_roomScript = std::move(target);
+  LoadRoom(m_roomScript.c_str());
+  m_interaction.navLock = true;
+  if (m_window) m_window->SetTimer(kTimerNavLock, 300);
+  RequestHostRepaint();
+  SetCursor(zel::win::Cursor::Arrow);
 }

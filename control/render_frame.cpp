@@ -61,6 +61,11 @@ void CZELCtrl::RenderFrame() {
   if (m_frameUnit == nullptr) return;
 
   if (m_interaction.DialogOpen()) zel::render::SettleDialogButtons(m_interaction, m_room);
+  // A focus on the dialog's items ends with the dialog (a launch, the host's
+  // close), and one on the floor's items when the dialog opens over them.
+  const zel::render::FocusKind focusKind = m_interaction.focus.kind;
+  const bool dialogFocus = focusKind == zel::render::FocusKind::Seat || focusKind == zel::render::FocusKind::Button;
+  if (m_interaction.focus.Active() && dialogFocus != m_interaction.DialogOpen()) m_interaction.focus = {};
   // The dialog shows the amounts the component knows at this moment.
   const auto amounts = [this](std::int32_t tableId) {
     const TableInfoLine info = ScanTableInfoLine(m_comm.GetTableInfo(std::to_string(tableId).c_str()));

@@ -84,6 +84,18 @@ void SoundAmbience::FollowSoundSwitch(bool soundOn, bool active) {
   }
 }
 
+void SoundAmbience::FinishFades(double minVolume, double maxVolume) {
+  const auto finish = [this](CSound& sound, double& volume, double& fade, double low, double high) {
+    if (fade == 0.0) return;
+    volume = fade < 0 ? low : high;
+    fade = 0;
+    sound.SetVolume(volume);
+    if (volume <= low && stopWhenSilent_) sound.Stop();
+  };
+  if (ambientSound_) finish(*ambientSound_, ambientVolume_, ambientFade_, minVolume, maxVolume);
+  if (musicSound_) finish(*musicSound_, musicVolume_, musicFade_, kSilence, maxVolume);
+}
+
 void SoundAmbience::StepFades(double minVolume, double maxVolume) {
   if (ambientSound_ && ambientFade_ != 0.0) {
     StepFade(*ambientSound_, ambientVolume_, ambientFade_, minVolume, maxVolume, stopWhenSilent_);

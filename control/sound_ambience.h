@@ -24,6 +24,8 @@ class SoundAmbience {
   // One 100 ms step of both fades: the ambient sound between the room's
   // bounds, the music between silence and the upper bound.
   void StepFades(double minVolume, double maxVolume);
+  // Reduced motion: both fades reach their end at once.
+  void FinishFades(double minVolume, double maxVolume);
   // Deletes both sounds, the ambient sound first.
   void Release() {
     ambientSound_.reset();

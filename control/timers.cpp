@@ -1,12 +1,19 @@
 // The control window's timers: 1 steps the background sounds' fades, 2 ends
 // the input lock after a navigation arrow, 3 advances animations and jackpot
-// meters and redraws when something moved.
+// meters and redraws when something moved. Under reduced motion animations
+// hold their first frame, meters jump to their amounts and fades end at once.
 #include "control/zel_ctrl.h"
 #include "room/animation_clock.h"
 
 void CZELCtrl::OnTimerTick(int timerId) {
   switch (timerId) {
-    case kTimerFades: m_ambience.StepFades(m_room.minVolume, m_room.maxVolume); break;
+    case kTimerFades:
+      if (m_reducedMotion) {
+        m_ambience.FinishFades(m_room.minVolume, m_room.maxVolume);
+      } else {
+        m_ambience.StepFades(m_room.minVolume, m_room.maxVolume);
+      }
+      break;
     case kTimerNavLock:
       if (m_window) m_window->KillTimer(kTimerNavLock);
       m_interaction.navLock = false;
@@ -20,6 +27,15 @@ void CZELCtrl::OnTimerTick(int timerId) {
 }
 
 void CZELCtrl::TickAnimationsAndMeters() {
+  if (m_reducedMotion) {
+    // Held and settled: a frame only when something changed.
+    bool changed = zel::room::HoldAnimations(m_room.animations);
+    for (RoomJackpot& jackpot : m_room.jackpots) {
+      if (jackpot.meter && jackpot.meter->Settle()) changed = true;
+    }
+    if (changed) RenderFrame();
+    return;
+  }
   const bool soundOn = m_host != nullptr && m_host->soundEnabled != 0;
   const bool changed = zel::room::AdvanceAnimations(m_room.animations, soundOn);
   for (RoomJackpot& jackpot : m_room.jackpots) {

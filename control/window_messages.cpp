@@ -2,6 +2,8 @@
 // paint, colours, and the host's own messages.
 #include "control/zel_ctrl.h"
 #include "include/zel/component.h"
+#include "room/animation_clock.h"
+#include "room/jackpot_meter.h"
 
 namespace {
 
@@ -50,6 +52,18 @@ void CZELCtrl::WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t
     case zel::LobbyMsgCloseDialog:
       if (wParam == zel::kCloseDialogParam && m_interaction.DialogOpen()) {
         m_interaction.dialog = zel::render::DialogState::Closed;
+        RequestHostRepaint();
+      }
+      break;
+    case zel::LobbyMsgMotion:
+      m_reducedMotion = (wParam & 0xFF) != 0;
+      if (m_reducedMotion) {
+        // Whatever runs now stops where it would have ended.
+        zel::room::HoldAnimations(m_room.animations);
+        for (RoomJackpot& jackpot : m_room.jackpots) {
+          if (jackpot.meter) jackpot.meter->Settle();
+        }
+        m_ambience.FinishFades(m_room.minVolume, m_room.maxVolume);
         RequestHostRepaint();
       }
       break;

@@ -202,6 +202,8 @@ void CZELCtrl::LoadRoom(const char* path) {
   // The previous room goes first, and with it the id indexes that describe it.
   ExitGame(0);
   m_roomLookup.Invalidate();
+  // The focused item belongs to the room that goes.
+  m_interaction.focus = {};
   zel::room::RoomDevices devices;
   if (m_host != nullptr) {
     devices.card = m_host->card;

@@ -28,6 +28,9 @@ class ZelEventSink {
   virtual void StartGame(std::int16_t gameNo) {}
   virtual void BeginIndication(const char* a, bool B) {}
   virtual void EndIndication() {}
+  // The keyboard focus moved to an item: its name and description (from the
+  // message catalogue) and its rectangle in control coordinates.
+  virtual void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) {}
 };
 
 // Timers of the control window.
@@ -78,6 +81,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void OnPointerMove(int x, int y) override;
   void OnPointerDown(int x, int y) override;
   void OnPointerUp(int x, int y) override;
+  void OnKey(zel::win::Key key) override;
   void OnTimer(int timerId) override { OnTimerTick(timerId); }
   void OnTimerTick(int timerId);
 
@@ -105,6 +109,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   bool lobbyActive() const { return m_lobbyActive; }
   bool windowActive() const { return m_windowActive; }
   bool standalone() const { return m_standalone; }
+  bool reducedMotion() const { return m_reducedMotion; }
   const std::string& commandText() const { return m_commandText; }
   const zel::render::InteractionState& interaction() const { return m_interaction; }
   const SoundAmbience& ambience() const { return m_ambience; }
@@ -113,13 +118,29 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   const CIndicatorWnd& indicator() const { return m_indicator; }
   // The script of the last navigation arrow followed.
   const std::string& roomScript() const { return m_roomScript; }
+  // The name and description last announced for the keyboard focus.
+  const std::string& focusName() const { return m_focusName; }
+  const std::string& focusDescription() const { return m_focusDescription; }
 
  private:
   void BuildRestingPicture(HostContext& ctx);
   void StartBackgroundSounds();
   void TickAnimationsAndMeters();
   bool FollowNavigator(int x, int y);
+  void FollowNavigatorTo(std::string target);
   void PointerUpInDialog(int x, int y);
+  // What a click on the table or a dialog button does.
+  void ActivateTable(const RoomTable& table);
+  void PressDialogButton(std::int32_t index);
+  // Keyboard focus (control/keyboard_focus.cpp).
+  std::vector<zel::render::Focus> FocusOrder() const;
+  void MoveFocus(const zel::render::Focus& focus);
+  void ActivateFocus();
+  void DropKeyboardFocus();
+  void FocusTable(std::int32_t tableId);
+  void FocusFirstItem();
+  void ShowIndicationAtFocus(const RoomTable& table);
+  void FireFocusChanged(const char* name, const char* description, int x, int y, int w, int h);
   void ShowTableIndication(const RoomTable& table);
   void FireStartGame(std::int16_t gameNo);
   void FireBeginIndication(const char* a, bool B);
@@ -131,6 +152,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   bool m_windowActive = true;
   std::string m_commandText;
   bool m_standalone = false;
+  bool m_reducedMotion = false;
   SoundAmbience m_ambience;
   std::unique_ptr<CGySprite> m_dimmedBackground;
   GyUnit* m_frameUnit = nullptr;
@@ -143,6 +165,8 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   zel::render::InteractionState m_interaction;
   zel::render::FrameComposer m_composer;  // what the lobby's own frames retain
   std::string m_roomScript;
+  std::string m_focusName;
+  std::string m_focusDescription;
 
   std::unique_ptr<zel::win::Window> m_window;
   std::vector<ZelEventSink*> m_sinks;

@@ -48,6 +48,12 @@ void CIndicatorWnd::OnPaint(GyDC& dc, int width, int height) {
 }
 
 void CIndicatorWnd::ShowIndicator(const std::string& text, const zel::win::Window* owner) {
+  zel::win::Point pointer;
+  if (zel::win::WindowServices* services = zel::win::Services()) pointer = services->PointerScreenPosition();
+  ShowIndicatorAt(text, owner, pointer);
+}
+
+void CIndicatorWnd::ShowIndicatorAt(const std::string& text, const zel::win::Window* owner, zel::win::Point pointer) {
   zel::win::Window* popup = window_.get();
   if (popup == nullptr) return;
   if (card_ != nullptr) card_->AddWindow(popup);
@@ -63,8 +69,6 @@ void CIndicatorWnd::ShowIndicator(const std::string& text, const zel::win::Windo
   const int w = extent.Width();
   const int h = extent.Height();
 
-  zel::win::Point pointer;
-  if (zel::win::WindowServices* services = zel::win::Services()) pointer = services->PointerScreenPosition();
   const zel::win::Point corner = owner != nullptr ? owner->ScreenPosition() : zel::win::Point{};
   // Next to the pointer, but never past the control's right or bottom edge.
   int x = pointer.x;

@@ -30,6 +30,9 @@ class CIndicatorWnd : public zel::win::WindowHandler {
   // Fills the popup with `text`, places it next to the pointer but inside the
   // control window `owner`, and shows it after the delay.
   void ShowIndicator(const std::string& text, const zel::win::Window* owner);
+  // The same, placed as if the pointer stood at `at` (screen coordinates):
+  // the keyboard focus shows a table's popup at the table.
+  void ShowIndicatorAt(const std::string& text, const zel::win::Window* owner, zel::win::Point at);
   // Empties and hides the popup and cancels a pending show.
   void HideIndicator();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/text/text_encoding.h"
+
 namespace zel::link {
 
 namespace {
@@ -58,7 +60,9 @@ bool LineScanner::ReadWord(std::string& word, std::size_t maxLength) {
   const std::size_t start = p;
   while (Has(p) && !IsScanSpace(text_[p])) ++p;
   if (p == start) return false;
-  word.assign(text_.substr(start, std::min(p - start, maxLength)));
+  // A cut word ends on a character boundary: never inside a UTF-8 sequence.
+  const std::string_view whole = text_.substr(start, p - start);
+  word.assign(whole.substr(0, zel::text::CutAtCharacter(whole, maxLength)));
   pos_ = p;
   return true;
 }

@@ -27,7 +27,8 @@ using TableAmountsSource = std::function<TableAmounts(std::int32_t tableId)>;
 enum class MeterWindows { Compose, ComposeChanged, AsComposed };
 
 // Dealers and seated characters interleaved by (depth, y), then animations,
-// navigators, jackpot meters and, when open, the table dialog.
+// navigators, jackpot meters, when open, the table dialog, and last the
+// keyboard focus ring.
 void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& state, const TableAmountsSource& amounts,
               MeterWindows windows = MeterWindows::Compose);
 

@@ -1,6 +1,7 @@
-// What the pointer has done that the picture shows: whether the table dialog
-// is open and for which table, and which of its buttons is hovered or
-// pressed. Kept by the control, read by the renderer.
+// What the pointer and the keys have done that the picture shows: whether the
+// table dialog is open and for which table, which of its buttons is hovered or
+// pressed, and which item holds the keyboard focus. Kept by the control, read
+// by the renderer.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,21 @@ enum class DialogState { Closed, Open };
 // The state of the dialog button under the pointer; the value is its frame.
 enum class ButtonState : std::int32_t { Normal = 0, Pressed = 1, Hovered = 2 };
 
+// What kind of item holds the keyboard focus; None while the pointer leads.
+enum class FocusKind { None, Table, Machine, Navigator, Seat, Button };
+
+// The focused item: its kind, its identity (table id, navigator index, seat
+// number 1.., button index 0..2) and the rectangle the focus ring surrounds,
+// in lobby coordinates.
+struct Focus {
+  FocusKind kind = FocusKind::None;
+  std::int32_t id = 0;
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+
+  bool Active() const { return kind != FocusKind::None; }
+  friend bool operator==(const Focus&, const Focus&) = default;
+};
+
 struct InteractionState {
   DialogState dialog = DialogState::Closed;
   // The table whose dialog is open (or was last open).
@@ -21,6 +37,7 @@ struct InteractionState {
   ButtonState button = ButtonState::Normal;
   // Set for 300 ms after a navigation arrow: the pointer is ignored meanwhile.
   bool navLock = false;
+  Focus focus;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
   // Frames compare states as a whole: a member added here is compared too.

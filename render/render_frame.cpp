@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "render/draw_list.h"
+#include "render/focus_ring.h"
 #include "render/frame.h"
 #include "render/jackpot_meter_draw.h"
 #include "render/table_dialog_draw.h"
@@ -64,6 +65,7 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
   }
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
+  DrawFocusRing(viewport, state.focus);
 }
 
 }  // namespace zel::render

@@ -13,6 +13,14 @@ constexpr std::uint32_t kDialogTextColour = 0xC1F9FF;  // window colour value: a
 constexpr int kDialogFontTenths = 90;                  // Arial 9 pt
 constexpr int kNameBoxWidth = 100;
 constexpr int kNameBoxHeight = 20;
+// The title and button labels a script asks the lobby to write.
+constexpr unsigned kMsgButtonLabels = 709;  // 709..711: play alone, watch, casino floor
+constexpr unsigned kMsgDialogTitle = 715;
+constexpr int kTitleFontTenths = 120;
+constexpr int kButtonFontTenths = 100;
+constexpr int kTitleTop = 8;
+constexpr std::uint32_t kTitleColour = 0x82E0FF;       // window colour value: a light gold
+constexpr std::uint32_t kButtonTextColour = 0x23273E;  // window colour value: a dark brown
 
 int ClampSeatCount(std::int32_t seatCount) { return std::clamp<std::int32_t>(seatCount, 0, kMaxDialogSeats); }
 
@@ -71,6 +79,38 @@ void DrawTableDialog(CGyViewport* viewport, const Room& room, const InteractionS
     RenderAt(room.dialogButtons[static_cast<std::size_t>(i)].get(), viewport, frame,
              geo.dialogX + geo.buttonX + i * geo.buttonSpace, geo.dialogY + geo.buttonY);
   }
+  if (geo.drawLabels) DrawDialogLabels(viewport, room, state);
+}
+
+void DrawDialogLabels(CGyViewport* viewport, const Room& room, const InteractionState& state) {
+  if (viewport == nullptr) return;
+  GyDC* dc = viewport->GetDC();
+  if (dc == nullptr) return;
+  const DialogGeometry& geo = room.dialogGeometry;
+  const std::unique_ptr<GyFont> titleFont = GyFont::CreatePointFont(kTitleFontTenths, "Arial", FW_BOLD);
+  const std::unique_ptr<GyFont> buttonFont = GyFont::CreatePointFont(kButtonFontTenths, "Arial", FW_BOLD);
+  dc->SetBkMode(TRANSPARENT_BK);
+  GyFont* const previous = dc->SelectFont(titleFont.get());
+  if (const CGyMultiSprite* tab = room.tabSeatSelection.get()) {
+    dc->SetTextColor(kTitleColour);
+    GyRect box{geo.dialogX, geo.dialogY + kTitleTop, geo.dialogX + tab->GetWidth(), geo.dialogY + tab->GetHeight()};
+    dc->DrawText(zel::text::MessageText(static_cast<int>(kMsgDialogTitle)), box, DT_CENTER | DT_TOP | DT_SINGLELINE);
+  }
+  dc->SelectFont(buttonFont.get());
+  dc->SetTextColor(kButtonTextColour);
+  for (int i = 0; i < 3; ++i) {
+    const CGyMultiSprite* button = room.dialogButtons[static_cast<std::size_t>(i)].get();
+    if (button == nullptr) continue;
+    // A pressed button's label sits lower, as its face does.
+    const bool pressed = i == state.hoverIndex && state.button == ButtonState::Pressed;
+    const int left = geo.dialogX + geo.buttonX + i * geo.buttonSpace;
+    const int top = geo.dialogY + geo.buttonY + (pressed ? 2 : 0);
+    GyRect box{left, top, left + button->GetWidth(), top + button->GetHeight()};
+    dc->DrawText(zel::text::MessageText(static_cast<int>(kMsgButtonLabels) + i), box,
+                 DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  dc->SelectFont(previous);
+  viewport->ReleaseDC(dc);
 }
 
 void DrawDialogLayout(CGyViewport* viewport, const Room& room, const TableDialogLayout& layout,

@@ -30,6 +30,10 @@ void SettleDialogButtons(InteractionState& state, const Room& room);
 void DrawTableDialog(CGyViewport* viewport, const Room& room, const InteractionState& state,
                      const TableAmountsSource& amounts);
 
+// The title over the tab and the three button labels, from the message
+// catalogue (drawn when the script's pictures carry none).
+void DrawDialogLabels(CGyViewport* viewport, const Room& room, const InteractionState& state);
+
 // One layout's part: table, dealer, characters and texts.
 void DrawDialogLayout(CGyViewport* viewport, const Room& room, const TableDialogLayout& layout,
                       const DialogSeating& seating, std::int32_t tableNumber, TableAmounts amounts);

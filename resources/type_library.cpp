@@ -48,6 +48,16 @@ const com::TypeLibrary& TypeLibrary() {
         {DISPID_D, "D", {}, VarType::Empty, ""},
         {DISPID_BeginIndication, "BeginIndication", {{"a", VarType::Text}, {"B", VarType::Bool}}, VarType::Empty, ""},
         {DISPID_EndIndication, "EndIndication", {}, VarType::Empty, ""},
+        {DISPID_FocusChanged,
+         "FocusChanged",
+         {{"name", VarType::Text},
+          {"description", VarType::Text},
+          {"x", VarType::I4},
+          {"y", VarType::I4},
+          {"w", VarType::I4},
+          {"h", VarType::I4}},
+         VarType::Empty,
+         ""},
     };
 
     com::TypeInfo coclass;

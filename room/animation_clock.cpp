@@ -48,4 +48,16 @@ bool AdvanceAnimations(std::vector<RoomAnimation>& animations, bool soundOn) {
   return changed;
 }
 
+bool HoldAnimations(std::vector<RoomAnimation>& animations) {
+  bool changed = false;
+  for (RoomAnimation& a : animations) {
+    if (a.step != 0) changed = true;
+    if (a.running && a.sound) a.sound->Stop();
+    a.step = 0;
+    a.running = false;
+    a.elapsed = 0;
+  }
+  return changed;
+}
+
 }  // namespace zel::room

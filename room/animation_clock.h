@@ -14,4 +14,8 @@ inline constexpr int kAnimationTickMs = 50;
 // One tick for every animation; true when a frame changed.
 bool AdvanceAnimations(std::vector<RoomAnimation>& animations, bool soundOn);
 
+// Reduced motion: every animation back on its first frame, not running, its
+// sound stopped; true when a frame changed.
+bool HoldAnimations(std::vector<RoomAnimation>& animations);
+
 }  // namespace zel::room

@@ -48,6 +48,7 @@ void LoadDialogLayouts(const CScript& script, CGyCard* card, Room& room) {
   const Vect2 table = script.Find("vect2", "TablePosition").GetVect2();
   geometry.tableX = table.x;
   geometry.tableY = table.y;
+  geometry.drawLabels = script.Find("const", "DialogLabels").GetInt(0) != 0;
 
   std::vector<std::string> names = ConstItems(script, "DialogTable");
   if (names.size() > static_cast<std::size_t>(kMaxDialogLayouts)) {

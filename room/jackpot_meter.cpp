@@ -97,6 +97,14 @@ std::int32_t Saturate(std::int64_t v) {
 
 }  // namespace
 
+bool CJackpotMeter::Settle() {
+  if (ready == 0) return false;
+  const bool changed = shown != target || roll != 0;
+  shown = target;
+  roll = 0;
+  return changed;
+}
+
 void CJackpotMeter::Tick() {
   if (ready == 0) return;
   if (target <= shown) {

@@ -27,6 +27,9 @@ class CJackpotMeter {
 
   // One 50 ms step: counting towards `target` and scrolling the pattern.
   void Tick();
+  // Reduced motion: the count jumps to `target` without rolling and the
+  // pattern stands still. True when the shown amount changed.
+  bool Settle();
 
   // The text the meter shows for `shown` (template escapes removed, digits
   // put in, leading groups blanked; a blank is ' ').

@@ -107,6 +107,9 @@ struct DialogGeometry {
   std::int32_t buttonX = 0, buttonY = 0;
   std::int32_t buttonSpace = 0;
   std::int32_t tableX = 0, tableY = 0;
+  // The lobby writes the title and the button labels itself, in the player's
+  // language, over pictures that carry none (const DialogLabels : 1).
+  bool drawLabels = false;
 };
 struct DialogPoint {
   std::int32_t x = 0, y = 0;

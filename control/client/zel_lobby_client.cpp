@@ -60,6 +60,20 @@ class EventSink final : public com::IDispatch {
           if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
           if (endIndication) endIndication();
           return com::S_OK;
+        case DISPID_FocusChanged: {
+          if (args.size() != 6) return com::DISP_E_BADPARAMCOUNT;
+          const auto name = args[0].AsText();
+          const auto description = args[1].AsText();
+          int rect[4] = {};
+          for (std::size_t i = 0; i < 4; ++i) {
+            const std::optional<com::Variant> v = args[2 + i].ConvertTo(com::VarType::I4);
+            if (!v || !v->AsI4()) return com::DISP_E_TYPEMISMATCH;
+            rect[i] = *v->AsI4();
+          }
+          if (!name || !description) return com::DISP_E_TYPEMISMATCH;
+          if (focusChanged) focusChanged(*name, *description, rect[0], rect[1], rect[2], rect[3]);
+          return com::S_OK;
+        }
         case DISPID_B:
         case DISPID_C:
         case DISPID_D: return com::S_OK;  // declared, never fired, nothing to do
@@ -74,6 +88,7 @@ class EventSink final : public com::IDispatch {
   std::function<void(short)> startGame;
   std::function<void(std::string_view, bool)> beginIndication;
   std::function<void()> endIndication;
+  std::function<void(std::string_view, std::string_view, int, int, int, int)> focusChanged;
 
  private:
   ~EventSink() = default;
@@ -212,6 +227,11 @@ void LobbyClient::OnEndIndication(std::function<void()> callback) {
   if (state_) state_->sink->endIndication = std::move(callback);
 }
 
+void LobbyClient::OnFocusChanged(
+    std::function<void(std::string_view name, std::string_view description, int x, int y, int w, int h)> callback) {
+  if (state_) state_->sink->focusChanged = std::move(callback);
+}
+
 void LobbyClient::Suspend(bool suspend) {
   if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgSuspend, suspend ? 1 : 0, 0);
 }
@@ -222,6 +242,10 @@ void LobbyClient::SoundSwitchChanged() {
 
 void LobbyClient::CloseTableDialog() {
   if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgCloseDialog, kCloseDialogParam, 0);
+}
+
+void LobbyClient::SetReducedMotion(bool reduced) {
+  if (zel::win::WindowHandler* handler = Handler()) handler->OnHostMessage(LobbyMsgMotion, reduced ? 1 : 0, 0);
 }
 
 zel::win::Window* LobbyClient::Window() const { return state_ && state_->window ? state_->window->Window() : nullptr; }

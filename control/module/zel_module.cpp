@@ -41,7 +41,12 @@ class CZELApp {
     //
     // Without the message library every text loaded by number is empty; the
     // library itself holds only string 1.
-    if (m_messages.Load(text::kMessageLibraryName)) text::SetMessageSource(&m_messages);
+    // The language's own catalogue, when there is one, goes in front of the
+    // English texts.
+    if (m_messages.Load(text::kMessageLibraryName)) {
+      (void)m_messages.SelectLanguage(text::PreferredLanguage());
+      text::SetMessageSource(&m_messages);
+    }
   }
 
   void ExitInstance() {

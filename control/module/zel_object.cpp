@@ -23,6 +23,16 @@ void ZelControl::EventForwarder::BeginIndication(const char* a, bool B) {
 
 void ZelControl::EventForwarder::EndIndication() { point_.Fire(DISPID_EndIndication, {}); }
 
+void ZelControl::EventForwarder::FocusChanged(const char* name, const char* description, int x, int y, int w, int h) {
+  const com::Variant args[] = {com::Variant::Text(name != nullptr ? name : ""),
+                               com::Variant::Text(description != nullptr ? description : ""),
+                               com::Variant::I4(x),
+                               com::Variant::I4(y),
+                               com::Variant::I4(w),
+                               com::Variant::I4(h)};
+  point_.Fire(DISPID_FocusChanged, args);
+}
+
 ZelControl::ZelControl(com::ModuleCounts& counts)
     : counts_(counts),
       events_(static_cast<com::IDispatch&>(*this), IID__DZELEvents),

@@ -54,6 +54,7 @@ class ZelControl final : public com::IDispatch,
     void StartGame(std::int16_t gameNo) override;
     void BeginIndication(const char* a, bool B) override;
     void EndIndication() override;
+    void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) override;
 
    private:
     com::ConnectionPoint& point_;

@@ -292,7 +292,6 @@ void WriteDialog(const std::string& dir) {
   {
     Canvas tab(500, 34);
     tab.RoundRect(0, 0, 500, 44, 12, Paint::Linear({0, 0}, {0, 34}, {{0, Rgb(0x8B5A2B)}, {1, Rgb(0x5D3A1A)}}));
-    tab.Text("Choose your seat", 0, 8, 120, FW_BOLD, Colorref(0xFFE082), 500, DT_CENTER);
     Save(tab, dir + "/dlg_tab.bmp");
   }
   {
@@ -302,7 +301,7 @@ void WriteDialog(const std::string& dir) {
     Save(body, dir + "/dlg_body.bmp");
   }
   {
-    const char* names[] = {"Play alone", "Watch", "Casino floor"};
+    // The labels are the lobby's to write, in the player's language (const DialogLabels).
     const char* files[] = {"/btn_alone.bmp", "/btn_watch.bmp", "/btn_floor.bmp"};
     for (int b = 0; b < 3; ++b) {
       Canvas c(420, 36);
@@ -310,7 +309,6 @@ void WriteDialog(const std::string& dir) {
         const Colour top = f == 1 ? Rgb(0x8D6E0F) : f == 2 ? Rgb(0xFFE082) : Rgb(0xD4AF37);
         const Colour low = f == 1 ? Rgb(0x5D4A0A) : f == 2 ? Rgb(0xC9A227) : Rgb(0x8D6E0F);
         c.RoundRect(f * 140 + 2, 2, 136, 32, 8, Paint::Linear({0, 0}, {0, 36}, {{0, top}, {1, low}}));
-        c.Text(names[b], f * 140, f == 1 ? 11 : 9, 100, FW_BOLD, Colorref(0x3E2723), 140, DT_CENTER);
       }
       Save(c, dir + files[b]);
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/sdl/popup_surface.h"
+#include "host/sdl/sdl_keys.h"
 #include "host/sdl/smooth_scale.h"
 #include "platform/gy/gy_dc.h"
 
@@ -260,6 +261,12 @@ void SdlWindowServices::HandleEvent(const SDL_Event& event) {
       if (handler() && event.button.button == SDL_BUTTON_LEFT && event.button.windowID == SDL_GetWindowID(hostWindow_))
         handler()->OnPointerUp(placement_.ToLobbyX(event.button.x), placement_.ToLobbyY(event.button.y));
       break;
+    case SDL_KEYDOWN: {
+      zel::win::Key key{};
+      if (handler() && event.key.windowID == SDL_GetWindowID(hostWindow_) && LobbyKeyFromSdl(event.key, key))
+        handler()->OnKey(key);
+      break;
+    }
     case SDL_WINDOWEVENT:
       if (event.window.windowID == SDL_GetWindowID(hostWindow_)) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && handler()) handler()->OnActivate(1);

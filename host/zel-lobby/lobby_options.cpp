@@ -1,5 +1,6 @@
 #include "host/zel-lobby/lobby_options.h"
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -45,10 +46,32 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   line.AddText("--snapshot-dir", "DIR", "where S saves zel-lobby-N.png (default: the current directory)",
                options.snapshotDir);
   line.AddInt("--quit-after", "MS", "quit after MS milliseconds (for tests and measurements)", 0, 86400000, quitAfter);
+  line.Add({"--lang", "CODE",
+            "the language of the lobby's texts, e.g. de or en (default: from LC_ALL,\n"
+            "LC_MESSAGES or LANG); a text the language lacks is shown in English",
+            [&options](const char* value) -> std::string {
+              const std::string_view code(value);
+              const bool letters = code.size() >= 2 && code.size() <= 3 &&
+                                   code.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") ==
+                                       std::string_view::npos;
+              if (!letters) return "'" + std::string(code) + "' is not a language code (two or three letters)";
+              options.lang = value;
+              return "";
+            }});
+  line.AddSwitch("--speak",
+                 "speak the name and description of each item the keyboard focus reaches\n"
+                 "(through speech-dispatcher, when it is installed)",
+                 options.speak);
+  line.AddSwitch("--reduced-motion",
+                 "animations hold their first frame with their sounds silent, jackpot meters jump\n"
+                 "to their amounts and sound fades end at once",
+                 options.reducedMotion);
   line.AddSwitch("--timing", "print the first frame's time and the frame rate on stderr at the end", options.timing);
   line.AddNotes(
-      "Keys: Escape quits; M switches the sound off and on; S saves a snapshot of the lobby at\n"
-      "its own size. The window can be resized: the lobby keeps its shape, with bars.\n"
+      "Keys: Ctrl+Q quits; M switches the sound off and on; S saves a snapshot of the lobby at\n"
+      "its own size. Tab, Shift+Tab, the arrows, Enter, Space, Escape and the digits go to the\n"
+      "lobby: they move the focus over its tables, arrows, seats and buttons and press them.\n"
+      "The window can be resized: the lobby keeps its shape, with bars.\n"
       "Without a display zel-lobby exits with status 1: zel-session plays the lobby headless.");
   zel::tools::Parsed parsed = line.Parse(argc, argv);
   if (parsed.run && !parsed.operands.empty()) {

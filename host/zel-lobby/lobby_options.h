@@ -10,16 +10,19 @@
 namespace zel::host {
 
 struct LobbyOptions {
-  std::string root;         // the casino's folder, holding scripts\room.dsc
-  int game = 1;             // the non-zero game of InitGame: the lobby active
-  std::string command;      // the context's command text at start
-  std::uint32_t seed = 1;   // the local casino's random seed
-  double rate = 1.0;        // how fast the local casino's players come and go
-  bool mute = false;        // no sound device at all
-  long quitAfterMs = -1;    // quit after this long; -1: run until closed
-  bool timing = false;      // print start-up and frame figures at the end
-  double scale = 0;         // window pixels per lobby pixel; 0: from the display's DPI
-  std::string snapshotDir;  // where S writes; "": the directory zel-lobby started in
+  std::string root;            // the casino's folder, holding scripts\room.dsc
+  int game = 1;                // the non-zero game of InitGame: the lobby active
+  std::string command;         // the context's command text at start
+  std::uint32_t seed = 1;      // the local casino's random seed
+  double rate = 1.0;           // how fast the local casino's players come and go
+  bool mute = false;           // no sound device at all
+  long quitAfterMs = -1;       // quit after this long; -1: run until closed
+  bool timing = false;         // print start-up and frame figures at the end
+  double scale = 0;            // window pixels per lobby pixel; 0: from the display's DPI
+  std::string snapshotDir;     // where S writes; "": the directory zel-lobby started in
+  std::string lang;            // the texts' language ("de"); "": the environment's
+  bool speak = false;          // speak each focus change through speech-dispatcher
+  bool reducedMotion = false;  // animations held, meters and fades without motion
 };
 
 // Reads argv into `options` (which holds the defaults). Help and version

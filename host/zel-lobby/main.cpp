@@ -24,6 +24,7 @@
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
 #include "host/zel-lobby/display_scale.h"
+#include "host/zel-lobby/focus_speech.h"
 #include "host/zel-lobby/lobby_options.h"
 #include "host/zel-lobby/lobby_window.h"
 #include "host/zel-lobby/snapshot_names.h"
@@ -33,6 +34,7 @@
 #include "platform/comm/local_casino.h"
 #include "platform/gy/gy.h"
 #include "platform/log/log.h"
+#include "platform/text/messages.h"
 #include "platform/win/win.h"
 
 namespace {
@@ -85,6 +87,8 @@ int Main(int argc, char** argv) {
   if (const zel::tools::Parsed parsed = zel::host::ParseLobbyOptions(argc, argv, options); !parsed.run) {
     return parsed.status;
   }
+  // Before the lobby's library loads: it chooses its texts' language at start.
+  if (!options.lang.empty()) zel::text::SetPreferredLanguage(options.lang);
   // The library, the demo casino and the registry, found from zel-lobby's own
   // folder: the build keeps a private registry, an installed lobby uses the
   // user's. ZEL_REGISTRY, when set, wins in both.
@@ -214,6 +218,18 @@ int Main(int argc, char** argv) {
       firstRoomMissing = true;
       std::fprintf(stderr, "zel-lobby: error: cannot read scripts/room.dsc in %s\n", options.root.c_str());
     });
+    std::unique_ptr<zel::host::FocusSpeech> speech;
+    if (options.speak) {
+      speech = zel::host::FocusSpeech::Open();
+      if (!speech)
+        std::fprintf(stderr, "zel-lobby: speech is unavailable (speech-dispatcher is not installed or not running)\n");
+    }
+    if (speech) {
+      lobby.OnFocusChanged([&speech](std::string_view name, std::string_view description, int, int, int, int) {
+        speech->Say(name, description);
+      });
+    }
+    if (options.reducedMotion) lobby.SetReducedMotion(true);
     lobby.InitGame(static_cast<std::int16_t>(options.game), &context);
     services.SetNoticeObserver(nullptr);
 
@@ -240,7 +256,8 @@ int Main(int argc, char** argv) {
           }
           if (event.type == SDL_KEYDOWN) {
             const SDL_Keycode key = event.key.keysym.sym;
-            if (key == SDLK_ESCAPE) running = false;
+            // Escape belongs to the lobby's keys (it leaves the table dialog).
+            if (key == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) running = false;
             if (key == SDLK_m && soundCard == nullptr) {
               showNote(options.mute ? "Sound off (--mute)" : "Sound off: no sound device");
             } else if (key == SDLK_m) {

@@ -59,6 +59,8 @@ int Main(int argc, char** argv) {
   }
 
   // As the lobby's module does at start: texts come from the message library.
+  // In English whatever the environment says, so that traces do not depend on
+  // it; a session's `lang` line chooses another language.
   zel::text::MessageLibrary messages;
   messages.Load();
   zel::text::SetMessageSource(&messages);
@@ -66,6 +68,7 @@ int Main(int argc, char** argv) {
   int status = 0;
   {
     zel::session::Session session(std::cout, startDir);
+    session.messages = &messages;
     status = session.Run(text.str(), std::cerr);
   }
   zel::text::SetMessageSource(nullptr);

@@ -217,6 +217,29 @@ void Session::StartGame(std::int16_t gameNo) {
   trace.Write(TraceFields().Str("event", "StartGame").Int("GameNo", gameNo).Str("commandText", command));
 }
 
+// {"focus":{"kind":..,"id":..,"name":..,"description":..,"rect":[x,y,w,h]}}: the
+// kind and id come from the control's focus, the rest from the event.
+void Session::FocusChanged(const char* name, const char* description, int x, int y, int w, int h) {
+  static constexpr const char* kKinds[] = {"none", "table", "machine", "navigator", "seat", "button"};
+  const zel::render::Focus focus = ctrl ? ctrl->interaction().focus : zel::render::Focus{};
+  std::string object = "{\"focus\":{\"kind\":";
+  zel::json::AppendString(object, kKinds[static_cast<int>(focus.kind)]);
+  object += ",\"id\":";
+  zel::json::AppendInt(object, focus.id);
+  object += ",\"name\":";
+  zel::json::AppendString(object, name != nullptr ? name : "");
+  object += ",\"description\":";
+  zel::json::AppendString(object, description != nullptr ? description : "");
+  object += ",\"rect\":[";
+  const int rect[] = {x, y, w, h};
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) object += ',';
+    zel::json::AppendInt(object, rect[i]);
+  }
+  object += "]}}";
+  trace.WriteObject(object);
+}
+
 void Session::BeginIndication(const char* a, bool B) {
   trace.Write(TraceFields().Str("event", "BeginIndication").Str("a", a != nullptr ? a : "").Bool("B", B));
 }

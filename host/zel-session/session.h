@@ -34,6 +34,7 @@
 #include "platform/comm/fixed_component.h"
 #include "platform/gy/gy.h"
 #include "platform/gysound/gysound.h"
+#include "platform/text/messages.h"
 #include "platform/win/headless.h"
 
 namespace zel::session {
@@ -110,6 +111,7 @@ class Session : public SoundObserver, public ZelEventSink {
   void StartGame(std::int16_t gameNo) override;
   void BeginIndication(const char* a, bool B) override;
   void EndIndication() override;
+  void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) override;
 
   // Window events written to the trace (by default paint requests and notices).
   std::set<zel::win::WinEvent::Kind> tracedWinEvents;
@@ -125,6 +127,9 @@ class Session : public SoundObserver, public ZelEventSink {
   std::vector<std::unique_ptr<CGySprite>> hostBackgrounds;  // the host's own background sprites
   Trace trace;
   std::unique_ptr<CZELCtrl> ctrl;
+  // The texts the runner loaded (null when it runs without them); `lang`
+  // puts a language's catalogue in front.
+  zel::text::MessageLibrary* messages = nullptr;
 
  private:
   void TraceComm(const zel::comm::FixedCall& call);

@@ -78,6 +78,9 @@ inline constexpr com::DispId DISPID_C = 3;
 inline constexpr com::DispId DISPID_D = 4;
 inline constexpr com::DispId DISPID_BeginIndication = 5;
 inline constexpr com::DispId DISPID_EndIndication = 6;
+// Beyond the four events above: the keyboard focus moved (name, description,
+// x, y, width, height of the item in control coordinates).
+inline constexpr com::DispId DISPID_FocusChanged = 7;
 
 // The host's own window messages, delivered through
 // IZelWindow::Handler()->OnHostMessage (or the typed calls of LobbyClient).
@@ -88,13 +91,18 @@ inline constexpr unsigned LobbyMsgSuspend = 3026;
 inline constexpr unsigned LobbyMsgSoundChanged = 3029;
 inline constexpr unsigned LobbyMsgCloseDialog = 3030;
 inline constexpr std::uintptr_t kCloseDialogParam = 108;
+// Beyond those: 3040 sets reduced motion (low byte of the first parameter
+// nonzero) or full motion (zero). Under reduced motion animations hold their
+// first frame with their sounds silent, jackpot meters jump to their amounts
+// with their pattern still, and sound fades end at once.
+inline constexpr unsigned LobbyMsgMotion = 3040;
 
 // The control's window: the entry points of its window events, for hosts that
 // run their own window system. Both pointers are the control's and stay valid
 // while the object lives (Window() is null if the window could not be made).
 // With the headless services, deliver events through HeadlessServices'
 // Deliver* functions on Window(); an SDL host calls Handler()'s OnPointerMove,
-// OnPointerDown, OnPointerUp, OnActivate, OnDraw and OnHostMessage itself.
+// OnPointerDown, OnPointerUp, OnKey, OnActivate, OnDraw and OnHostMessage itself.
 // Timers are started by the control and fired by the window services.
 class IZelWindow : public com::IUnknown {
  public:

@@ -81,11 +81,18 @@ class LobbyClient {
   void Suspend(bool suspend);
   void SoundSwitchChanged();
   void CloseTableDialog();
+  // Reduced motion on or off (message 3040).
+  void SetReducedMotion(bool reduced);
 
   // Event callbacks; setting one replaces the previous, an empty one removes it.
   void OnStartGame(std::function<void(short gameNo)> callback);
   void OnBeginIndication(std::function<void(std::string_view text, bool b)> callback);
   void OnEndIndication(std::function<void()> callback);
+  // The keyboard focus moved to an item: its name and description (texts of
+  // the message catalogue, UTF-8) and its rectangle in control coordinates,
+  // for a screen reader or speech.
+  void OnFocusChanged(
+      std::function<void(std::string_view name, std::string_view description, int x, int y, int w, int h)> callback);
 
   // The control's window and the entry points of its window events (see
   // IZelWindow in include/zel/component.h); null on an invalid client.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gy/font_impl.h"
+#include "platform/text/text_encoding.h"
 
 using zel::gy::PixmanImage;
 
@@ -122,8 +123,8 @@ void GyDC::DrawLine(int x, int y, std::string_view text, const GyRect& clipRect)
   if (!dst) return;
   const int baseline = y + font.ascent;
   int pen = x;
-  for (char ch : text) {
-    const GyFont::Impl::Glyph& g = font.GlyphOf(static_cast<unsigned char>(ch));
+  for (const char32_t ch : zel::text::DecodeText(text)) {
+    const GyFont::Impl::Glyph& g = font.GlyphOf(ch);
     if (g.image) {
       const GyRect at{pen + g.left, baseline - g.top, pen + g.left + g.width, baseline - g.top + g.height};
       const GyRect part = zel::gy::Intersect(at, clip);
@@ -193,5 +194,13 @@ int GyDC::DrawText(std::string_view text, GyRect& rect, unsigned format) {
 void GyDC::FillRect(const GyRect& rect, std::uint32_t colorref) {
   if (reporter_) reporter_("FillRect", {rect.left, rect.top, rect.right, rect.bottom, static_cast<int>(colorref)}, {});
   if (target_ == nullptr) return;
+  if (std::vector<GyDrawRecord>* records = zel::gy::RecorderOf(*target_)) {
+    GyDrawRecord record;
+    record.op = GyDrawRecord::Op::Fill;
+    record.args = {static_cast<int>(colorref), rect.left, rect.top, rect.right, rect.bottom, 1};  // 1: a window colour
+    record.bounds = rect;
+    records->push_back(record);
+    return;
+  }
   zel::gy::Fill(*target_, rect, zel::gy::OpaqueColorref(colorref));
 }

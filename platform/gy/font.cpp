@@ -1,6 +1,8 @@
 // Fonts for device-context text: faces found through fontconfig ("Arial" is
 // Liberation Sans, then DejaVu Sans), rendered by FreeType with hinted
-// integer advances and the window system's metric conventions.
+// integer advances and the window system's metric conventions. Texts are
+// UTF-8 when valid, else Windows-1252; a character the face lacks comes from
+// the face fontconfig offers for it (Greek, Cyrillic, CJK, ...).
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -14,6 +16,7 @@
 
 #include "platform/gy/font_impl.h"
 #include "platform/log/log.h"
+#include "platform/text/text_encoding.h"
 
 namespace {
 
@@ -101,28 +104,92 @@ std::optional<FontFile> Resolve(std::string_view face, bool bold) {
   return std::nullopt;
 }
 
-// Windows-1252 for the 8-bit texts of the lobby.
-std::uint32_t ToUnicode(unsigned char c) {
-  static const std::uint16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                         0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-  return c >= 0x80 && c < 0xA0 ? high[c - 0x80] : c;
+// The file of a face that has character `c`, at the weight, through
+// fontconfig's fallback order for sans-serif text; cached per character.
+std::optional<FontFile> FindFallback(char32_t c, bool bold) {
+  static std::map<std::pair<char32_t, bool>, std::optional<FontFile>> cache;
+  const auto key = std::make_pair(c, bold);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::optional<FontFile> found;
+  if (FcInit()) {
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* chars = FcCharSetCreate();
+    FcCharSetAddChar(chars, static_cast<FcChar32>(c));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match != nullptr) {
+      FcChar8* file = nullptr;
+      FcCharSet* has = nullptr;
+      int index = 0;
+      // The best match may still lack the character: then there is none.
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+          FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+          FcCharSetHasChar(has, static_cast<FcChar32>(c))) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        found = FontFile{reinterpret_cast<const char*>(file), index};
+      }
+      FcPatternDestroy(match);
+    }
+    FcCharSetDestroy(chars);
+    FcPatternDestroy(pattern);
+  }
+  cache[key] = found;
+  return found;
 }
 
 }  // namespace
 
 GyFont::Impl::~Impl() {
+  for (auto& [path, fallback] : fallbackFaces) {
+    if (fallback != nullptr) FT_Done_Face(fallback);
+  }
   if (face != nullptr) FT_Done_Face(face);
 }
 
-const GyFont::Impl::Glyph& GyFont::Impl::GlyphOf(unsigned char c) {
-  if (glyphs[c]) return *glyphs[c];
-  glyphs[c] = std::make_unique<Glyph>();
-  Glyph& g = *glyphs[c];
+FT_Face GyFont::Impl::FaceFor(char32_t c) {
+  if (FT_Get_Char_Index(face, c) != 0 || c < 0x20) return face;
+  const std::optional<FontFile> file = FindFallback(c, bold);
+  if (!file) return face;
+  const std::string key = file->path + "#" + std::to_string(file->index);
+  auto it = fallbackFaces.find(key);
+  if (it == fallbackFaces.end()) {
+    FT_Face opened = nullptr;
+    if (FT_New_Face(Library(), file->path.c_str(), file->index, &opened) != 0) opened = nullptr;
+    if (opened != nullptr && FT_Set_Pixel_Sizes(opened, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
+      FT_Done_Face(opened);
+      opened = nullptr;
+    }
+    it = fallbackFaces.emplace(key, opened).first;
+  }
+  return it->second != nullptr ? it->second : face;
+}
+
+GyFont::Impl::Glyph& GyFont::Impl::NewGlyph(char32_t c) {
+  if (c < glyphs.size()) {
+    glyphs[c] = std::make_unique<Glyph>();
+    return *glyphs[c];
+  }
+  auto& slot = wideGlyphs[c];
+  slot = std::make_unique<Glyph>();
+  return *slot;
+}
+
+const GyFont::Impl::Glyph& GyFont::Impl::GlyphOf(char32_t c) {
+  if (c < glyphs.size()) {
+    if (glyphs[c]) return *glyphs[c];
+  } else if (auto it = wideGlyphs.find(c); it != wideGlyphs.end()) {
+    return *it->second;
+  }
+  Glyph& g = NewGlyph(c);
   if (face == nullptr) return g;
-  if (FT_Load_Char(face, ToUnicode(c), FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return g;
-  FT_GlyphSlot slot = face->glyph;
+  FT_Face from = FaceFor(c);
+  if (FT_Load_Char(from, c, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return g;
+  FT_GlyphSlot slot = from->glyph;
   g.advance = static_cast<int>((slot->advance.x + 32) >> 6);  // hinted: whole pixels
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
   const FT_Bitmap& bm = slot->bitmap;
@@ -145,7 +212,7 @@ const GyFont::Impl::Glyph& GyFont::Impl::GlyphOf(unsigned char c) {
 
 int GyFont::Impl::Advance(std::string_view text) {
   int width = 0;
-  for (char c : text) width += GlyphOf(static_cast<unsigned char>(c)).advance;
+  for (const char32_t c : zel::text::DecodeText(text)) width += GlyphOf(c).advance;
   return width;
 }
 
@@ -169,6 +236,7 @@ std::unique_ptr<GyFont> GyFont::CreatePointFont(int tenthsOfPoint, std::string_v
     return font;
   }
   impl.face = ftFace;
+  impl.bold = weight >= 600;
   const double scale = static_cast<double>(impl.pixelHeight) / ftFace->units_per_EM;
   double winAscent = ftFace->ascender, winDescent = -ftFace->descender;
   if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ftFace, FT_SFNT_OS2));

@@ -5,8 +5,11 @@
 #include FT_FREETYPE_H
 
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gy/gy_dc.h"
@@ -25,15 +28,26 @@ struct GyFont::Impl {
   };
 
   ~Impl();
-  // The rendered glyph of an 8-bit character (cached).
-  const Glyph& GlyphOf(unsigned char c);
+  // The rendered glyph of a character (cached), from this font's face or,
+  // when it has none for the character, from a fallback face fontconfig
+  // finds for it (rendered at the same pixel size on the same baseline).
+  const Glyph& GlyphOf(char32_t c);
   // Width of a line of text in pixels.
   int Advance(std::string_view text);
   bool HasFace() const { return face != nullptr; }
 
   FT_Face face = nullptr;
+  bool bold = false;
   int pixelHeight = 0;
   int ascent = 0;
   int lineHeight = 0;
+  // Latin-1 in a table, everything else by code point.
   std::array<std::unique_ptr<Glyph>, 256> glyphs;
+  std::unordered_map<char32_t, std::unique_ptr<Glyph>> wideGlyphs;
+  // Fallback faces by font file, opened at this font's size.
+  std::map<std::string, FT_Face> fallbackFaces;
+
+ private:
+  Glyph& NewGlyph(char32_t c);
+  FT_Face FaceFor(char32_t c);
 };

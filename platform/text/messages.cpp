@@ -3,7 +3,10 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -11,6 +14,40 @@ namespace zel::text {
 namespace {
 
 std::atomic<const MessageLibrary*> g_messageSource{nullptr};
+
+std::mutex g_languageMutex;
+std::string g_preferredLanguage;
+
+// Two or three ASCII letters, lowercased; empty for anything else, so that a
+// code never puts a path into the library name.
+std::string NormalizedCode(std::string_view code) {
+  if (code.size() < 2 || code.size() > 3) return {};
+  std::string out;
+  for (const char c : code) {
+    if (!std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80) return {};
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+// The folder of the library `handle` was loaded from ("" when unknown), so a
+// language's catalogue is found beside the base one.
+std::string FolderOf(void* handle) {
+  if (handle == nullptr) return {};
+  void* symbol = ::dlsym(handle, kMessageLookupSymbol);
+  Dl_info info{};
+  if (symbol == nullptr || ::dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return {};
+  const std::string path = info.dli_fname;
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// "libzel-messages.so.5" and "de" give "libzel-messages-de.so.5".
+std::string LanguageLibraryName(const std::string& code) {
+  const std::string base = kMessageLibraryName;
+  const std::size_t so = base.find(".so");
+  return so == std::string::npos ? base + "-" + code : base.substr(0, so) + "-" + code + base.substr(so);
+}
 
 // `name` in the folder of the library this code is in; empty when unknown.
 std::string BesideThisLibrary(const char* name) {
@@ -27,13 +64,20 @@ std::string BesideThisLibrary(const char* name) {
 MessageLibrary::~MessageLibrary() { Free(); }
 
 MessageLibrary::MessageLibrary(MessageLibrary&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), lookup_(std::exchange(other.lookup_, nullptr)) {}
+    : handle_(std::exchange(other.handle_, nullptr)),
+      lookup_(std::exchange(other.lookup_, nullptr)),
+      languageHandle_(std::exchange(other.languageHandle_, nullptr)),
+      languageLookup_(std::exchange(other.languageLookup_, nullptr)),
+      language_(std::exchange(other.language_, "en")) {}
 
 MessageLibrary& MessageLibrary::operator=(MessageLibrary&& other) noexcept {
   if (this != &other) {
     Free();
     handle_ = std::exchange(other.handle_, nullptr);
     lookup_ = std::exchange(other.lookup_, nullptr);
+    languageHandle_ = std::exchange(other.languageHandle_, nullptr);
+    languageLookup_ = std::exchange(other.languageLookup_, nullptr);
+    language_ = std::exchange(other.language_, "en");
   }
   return *this;
 }
@@ -58,7 +102,40 @@ bool MessageLibrary::Load(const char* name) {
   return true;
 }
 
+bool MessageLibrary::SelectLanguage(std::string_view code) {
+  FreeLanguage();
+  const std::string language = NormalizedCode(code);
+  if (language.empty() || language == "en") return true;
+  const std::string file = LanguageLibraryName(language);
+  // Beside the base library first, then on the usual search path.
+  void* handle = nullptr;
+  if (const std::string folder = FolderOf(handle_); !folder.empty()) {
+    handle = ::dlopen((folder + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  if (handle == nullptr) handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return false;
+  void* symbol = ::dlsym(handle, kMessageLookupSymbol);
+  if (symbol == nullptr) {
+    ::dlclose(handle);
+    return false;
+  }
+  languageHandle_ = handle;
+  languageLookup_ = reinterpret_cast<LookupFn>(symbol);
+  language_ = language;
+  return true;
+}
+
+void MessageLibrary::FreeLanguage() {
+  languageLookup_ = nullptr;
+  language_ = "en";
+  if (languageHandle_ != nullptr) {
+    ::dlclose(languageHandle_);
+    languageHandle_ = nullptr;
+  }
+}
+
 void MessageLibrary::Free() {
+  FreeLanguage();
   lookup_ = nullptr;
   if (handle_ != nullptr) {
     ::dlclose(handle_);
@@ -67,9 +144,39 @@ void MessageLibrary::Free() {
 }
 
 std::string MessageLibrary::Text(int id) const {
-  if (lookup_ == nullptr || id < 0) return {};
+  if (id < 0) return {};
+  if (languageLookup_ != nullptr) {
+    if (const char* text = languageLookup_(static_cast<unsigned>(id))) return std::string(text);
+  }
+  if (lookup_ == nullptr) return {};
   const char* text = lookup_(static_cast<unsigned>(id));
   return text != nullptr ? std::string(text) : std::string();
+}
+
+std::string LanguageFromEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    std::string_view locale(value);
+    locale = locale.substr(0, locale.find_first_of("_.@"));
+    if (locale == "C" || locale == "POSIX") return "en";
+    const std::string code = NormalizedCode(locale);
+    return code.empty() ? std::string("en") : code;
+  }
+  return "en";
+}
+
+void SetPreferredLanguage(std::string_view code) {
+  const std::lock_guard<std::mutex> lock(g_languageMutex);
+  g_preferredLanguage = NormalizedCode(code);
+}
+
+std::string PreferredLanguage() {
+  {
+    const std::lock_guard<std::mutex> lock(g_languageMutex);
+    if (!g_preferredLanguage.empty()) return g_preferredLanguage;
+  }
+  return LanguageFromEnvironment();
 }
 
 void SetMessageSource(const MessageLibrary* source) { g_messageSource.store(source, std::memory_order_release); }

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zel::text {
 
-// The file name the message library is loaded by.
+// The file name the message library is loaded by; the catalogue of language
+// CODE is the library "libzel-messages-CODE.so.5" beside it.
 inline constexpr const char* kMessageLibraryName = "libzel-messages.so.5";
 // The symbol it exports: const char* zel_message_text(unsigned id), null for
 // a number it does not hold.
@@ -32,14 +34,37 @@ class MessageLibrary {
   void Free();
   bool IsLoaded() const { return lookup_ != nullptr; }
 
+  // Puts the catalogue of language `code` ("de", "en", ...) in front of the
+  // loaded texts: a number it holds comes from it, every other from the
+  // library loaded by Load. English, an empty code, a code that is not two or
+  // three letters and a language without a catalogue leave only the base
+  // texts. False when the language's catalogue was asked for and not found.
+  bool SelectLanguage(std::string_view code);
+  // The language whose catalogue is in front ("en" when none is).
+  const std::string& Language() const { return language_; }
+
   // The text of message `id`; empty when not loaded or not in the library.
   std::string Text(int id) const;
 
  private:
   using LookupFn = const char* (*)(unsigned);
+  void FreeLanguage();
   void* handle_ = nullptr;
   LookupFn lookup_ = nullptr;
+  void* languageHandle_ = nullptr;
+  LookupFn languageLookup_ = nullptr;
+  std::string language_ = "en";
 };
+
+// The language the environment asks for: the first of LC_ALL, LC_MESSAGES
+// and LANG that is set and not empty, cut before its territory, encoding and
+// modifier ("de_DE.UTF-8" gives "de"), lowercased; "C" and "POSIX" give "en",
+// and so does an environment that names none.
+std::string LanguageFromEnvironment();
+// The language chosen for the process: the one set here (a host's own
+// setting, e.g. a command-line option) or else the environment's.
+void SetPreferredLanguage(std::string_view code);
+std::string PreferredLanguage();
 
 // The process-wide source of texts loaded by number: set by the module
 // start-up to its loaded library, reset to null before that library is freed.

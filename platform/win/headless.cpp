@@ -434,6 +434,10 @@ void HeadlessServices::DeliverPointerUp(Window& window, int x, int y) {
   if (HeadlessWindow* w = AsOurs(window); w != nullptr && w->handler_ != nullptr) w->handler_->OnPointerUp(x, y);
 }
 
+void HeadlessServices::DeliverKey(Window& window, Key key) {
+  if (HeadlessWindow* w = AsOurs(window); w != nullptr && w->handler_ != nullptr) w->handler_->OnKey(key);
+}
+
 void HeadlessServices::DeliverActivate(Window& window, int state) {
   if (HeadlessWindow* w = AsOurs(window); w != nullptr && w->handler_ != nullptr) w->handler_->OnActivate(state);
 }

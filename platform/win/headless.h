@@ -194,6 +194,7 @@ class HeadlessServices final : public WindowServices {
   void DeliverPointerMove(Window& window, int x, int y);
   void DeliverPointerDown(Window& window, int x, int y);
   void DeliverPointerUp(Window& window, int x, int y);
+  void DeliverKey(Window& window, Key key);
   void DeliverActivate(Window& window, int state);
   void DeliverHostMessage(Window& window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
   void DeliverDraw(Window& window);

@@ -41,6 +41,35 @@ struct Point {
 
 enum class Cursor { Arrow, Wait };
 
+// The keys the lobby answers; a backend maps its own key codes onto these and
+// drops every other key.
+enum class Key {
+  Tab,
+  ShiftTab,
+  Left,
+  Right,
+  Up,
+  Down,
+  Enter,
+  Space,
+  Escape,
+  Digit0,
+  Digit1,
+  Digit2,
+  Digit3,
+  Digit4,
+  Digit5,
+  Digit6,
+  Digit7,
+  Digit8,
+  Digit9,
+};
+
+// The key's name as sessions and traces spell it ("tab", "shift-tab", "left",
+// ..., "escape", "0".."9"), and the key of a name (false when unknown).
+std::string_view KeyName(Key key);
+bool KeyFromName(std::string_view name, Key& key);
+
 // What a window receives. The control window gets all of these; the popup only
 // timers and paints.
 class WindowHandler {
@@ -52,6 +81,7 @@ class WindowHandler {
   virtual void OnPointerMove(int x, int y) {}
   virtual void OnPointerDown(int x, int y) {}
   virtual void OnPointerUp(int x, int y) {}
+  virtual void OnKey(Key key) {}
   // state 0: deactivated; 1 or 2: activated.
   virtual void OnActivate(int state) {}
   // A message of the host's own (number >= 1024), with its parameters.

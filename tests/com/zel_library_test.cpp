@@ -495,6 +495,8 @@ TEST_F(ObjectTest, TypeInformationEnumeratesTheInterfaceTables) {
                                    "4 D() -> void",
                                    "5 BeginIndication(a: text, B: boolean) -> void",
                                    "6 EndIndication() -> void",
+                                   "7 FocusChanged(name: text, description: text, x: long, y: long, w: long, h: long) "
+                                   "-> void",
                                }));
 }
 

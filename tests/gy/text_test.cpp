@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "platform/gy/gy.h"
 #include "tests/gy/gy_test_util.h"
@@ -232,6 +234,55 @@ TEST(SurfaceText, DeviceContextDrawsIntoTheSurfacesPixels) {
   EXPECT_EQ(log.Lines().back(), "sprite[dimmed].ReleaseDC()");
   EXPECT_EQ(log.Lines()[log.Lines().size() - 2], "sprite[dimmed].TextOut(" + std::to_string((100 - extent.cx) / 2) +
                                                      "," + std::to_string((40 - extent.cy) / 2) + ",\"Rest\")");
+}
+
+// Texts are UTF-8 when valid, else Windows-1252; characters the face lacks
+// come from fallback faces.
+class EncodedTextTest : public TextTest {
+ protected:
+  std::vector<std::uint32_t> Drawn(std::string_view text) {
+    Clear();
+    dc.TextOut(4, 4, text);
+    return bitmap.pixels;
+  }
+};
+
+TEST_F(EncodedTextTest, Utf8DrawsItsCharactersAndOtherTextsReadAsWindows1252) {
+  const auto utf8 = Drawn("Zo\xC3\xAB");
+  EXPECT_EQ(utf8, Drawn("Zo\xEB"));                 // the same name in Windows-1252
+  EXPECT_NE(utf8, Drawn("Zo\xC3\x83\xC2\xAB"));     // "ZoÃ«": the bytes read one by one
+  EXPECT_EQ(Drawn("\x80"), Drawn("\xE2\x82\xAC"));  // the euro sign both ways
+  EXPECT_EQ(dc.GetTextExtent("Zo\xC3\xAB").cx, dc.GetTextExtent("Zo\xEB").cx);
+}
+
+TEST_F(EncodedTextTest, GreekCyrillicAndCjkDrawWithoutReplacementBoxes) {
+  // A character no font has draws the face's box.
+  const auto box = Drawn("\xF4\x8F\xBF\xBF");
+  ASSERT_TRUE(InkOf(bitmap, all).Any());
+  struct Case {
+    const char* script;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"Latin", "\xC3\xA9", "\xC5\x93"},        // é œ
+      {"Greek", "\xCE\xA9", "\xCE\xBB"},        // Ω λ
+      {"Cyrillic", "\xD0\x96", "\xD1\x8F"},     // Ж я
+      {"CJK", "\xE6\x9D\x8E", "\xE5\x9B\x9B"},  // 李 四
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto first = Drawn(c.first);
+    EXPECT_TRUE(InkOf(bitmap, all).Any());
+    const auto second = Drawn(c.second);
+    EXPECT_NE(first, box);
+    EXPECT_NE(second, box);
+    EXPECT_NE(first, second);  // boxes would all look alike
+  }
+  // The CJK glyphs come from a fallback face at the text's size: about one em wide.
+  const int cjk = dc.GetTextExtent("\xE6\x9D\x8E").cx;
+  EXPECT_GE(cjk, font->PixelHeight() - 2);
+  EXPECT_LE(cjk, font->PixelHeight() + 2);
 }
 
 }  // namespace

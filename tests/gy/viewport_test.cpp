@@ -1,6 +1,14 @@
 // Viewport: units, the background under them, what is presented and when,
 // and the viewport's own reference to its background pixels.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/gy/gy.h"
 #include "tests/gy/gy_test_util.h"
@@ -152,6 +160,45 @@ TEST_F(ViewportTest, DrawingOutsideAUnitShowsAtOnceAndPngKeepsThePicture) {
   CGyViewport never(&card);
   EXPECT_FALSE(never.WritePng(dir.File("never.png")));
   EXPECT_FALSE(never.Create(0, 10, 0));
+}
+
+TEST_F(ViewportTest, PngReplacesTheOldPictureAsAWholeAndLeavesNoTemporaryFile) {
+  viewport.FillRectangle(0x336699);
+  const std::string file = dir.File("shot.png");
+  ASSERT_TRUE(viewport.WritePng(file));
+  // A second name for the old picture's file: written in place, it would
+  // change too (and a kill in between would leave it cut short).
+  const std::string kept = dir.File("kept.png");
+  ASSERT_EQ(::link(file.c_str(), kept.c_str()), 0);
+  const std::uintmax_t oldSize = std::filesystem::file_size(kept);
+  std::vector<char> oldBytes(oldSize);
+  {
+    std::ifstream in(kept, std::ios::binary);
+    in.read(oldBytes.data(), static_cast<std::streamsize>(oldSize));
+  }
+
+  viewport.FillRectangle(0xFF0000);
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(viewport.WritePng(file));
+  ::umask(mask);
+  CDib fresh;
+  ASSERT_TRUE(fresh.Create(file.c_str()));
+  EXPECT_EQ(fresh.Pixels()[0] & 0xFFFFFFu, 0xFF0000u);
+  std::vector<char> keptBytes(std::filesystem::file_size(kept));
+  {
+    std::ifstream in(kept, std::ios::binary);
+    in.read(keptBytes.data(), static_cast<std::streamsize>(keptBytes.size()));
+  }
+  EXPECT_EQ(keptBytes, oldBytes);
+  // Only the two names remain; a snapshot gets the usual read permissions.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File(""))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"kept.png", "shot.png"}));
+  const auto perms = std::filesystem::status(file).permissions();
+  EXPECT_NE(perms & std::filesystem::perms::others_read, std::filesystem::perms::none);
 }
 
 }  // namespace

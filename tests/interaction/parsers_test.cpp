@@ -57,6 +57,10 @@ TEST(UsersLine, ScansFieldsUntilTheFirstThatDoesNotMatch) {
        std::string(299, 'x'), 5},
       {"a name of exactly 299 characters is kept whole", "1\t2\tA\t" + std::string(299, 'y'), 4, 1, 2, 'A',
        std::string(299, 'y'), -1},
+      {"a UTF-8 name is cut before the character the 299th byte falls in",
+       "1\t2\tA\t" + std::string(297, 'z') + "\xE6\x9D\x8E\xE5\x9B\x9B\t5", 5, 1, 2, 'A', std::string(297, 'z'), 5},
+      {"a Windows-1252 name is cut at the 299th byte", "1\t2\tA\t" + std::string(297, 'z') + "\xEB\xEB\xEB", 4, 1, 2,
+       'A', std::string(297, 'z') + "\xEB\xEB", -1},
   };
   for (const UsersCase& c : cases) {
     SCOPED_TRACE(c.what);

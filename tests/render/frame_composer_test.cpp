@@ -234,6 +234,12 @@ TEST_F(FrameComposerTest, EveryFrameOfASessionIsTheWholeComposition) {
       {"a seat of the open table changes", [&] { r.room.seats[2].value = 1, r.room.seats[2].userName = "renamed"; },
        true, K::Whole},
       {"the dialog closes", [&] { r.state = zel::render::InteractionState{}; }, true, K::Whole},
+      {"the keyboard focus on a table",
+       [&] { r.state.focus = zel::render::Focus{zel::render::FocusKind::Table, 1001, 90, 170, 70, 90}; }, true,
+       K::Whole},
+      {"the focus ring stays, the meter moves", [] {}, true, K::Damage},
+      {"a character walks under the ring", [&] { r.room.seats[4].x = 95, r.room.seats[4].y = 180; }, false, K::Damage},
+      {"the focus leaves", [&] { r.state.focus = zel::render::Focus{}; }, true, K::Whole},
       {"a new background",
        [&] {
          r.h.viewport->UpdateBackground(background.get(), other.get());
