@@ -8,9 +8,10 @@ constexpr double kSilence = -100.0;
 // One looping background sound: held from construction on, deleted again when
 // its file cannot be opened.
 template <typename Sound>
-void StartBackgroundSound(std::unique_ptr<Sound>& sound, CSoundCard* card, const std::string& file, double startVolume,
-                          bool soundOn, double& volume, double& fade) {
+void StartBackgroundSound(std::unique_ptr<Sound>& sound, CSoundCard* card, const std::string& file, SoundKind kind,
+                          double startVolume, bool soundOn, double& volume, double& fade) {
   sound = std::make_unique<Sound>(card);
+  sound->SetKind(kind);  // so the listener can set music and ambience apart at the card
   if (!sound->Create(file.c_str(), kMixerStreaming, true)) {
     sound.reset();
     return;
@@ -40,10 +41,11 @@ void SoundAmbience::Start(CSoundCard* card, const std::string& musicFile, const 
                           double minVolume, bool soundOn) {
   if (card == nullptr) return;
   if (!musicFile.empty()) {
-    StartBackgroundSound(musicSound_, card, musicFile, minVolume, soundOn, musicVolume_, musicFade_);
+    StartBackgroundSound(musicSound_, card, musicFile, SoundKind::kMusic, minVolume, soundOn, musicVolume_, musicFade_);
   }
   if (!ambientFile.empty()) {
-    StartBackgroundSound(ambientSound_, card, ambientFile, minVolume, soundOn, ambientVolume_, ambientFade_);
+    StartBackgroundSound(ambientSound_, card, ambientFile, SoundKind::kAmbient, minVolume, soundOn, ambientVolume_,
+                         ambientFade_);
   }
 }
 

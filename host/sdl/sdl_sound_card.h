@@ -13,7 +13,8 @@
 class CSdlSoundCard : public CSoundCard {
  public:
   // Opens the default audio output, stereo at `sampleRate` (SDL converts to
-  // what the device takes). Null when SDL audio cannot start or no device opens.
+  // what the device takes). Null when SDL audio cannot start or no device
+  // opens; the audio libraries' own messages are kept off stderr meanwhile.
   static std::unique_ptr<CSdlSoundCard> Open(int sampleRate = 44100);
   ~CSdlSoundCard() override;
 

@@ -8,6 +8,9 @@ namespace zel::host {
 
 namespace {
 
+constexpr double kQuietestVolume = -100;  // and below: silence
+constexpr double kLoudestVolume = 0;      // the card never amplifies
+
 // Exact values only: other fractions blur every pixel for no gain.
 std::string ReadScale(std::string_view text, double& scale) {
   for (const auto& [name, value] :
@@ -45,6 +48,12 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
             [&options](const char* value) { return ReadScale(value, options.scale); }});
   line.AddText("--snapshot-dir", "DIR", "where S saves zel-lobby-N.png (default: the current directory)",
                options.snapshotDir);
+  line.AddNumber("--music-volume", "DB", "music volume in dB, -100 (silent) to 0 (default: 0)", kQuietestVolume,
+                 kLoudestVolume, options.musicVolume);
+  line.AddNumber("--ambient-volume", "DB", "ambient sound volume in dB, -100 to 0 (default: 0)", kQuietestVolume,
+                 kLoudestVolume, options.ambientVolume);
+  line.AddNumber("--effects-volume", "DB", "effects (the animations' sounds) volume in dB, -100 to 0 (default: 0)",
+                 kQuietestVolume, kLoudestVolume, options.effectsVolume);
   line.AddInt("--quit-after", "MS", "quit after MS milliseconds (for tests and measurements)", 0, 86400000, quitAfter);
   line.Add({"--lang", "CODE",
             "the language of the lobby's texts, e.g. de or en (default: from LC_ALL,\n"
@@ -71,6 +80,7 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
       "Keys: Ctrl+Q quits; M switches the sound off and on; S saves a snapshot of the lobby at\n"
       "its own size. Tab, Shift+Tab, the arrows, Enter, Space, Escape and the digits go to the\n"
       "lobby: they move the focus over its tables, arrows, seats and buttons and press them.\n"
+      "F5/F6 turn the music down/up, F7/F8 the ambience, F9/F10 the effects (3 dB a step).\n"
       "The window can be resized: the lobby keeps its shape, with bars.\n"
       "Without a display zel-lobby exits with status 1: zel-session plays the lobby headless.");
   zel::tools::Parsed parsed = line.Parse(argc, argv);

@@ -10,14 +10,17 @@
 namespace zel::host {
 
 struct LobbyOptions {
-  std::string root;            // the casino's folder, holding scripts\room.dsc
-  int game = 1;                // the non-zero game of InitGame: the lobby active
-  std::string command;         // the context's command text at start
-  std::uint32_t seed = 1;      // the local casino's random seed
-  double rate = 1.0;           // how fast the local casino's players come and go
-  bool mute = false;           // no sound device at all
-  long quitAfterMs = -1;       // quit after this long; -1: run until closed
-  bool timing = false;         // print start-up and frame figures at the end
+  std::string root;        // the casino's folder, holding scripts\room.dsc
+  int game = 1;            // the non-zero game of InitGame: the lobby active
+  std::string command;     // the context's command text at start
+  std::uint32_t seed = 1;  // the local casino's random seed
+  double rate = 1.0;       // how fast the local casino's players come and go
+  bool mute = false;       // no sound device at all
+  long quitAfterMs = -1;   // quit after this long; -1: run until closed
+  bool timing = false;     // print start-up and frame figures at the end
+  double musicVolume = 0;  // dB at the sound card for each kind of sound
+  double ambientVolume = 0;
+  double effectsVolume = 0;
   double scale = 0;            // window pixels per lobby pixel; 0: from the display's DPI
   std::string snapshotDir;     // where S writes; "": the directory zel-lobby started in
   std::string lang;            // the texts' language ("de"); "": the environment's

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -67,6 +68,31 @@ bool NamesRoomScript(std::string_view path) {
     if (c != kRoomScript[i]) return false;
   }
   return true;
+}
+
+// The keys that set each kind of sound's loudness at the card.
+struct VolumeKey {
+  SDL_Keycode key;
+  SoundKind kind;
+  double step;
+  const char* name;
+};
+constexpr VolumeKey kVolumeKeys[] = {
+    {SDLK_F5, SoundKind::kMusic, -3, "Music"},      {SDLK_F6, SoundKind::kMusic, 3, "Music"},
+    {SDLK_F7, SoundKind::kAmbient, -3, "Ambience"}, {SDLK_F8, SoundKind::kAmbient, 3, "Ambience"},
+    {SDLK_F9, SoundKind::kEffect, -3, "Effects"},   {SDLK_F10, SoundKind::kEffect, 3, "Effects"},
+};
+
+const VolumeKey* FindVolumeKey(SDL_Keycode key) {
+  for (const VolumeKey& entry : kVolumeKeys)
+    if (entry.key == key) return &entry;
+  return nullptr;
+}
+
+std::string FormatDecibels(double decibels) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.0f dB", decibels);
+  return text;
 }
 
 // A game start the host has to show: the lobby rests meanwhile.
@@ -177,7 +203,14 @@ int Main(int argc, char** argv) {
     auto viewport = std::make_unique<CGyViewport>(card);
     if (!viewport->Create(800, 465, 0)) viewport->Create(800, 465, 2);
     viewport->SetPresenter(&presenter);
+    // --mute opens no device at all.
     std::unique_ptr<CSdlSoundCard> soundCard = options.mute ? nullptr : CSdlSoundCard::Open(44100);
+    if (!options.mute && soundCard == nullptr) std::fprintf(stderr, "zel-lobby: no sound device: sound off\n");
+    if (soundCard != nullptr) {
+      soundCard->SetKindVolume(SoundKind::kMusic, options.musicVolume);
+      soundCard->SetKindVolume(SoundKind::kAmbient, options.ambientVolume);
+      soundCard->SetKindVolume(SoundKind::kEffect, options.effectsVolume);
+    }
 
     auto casino = std::make_shared<zel::comm::LocalCasino>(zel::comm::LocalCasino::Options{options.seed, options.rate});
     casino->LoadData("data/casino.txt");
@@ -264,6 +297,16 @@ int Main(int argc, char** argv) {
               context.soundEnabled = context.soundEnabled ? 0 : 1;
               lobby.SoundSwitchChanged();
               showNote(context.soundEnabled ? "Sound on" : "Sound off");
+            }
+            if (const VolumeKey* volumeKey = FindVolumeKey(key)) {
+              if (soundCard == nullptr) {
+                showNote("Sound off: no sound device");
+              } else {
+                const double volume =
+                    std::clamp(soundCard->GetKindVolume(volumeKey->kind) + volumeKey->step, -100.0, 0.0);
+                soundCard->SetKindVolume(volumeKey->kind, volume);
+                showNote(std::string(volumeKey->name) + (volume <= -100 ? " off" : " " + FormatDecibels(volume)));
+              }
             }
             if (key == SDLK_s) {
               const zel::host::SnapshotNames::Name name = snapshotNames.Next();

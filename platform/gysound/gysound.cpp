@@ -261,8 +261,10 @@ void CSoundCard::State::Mix(float* out, int frames) {
     }
     if ((control & Voice::kPlaying) == 0) continue;
     const std::uint64_t gains = voice->gains.load(std::memory_order_relaxed);
-    const float gainLeft = std::bit_cast<float>(static_cast<std::uint32_t>(gains));
-    const float gainRight = std::bit_cast<float>(static_cast<std::uint32_t>(gains >> 32));
+    const int kind = std::clamp(voice->kind.load(std::memory_order_relaxed), 0, kSoundKinds - 1);
+    const float kindGain = std::bit_cast<float>(kindGains[kind].load(std::memory_order_relaxed));
+    const float gainLeft = std::bit_cast<float>(static_cast<std::uint32_t>(gains)) * kindGain;
+    const float gainRight = std::bit_cast<float>(static_cast<std::uint32_t>(gains >> 32)) * kindGain;
 
     int done = 0;
     bool restartedEmpty = false;
@@ -304,6 +306,21 @@ SoundObserver* CSoundCard::GetObserver() const { return state_->observer; }
 
 void CSoundCard::MixVoices(float* out, int frames) { state_->Mix(out, frames); }
 
+void CSoundCard::SetKindVolume(SoundKind kind, double decibels) {
+  const int index = static_cast<int>(kind);
+  if (index < 0 || index >= kSoundKinds) return;
+  if (std::isnan(decibels)) decibels = kSilentDb;
+  decibels = std::clamp(decibels, kSilentDb, 0.0);
+  state_->kindDecibels[index] = decibels;
+  const float gain = decibels <= kSilentDb ? 0.0f : static_cast<float>(std::pow(10.0, decibels / 20.0));
+  state_->kindGains[index].store(std::bit_cast<std::uint32_t>(gain), std::memory_order_relaxed);
+}
+
+double CSoundCard::GetKindVolume(SoundKind kind) const {
+  const int index = static_cast<int>(kind);
+  return index >= 0 && index < kSoundKinds ? state_->kindDecibels[index] : 0.0;
+}
+
 CMemorySoundCard::CMemorySoundCard(int sampleRate) : CSoundCard(sampleRate) {}
 CMemorySoundCard::~CMemorySoundCard() = default;
 
@@ -329,6 +346,7 @@ void CSound::InstallVoice(std::shared_ptr<CSoundCard::Voice> voice) {
   if (voice_ != nullptr) cardState_->Detach(voice_.get());
   voice_ = std::move(voice);
   if (voice_ != nullptr) {
+    voice_->kind.store(static_cast<int>(kind_), std::memory_order_relaxed);
     PublishGains();
     cardState_->Attach(voice_);
   }
@@ -359,6 +377,11 @@ void CSound::SetPan(double pan) {
   Report("pan", pan);
   pan_ = pan;
   PublishGains();
+}
+
+void CSound::SetKind(SoundKind kind) {
+  kind_ = kind;
+  if (voice_ != nullptr) voice_->kind.store(static_cast<int>(kind), std::memory_order_relaxed);
 }
 
 bool CSound::IsPlaying() const {

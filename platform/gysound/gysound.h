@@ -26,6 +26,11 @@ class SoundObserver {
   virtual void OnSoundCall(const CSound& sound, const char* op, double value) = 0;
 };
 
+// What a sound is for, so a listener can set each kind's loudness at the card
+// (music, ambience, effects) without the lobby's own volumes changing.
+enum class SoundKind { kEffect, kMusic, kAmbient };
+constexpr int kSoundKinds = 3;
+
 // A sound card mixes every sound created on it into its output.
 class CSoundCard {
  public:
@@ -34,6 +39,10 @@ class CSoundCard {
   CSoundCard& operator=(const CSoundCard&) = delete;
 
   int SampleRate() const { return sampleRate_; }
+  // The loudness of every sound of `kind`, in decibels on top of each sound's
+  // own volume (0: as the lobby plays it; -100 and below: silent; at most 0).
+  void SetKindVolume(SoundKind kind, double decibels);
+  double GetKindVolume(SoundKind kind) const;
   void SetObserver(SoundObserver* observer);
   SoundObserver* GetObserver() const;
 
@@ -87,6 +96,9 @@ class CSound {
   void Rewind();  // back to the start
   void SetVolume(double decibels);
   void SetPan(double pan);
+  // Effect unless told otherwise; kept across Create.
+  void SetKind(SoundKind kind);
+  SoundKind GetKind() const { return kind_; }
   // False once a non-looping sound has played to its end (and before Play).
   bool IsPlaying() const;
 
@@ -110,6 +122,7 @@ class CSound {
 
   double volume_ = 0.0;
   double pan_ = 0.0;
+  SoundKind kind_ = SoundKind::kEffect;
 };
 
 // Decodes the whole file at Create.

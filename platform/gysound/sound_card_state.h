@@ -39,6 +39,8 @@ struct CSoundCard::Voice {
   std::atomic<std::uint32_t> control{0};
   // Left gain in the low 32 bits, right gain in the high 32 bits (float bits).
   std::atomic<std::uint64_t> gains{0};
+  // The sound's kind (SoundKind), whose card-wide gain applies on top.
+  std::atomic<int> kind{0};
 
   // Mixer only: the rewind count already acted on.
   std::uint32_t rewindsSeen = 0;
@@ -50,6 +52,9 @@ struct CSoundCard::State {
   const int sampleRate;
   // Set and read on the lobby's thread only.
   SoundObserver* observer = nullptr;
+  // Per SoundKind: the card-wide gain (float bits), and its decibels (lobby side).
+  std::atomic<std::uint32_t> kindGains[kSoundKinds] = {0x3F800000u, 0x3F800000u, 0x3F800000u};
+  double kindDecibels[kSoundKinds] = {0, 0, 0};
 
   // Lobby side.
   void Attach(std::shared_ptr<Voice> voice);

@@ -7,7 +7,8 @@
 #      S saves zel-lobby-1.png in the current directory and says so; a click on
 #      the table opens its dialog and a click on seat 3 starts the game.
 #   2. At scale 2: a window twice the size, the popup twice the size at twice
-#      the offset, and the same clicks give the same command text.
+#      the offset, and the same clicks give the same command text; with sound
+#      on, stderr says at most that there is no sound device.
 #   3. A casino folder without a room: the error names the file, the notice is
 #      shown, and zel-lobby exits with status 1 once it is acknowledged.
 set -euo pipefail
@@ -32,7 +33,7 @@ fail() { echo "FAIL: $*"; echo "--- stdout"; cat "$work/out.txt"; echo "--- stde
 # Starts zel-lobby with the arguments given (in $work/run) and waits for its window.
 start_lobby() {
   rm -rf "$work/run" && mkdir -p "$work/run"
-  (cd "$work/run" && exec "$lobby" --mute --seed 3 --quit-after 30000 "$@" >"$work/out.txt" 2>"$work/err.txt") &
+  (cd "$work/run" && exec "$lobby" ${sound:---mute} --seed 3 --quit-after 30000 "$@" >"$work/out.txt" 2>"$work/err.txt") &
   lobby_pid=$!
   window=
   for _ in $(seq 100); do
@@ -97,9 +98,10 @@ play_table 1
 stop_lobby
 echo "scale 1: ok"
 
-# 2. Scale 2.
-start_lobby --scale 2
+# 2. Scale 2, with sound: without a device, one line says so and no audio library speaks.
+sound=--effects-volume=-3 start_lobby --scale 2
 [ "$WIDTH" = 1600 ] && [ "$HEIGHT" = 930 ] || fail "window $WIDTH x $HEIGHT at scale 2"
+if grep -v -x 'zel-lobby: no sound device: sound off' "$work/err.txt"; then fail "more than one line about sound"; fi
 play_table 2
 stop_lobby
 echo "scale 2: ok"

@@ -89,6 +89,45 @@ TEST_P(SoundTest, VolumeChangeWhilePlayingAppliesToTheNextFrames) {
   EXPECT_NEAR(Left(15), 0.05, 1e-6);
 }
 
+TEST_P(SoundTest, KindVolumesApplyAtTheCardOnTopOfEachSoundsOwn) {
+  const std::string file = WriteMono("dc.wav", 400, 44100, [](int) { return 16384; });  // 0.5
+  auto music = Open(file, true);
+  music->SetKind(SoundKind::kMusic);
+  auto effect = Open(file, true);  // an effect, as every sound starts
+  effect->SetVolume(-6.0);
+  music->Play();
+  effect->Play();
+  const double g6 = std::pow(10.0, -6.0 / 20.0);
+  struct Case {
+    double musicDb, effectDb, expected;
+  };
+  const Case cases[] = {
+      {0, 0, 0.5 + 0.5 * g6}, {-6, 0, 0.5 * g6 + 0.5 * g6}, {0, -100, 0.5},
+      {-100, -100, 0.0},      {12, 0, 0.5 + 0.5 * g6},  // the card never amplifies
+      {NAN, 0, 0.5 * g6},                               // NaN is silence
+  };
+  for (const Case& c : cases) {
+    card_.ClearOutput();
+    card_.SetKindVolume(SoundKind::kMusic, c.musicDb);
+    card_.SetKindVolume(SoundKind::kEffect, c.effectDb);
+    card_.Render(20);
+    EXPECT_NEAR(Left(10), c.expected, 1e-5) << c.musicDb << " " << c.effectDb;
+    EXPECT_NEAR(Right(10), c.expected, 1e-5) << c.musicDb << " " << c.effectDb;
+  }
+  // Ambience was never touched; a kind set after Create applies at once, and a
+  // new Create keeps it.
+  EXPECT_EQ(card_.GetKindVolume(SoundKind::kAmbient), 0.0);
+  card_.SetKindVolume(SoundKind::kMusic, -100);
+  card_.SetKindVolume(SoundKind::kEffect, 0);
+  music->SetKind(SoundKind::kAmbient);
+  EXPECT_TRUE(music->Create(file.c_str(), 2, true));
+  music->Play();
+  card_.ClearOutput();
+  card_.Render(20);
+  EXPECT_EQ(music->GetKind(), SoundKind::kAmbient);
+  EXPECT_NEAR(Left(10), 0.5 + 0.5 * g6, 1e-5);
+}
+
 TEST_P(SoundTest, OneShotPlaysToItsEndThenStopsPlaying) {
   auto sound = Open(WriteMono("ramp.wav", 1000, 44100, Ramp), false);
   EXPECT_FALSE(sound->IsPlaying());  // before Play

@@ -24,9 +24,12 @@ std::vector<Tool> Tools() {
   tools.push_back(
       {"zel-lobby",
        ZEL_LOBBY_TOOL,
-       {"--root", "--game", "--command", "--seed", "--rate", "--mute", "--snapshot-dir", "--quit-after", "--timing"},
-       {"--bogus", "-x", "--game abc", "--game 0", "--game 100", "--game 2.5", "--rate 0", "--rate abc", "--rate 1e400",
-        "--seed -1", "--seed 4294967296", "--quit-after -5", "--root", "--mute=1", "extra"}});
+       {"--root", "--game", "--command", "--seed", "--rate", "--mute", "--scale", "--snapshot-dir", "--music-volume",
+        "--ambient-volume", "--effects-volume", "--quit-after", "--timing"},
+       {"--bogus",   "-x",         "--game abc",   "--game 0",         "--game 100",         "--game 2.5",
+        "--rate 0",  "--rate abc", "--rate 1e400", "--seed -1",        "--seed 4294967296",  "--quit-after -5",
+        "--scale 4", "--scale 0",  "--scale=",     "--music-volume 3", "--ambient-volume x", "--effects-volume -101",
+        "--root",    "--mute=1",   "extra"}});
 #endif
 #ifdef ZEL_SCRIPT_TOOL
   tools.push_back({"zel-script",
@@ -117,6 +120,8 @@ TEST(ToolConventions, ErrorsSayWhatIsWrongWithTheValue) {
       {"--game 100", "zel-lobby: error: --game: '100' is out of range (1 to 99)\n"},
       {"--rate 0", "zel-lobby: error: --rate: '0' is out of range (0.01 to 100)\n"},
       {"--seed -1", "zel-lobby: error: --seed: '-1' is out of range (0 to 4294967295)\n"},
+      {"--scale 4", "zel-lobby: error: --scale: '4' is not one of auto, 1, 1.5, 2, 3\n"},
+      {"--music-volume 3", "zel-lobby: error: --music-volume: '3' is out of range (-100 to 0)\n"},
       {"--bogus", "zel-lobby: error: unknown option '--bogus'\n"},
       {"--root", "zel-lobby: error: --root needs a value (DIR)\n"},
   };
