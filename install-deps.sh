@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xdotool x11-apps
   dpkg-dev file fakeroot
+  nats-server libnats-dev nlohmann-json3-dev openssl
 )
 
 missing=()

@@ -30,3 +30,10 @@ void CZELCtrl::OnJackpotsUpdatedKxComm(const char* jackpotLines) {
   if (jackpotLines == nullptr || *jackpotLines == '\0') return;
   zel::link::ApplyJackpotLines(m_room, jackpotLines);
 }
+
+// The room keeps showing what it last knew; only the marker changes.
+void CZELCtrl::ConnectionChanged(bool connected) {
+  if (m_interaction.reconnecting == !connected) return;
+  m_interaction.reconnecting = !connected;
+  RequestHostRepaint();
+}

@@ -88,6 +88,8 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // --- component events ---------------------------------------------------------
   void TablesUpdated(const char* tableList) override { OnTablesUpdatedKxComm(tableList); }
   void JackpotsUpdated(const char* jackpotLines) override { OnJackpotsUpdatedKxComm(jackpotLines); }
+  // The component lost its server, or is back and resynchronised: the marker.
+  void ConnectionChanged(bool connected) override;
   void OnTablesUpdatedKxComm(const char* tableList);
   void OnJackpotsUpdatedKxComm(const char* jackpotLines);
 

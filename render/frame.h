@@ -27,8 +27,8 @@ using TableAmountsSource = std::function<TableAmounts(std::int32_t tableId)>;
 enum class MeterWindows { Compose, ComposeChanged, AsComposed };
 
 // Dealers and seated characters interleaved by (depth, y), then animations,
-// navigators, jackpot meters, when open, the table dialog, and last the
-// keyboard focus ring.
+// navigators, jackpot meters, when open, the table dialog, the keyboard
+// focus ring, and while the casino's server is away the reconnecting marker.
 void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& state, const TableAmountsSource& amounts,
               MeterWindows windows = MeterWindows::Compose);
 

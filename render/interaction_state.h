@@ -38,6 +38,8 @@ struct InteractionState {
   // Set for 300 ms after a navigation arrow: the pointer is ignored meanwhile.
   bool navLock = false;
   Focus focus;
+  // The casino's server is away: the last state stays, with a marker.
+  bool reconnecting = false;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
   // Frames compare states as a whole: a member added here is compared too.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/connection_marker_draw.h"
 #include "render/draw_list.h"
 #include "render/focus_ring.h"
 #include "render/frame.h"
@@ -66,6 +67,7 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
   DrawFocusRing(viewport, state.focus);
+  if (state.reconnecting) DrawConnectionMarker(viewport);
 }
 
 }  // namespace zel::render

@@ -76,6 +76,13 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
                  "to their amounts and sound fades end at once",
                  options.reducedMotion);
   line.AddSwitch("--timing", "print the first frame's time and the frame rate on stderr at the end", options.timing);
+  line.AddText("--casino", "URL",
+               "show the casino served over NATS at URL (several separated by commas)\n"
+               "instead of the local one; also ZEL_CASINO=SETTINGS_FILE",
+               options.casinoUrl);
+  line.AddText("--casino-name", "NAME", "the casino's bucket (default: zel_demo)", options.casinoName);
+  line.AddText("--casino-creds", "FILE", "the lobby's credentials file", options.casinoCreds);
+  line.AddText("--casino-ca", "FILE", "trust only this CA for the casino's TLS", options.casinoCa);
   line.AddNotes(
       "Keys: Ctrl+Q quits; M switches the sound off and on; S saves a snapshot of the lobby at\n"
       "its own size. Tab, Shift+Tab, the arrows, Enter, Space, Escape and the digits go to the\n"

@@ -26,6 +26,11 @@ struct LobbyOptions {
   std::string lang;            // the texts' language ("de"); "": the environment's
   bool speak = false;          // speak each focus change through speech-dispatcher
   bool reducedMotion = false;  // animations held, meters and fades without motion
+  // The network casino instead of the local one (no URL: the local casino).
+  std::string casinoUrl;
+  std::string casinoName = "zel_demo";
+  std::string casinoCreds;
+  std::string casinoCa;
 };
 
 // Reads argv into `options` (which holds the defaults). Help and version

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,10 +33,12 @@
 #include "host/zel-lobby/video_driver.h"
 #include "include/zel/host_context.h"
 #include "include/zel/lobby_client.h"
+#include "platform/casino_nats/nats_casino.h"
 #include "platform/comm/local_casino.h"
 #include "platform/gy/gy.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
+#include "platform/win/loop_tasks.h"
 #include "platform/win/win.h"
 
 namespace {
@@ -179,6 +182,8 @@ int Main(int argc, char** argv) {
     // The notice in the lobby's own window, modal as the lobby expects: the
     // loop here waits for Enter, Escape, Space or a click (or the window closing).
     services.SetNoticeFallback([&](std::string_view caption, std::string_view text) {
+      // On a driver that shows nothing no one could answer: stderr has the notice already.
+      if (zel::host::VideoDriverIsInvisible()) return;
       presenter.SetOverlay(std::string(caption), std::string(text) + "   [OK: Enter]");
       for (bool waiting = true; waiting;) {
         SDL_Event event;
@@ -212,9 +217,32 @@ int Main(int argc, char** argv) {
       soundCard->SetKindVolume(SoundKind::kEffect, options.effectsVolume);
     }
 
-    auto casino = std::make_shared<zel::comm::LocalCasino>(zel::comm::LocalCasino::Options{options.seed, options.rate});
-    casino->LoadData("data/casino.txt");
-    zel::comm::RegisterLocalCasino(casino);
+    // The network casino (--casino, or the settings file in ZEL_CASINO), else the local one.
+    std::optional<zel::casino::CasinoSettings> network;
+    if (!options.casinoUrl.empty()) {
+      network.emplace();
+      network->servers = zel::casino::SplitServers(options.casinoUrl);
+      network->casino = options.casinoName;
+      network->credsFile = options.casinoCreds;
+      network->tlsCa = options.casinoCa;
+    } else {
+      network = zel::casino::SettingsFromEnvironment();
+    }
+    std::shared_ptr<zel::comm::LocalCasino> casino;
+    if (network) {
+      zel::casino::RegisterNatsCasino(*network);
+      // The component's deliveries wake the loop at once.
+      const Uint32 wakeEvent = SDL_RegisterEvents(1);
+      zel::win::SetLoopWaker([wakeEvent] {
+        SDL_Event wake{};
+        wake.type = wakeEvent;
+        SDL_PushEvent(&wake);
+      });
+    } else {
+      casino = std::make_shared<zel::comm::LocalCasino>(zel::comm::LocalCasino::Options{options.seed, options.rate});
+      casino->LoadData("data/casino.txt");
+      zel::comm::RegisterLocalCasino(casino);
+    }
 
     HostContext context;
     std::memset(&context, 0, sizeof context);
@@ -324,7 +352,8 @@ int Main(int argc, char** argv) {
         } while (SDL_PollEvent(&event));
       }
       const std::uint64_t now = SDL_GetTicks64();
-      casino->Advance(static_cast<std::uint32_t>(now));
+      if (casino) casino->Advance(static_cast<std::uint32_t>(now));
+      zel::win::RunLoopTasks();
       services.RunDueTimers();
       if (pending.gameNo >= 0) {
         // The host "starts" the game: the lobby rests meanwhile.
@@ -357,6 +386,7 @@ int Main(int argc, char** argv) {
     if (firstRoomMissing) exitStatus = 1;
     lobby.Reset();
     zel::comm::UnregisterComponentClass(zel::comm::kCommClassId);
+    zel::win::SetLoopWaker({});
     viewport->SetPresenter(nullptr);
     viewport.reset();
     soundCard.reset();

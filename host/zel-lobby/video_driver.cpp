@@ -26,10 +26,11 @@ void ChooseVideoDrivers() {
   }
 }
 
-bool VideoDriverShowsWindows() {
-  if (Set("SDL_VIDEODRIVER")) return true;
+bool VideoDriverIsInvisible() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
+
+bool VideoDriverShowsWindows() { return Set("SDL_VIDEODRIVER") || !VideoDriverIsInvisible(); }
 
 }  // namespace zel::host

@@ -17,5 +17,8 @@ bool DisplayLooksUsable();
 void ChooseVideoDrivers();
 // After SDL_Init: the chosen driver shows windows, or was asked for by name.
 bool VideoDriverShowsWindows();
+// After SDL_Init: the driver draws into memory only (asked for by name), so
+// nobody can see a window or answer what it shows.
+bool VideoDriverIsInvisible();
 
 }  // namespace zel::host

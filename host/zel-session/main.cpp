@@ -17,6 +17,7 @@
 
 #include "host/common/guarded_main.h"
 #include "host/common/tool_args.h"
+#include "host/zel-session/network_casino.h"
 #include "host/zel-session/session.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
@@ -33,6 +34,20 @@ int Main(int argc, char** argv) {
                                "Lines on stdout.");
   line.AddText("--root", "DIR",
                "run the lobby in DIR, where it finds scripts\\room.dsc\n(default: the current directory)", root);
+  zel::casino::CasinoSettings casino;
+  std::string casinoUrl;
+  line.AddText("--casino", "URL",
+               "the lobby's component is the casino served over NATS at URL (several\n"
+               "separated by commas) instead of the fixed-answer one",
+               casinoUrl);
+  line.Add({"--casino-name", "NAME", "the casino's bucket (default: zel_demo)", [&casino](const char* value) {
+              if (!zel::casino::ValidCasinoName(value))
+                return "'" + std::string(value) + "' is not a bucket name (A-Z a-z 0-9 _ -)";
+              casino.casino = value;
+              return std::string();
+            }});
+  line.AddText("--casino-creds", "FILE", "the lobby's credentials file", casino.credsFile);
+  line.AddText("--casino-ca", "FILE", "trust only this CA for the casino's TLS", casino.tlsCa);
   line.AddNotes(
       "SESSION and relative snapshot paths are taken from the directory the runner was started in.\n"
       "Status: 0 when the session ran to its end, 2 for a bad line (named on stderr).");
@@ -40,6 +55,8 @@ int Main(int argc, char** argv) {
   if (!parsed.run) return parsed.status;
   if (parsed.operands.size() != 1) return line.UsageError("expected one SESSION file");
   const std::string sessionPath = parsed.operands[0];
+  casino.servers = zel::casino::SplitServers(casinoUrl);
+  if (!casino.servers.empty()) zel::session::UseNetworkCasino(casino);
 
   errno = 0;
   std::ifstream file(sessionPath, std::ios::binary);

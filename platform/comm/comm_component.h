@@ -20,6 +20,10 @@ class CommEvents {
   virtual ~CommEvents() = default;
   virtual void TablesUpdated(const char* tableList) = 0;
   virtual void JackpotsUpdated(const char* jackpotLines) = 0;
+  // Beyond the two events above: a networked component lost its server
+  // (false) or is connected and resynchronised again (true). Components that
+  // need no network never call it.
+  virtual void ConnectionChanged(bool connected) {}
 };
 
 class CommComponent {
@@ -36,11 +40,16 @@ class CommComponent {
 };
 
 // Components are created by class identifier, as the host's component model
-// does it. The host (or a test) registers the factories it offers.
+// does it. The host (or a test) registers the factories it offers; a class
+// nobody registered is looked up in the component registry, whose library
+// then registers it through its exported kRegisterClassesSymbol function
+// (`int ()`, nonzero when it registered something).
 using CommFactory = std::function<std::unique_ptr<CommComponent>()>;
 void RegisterComponentClass(std::string_view classId, CommFactory factory);
 void UnregisterComponentClass(std::string_view classId);
 std::unique_ptr<CommComponent> CreateComponent(std::string_view classId);
+
+inline constexpr const char* kRegisterClassesSymbol = "ZelRegisterCommClasses";
 
 // The class identifier the lobby asks for.
 inline constexpr std::string_view kCommClassId = "{5A4C0B7E-3C1D-4E59-9A2F-6B8D1C0E4A71}";

@@ -114,6 +114,16 @@ bool LocalCasino::LoadDataText(std::string_view text) {
                ParseAmount(words[3], c)) {
       jackpots_.push_back({a, b, c});
       ok = true;
+    } else if (words[0] == "seat" && words.size() == 5 && ParseNumber(words[1], a) && ParseNumber(words[2], b) &&
+               ParseNumber(words[4], c) && c >= 1 && words[3].size() < 64 && tables_.contains(a) && b >= 1 &&
+               b <= tables_[a].seats) {
+      // A user seated at start; the name joins the players the casino seats.
+      auto known = std::find(players_.begin(), players_.end(), words[3]);
+      if (known == players_.end()) known = players_.insert(players_.end(), std::string(words[3]));
+      Table& table = tables_[a];
+      table.players[static_cast<std::size_t>(b - 1)] = static_cast<std::int32_t>(known - players_.begin()) + 1;
+      table.looks[static_cast<std::size_t>(b - 1)] = c;
+      ok = true;
     }
     if (!ok) {
       zel::log::Write(zel::log::Level::Warning,
@@ -190,6 +200,36 @@ int LocalCasino::SeatedCount(std::int32_t tableId) const {
   if (it == tables_.end()) return 0;
   return static_cast<int>(
       std::count_if(it->second.players.begin(), it->second.players.end(), [](std::int32_t p) { return p != 0; }));
+}
+
+std::vector<std::int32_t> LocalCasino::TableIds() const {
+  std::vector<std::int32_t> ids;
+  for (const auto& [id, table] : tables_) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+std::optional<LocalCasino::TableView> LocalCasino::ViewTable(std::int32_t id) {
+  auto it = tables_.find(id);
+  if (it == tables_.end()) return std::nullopt;
+  const Table& table = it->second;
+  TableView view{table.id, table.seats, table.first, table.second, table.subtype, {}};
+  // The second amount exactly as the info line gives it (third field).
+  const std::string info = TableInfo(std::to_string(id));
+  const auto words = Words(info);
+  if (words.size() >= 3) ParseNumber(words[2], view.second);
+  for (std::size_t seat = 0; seat < table.players.size(); ++seat) {
+    if (table.players[seat] == 0) continue;
+    view.seated.push_back(
+        {static_cast<int>(seat + 1), table.looks[seat], players_[static_cast<std::size_t>(table.players[seat] - 1)]});
+  }
+  return view;
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> LocalCasino::Jackpots() const {
+  std::vector<std::pair<std::int32_t, std::int32_t>> out;
+  for (const Jackpot& jackpot : jackpots_) out.emplace_back(jackpot.id, jackpot.amount);
+  return out;
 }
 
 std::int32_t LocalCasino::JackpotAmount(std::int32_t id) const {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ class LocalCasino {
   //   table ID SEATS FIRST SECOND [SUBTYPE]   stakes in hundredths
   //   player NAME                             a name to seat
   //   jackpot ID BASE START                   amounts in the meters' unit
+  //   seat TABLE SEAT NAME CHARACTER          NAME seated at start (after its table line)
   // False (state unchanged) when the file cannot be read (an error through the
   // log sink); malformed lines are skipped with a warning through the log sink.
   bool LoadData(std::string_view path);
@@ -55,6 +57,25 @@ class LocalCasino {
   std::string Users(std::string_view tableList);
   void NotifyLobbyState(const char* commandText, int state);
   void SetEvents(CommEvents* events) { events_ = events; }
+
+  // What a feed publishes: every table of the data file, one table as the
+  // lobby would see it, and the jackpots.
+  struct SeatView {
+    int seat = 0;  // 1-based
+    std::int32_t character = 0;
+    std::string name;
+  };
+  struct TableView {
+    std::int32_t id = 0;
+    int seats = 0;
+    std::int32_t first = 0;
+    std::int32_t second = 0;  // as TableInfo gives it
+    std::int32_t subtype = 0;
+    std::vector<SeatView> seated;
+  };
+  std::vector<std::int32_t> TableIds() const;
+  std::optional<TableView> ViewTable(std::int32_t id);
+  std::vector<std::pair<std::int32_t, std::int32_t>> Jackpots() const;  // (id, amount)
 
   // For tests and traces.
   std::int32_t JackpotAmount(std::int32_t id) const;

@@ -156,6 +156,17 @@ TEST(ToolConventions, LobbyWithoutADisplayExitsAtOnceNamingTheHeadlessRunner) {
   EXPECT_TRUE(StartsWith(dead.err, "zel-lobby: error: no display")) << dead.err;
   EXPECT_TRUE(Has(dead.err, "zel-session")) << dead.err;
 }
+
+TEST(ToolConventions, LobbyOnAnInvisibleDriverDoesNotWaitForAnAnswerToTheNotice) {
+  TempDir dir;
+  WriteFile("lsan.supp", "leak:libdbus\nleak:libX11\nleak:libxcb\nleak:libSDL2\n");
+  const std::string lsan = "LSAN_OPTIONS=suppressions=" + dir.Path() + "/lsan.supp ";
+  // The driver asked for by name shows nothing, so no key can ever answer the notice.
+  const ToolRun run = RunTool(ZEL_LOBBY_TOOL, "--mute --root " + dir.Path(),
+                              "timeout 60 env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy " + lsan);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(Has(run.err, "zel-lobby: error: cannot read scripts/room.dsc in " + dir.Path())) << run.err;
+}
 #endif
 
 }  // namespace

@@ -1,0 +1,267 @@
+// One feed writing TABLES tables at RATE changes per second and LOBBIES lobby
+// components watching WATCH tables each, on a nats-server of its own:
+//
+//   casino_bench [--lobbies 200] [--tables 1000] [--watch 40] [--rate 50] [--seconds 30] [--idle 10]
+//
+// Latency: from the feed's write (its clock time travels in the seated user's
+// name) to the lobby's thread reading the table in its TablesUpdated. All
+// lobbies share this process's one loop thread, which drains their posted
+// deliveries as a host's loop would. CPU and memory per lobby: the process's
+// use while idle (no writes) and while the feed runs, less the feed's thread,
+// divided by the lobbies; memory is resident-set growth when making them.
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/casino_nats/casino_feed.h"
+#include "platform/casino_nats/nats_casino.h"
+#include "platform/win/loop_tasks.h"
+#include "tests/casino_nats/nats_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+double ChildCpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::vector<std::string> fields;
+  std::size_t i = close + 2;
+  while (i < text.size()) {
+    const std::size_t space = text.find(' ', i);
+    fields.push_back(text.substr(i, space - i));
+    if (space == std::string::npos) break;
+    i = space + 1;
+  }
+  if (fields.size() < 13) return 0;
+  return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / sysconf(_SC_CLK_TCK);
+}
+
+class Lobby final : public zel::comm::CommEvents {
+ public:
+  Lobby(const zel::casino::CasinoSettings& settings, std::vector<long long>& latencies, std::atomic<bool>& measuring)
+      : component_(settings), latencies_(latencies), measuring_(measuring) {
+    component_.SetEvents(this);
+  }
+  ~Lobby() override { component_.SetEvents(nullptr); }
+  void Register(const std::string& list) { component_.RegisterTables(list.c_str()); }
+  zel::casino::NatsCasino& Component() { return component_; }
+
+  void TablesUpdated(const char* tableList) override {
+    // As the lobby does: it asks who sits at the changed tables.
+    char* users = component_.GetUsers(tableList);
+    const long long now = NowNs();
+    if (measuring_) {
+      for (const char* p = std::strstr(users, "\tt"); p != nullptr; p = std::strstr(p + 2, "\tt")) {
+        const long long sent = std::atoll(p + 2);
+        if (sent > 0) latencies_.push_back(now - sent);
+      }
+    }
+    zel::comm::FreeText(users);
+  }
+  void JackpotsUpdated(const char*) override {}
+
+ private:
+  zel::casino::NatsCasino component_;
+  std::vector<long long>& latencies_;
+  std::atomic<bool>& measuring_;
+};
+
+double Percentile(std::vector<long long> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+  return static_cast<double>(values[index]) / 1e6;
+}
+
+// The loop sleeps until a delivery is posted, as a host's event loop does.
+std::mutex loopMutex;
+std::condition_variable loopWake;
+bool loopPosted = false;
+
+// Drains the lobbies' deliveries for `seconds`, as the lobby's loop would.
+void RunLoop(double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) {
+    {
+      std::unique_lock lock(loopMutex);
+      loopWake.wait_until(lock, end, [] { return loopPosted; });
+      loopPosted = false;
+    }
+    zel::win::RunLoopTasks();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int lobbies = 200, tables = 1000, watch = 40, rate = 50;
+  double seconds = 30, idle = 10;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    const double v = std::atof(argv[i + 1]);
+    if (arg == "--lobbies") lobbies = static_cast<int>(v);
+    else if (arg == "--tables") tables = static_cast<int>(v);
+    else if (arg == "--watch") watch = static_cast<int>(v);
+    else if (arg == "--rate") rate = static_cast<int>(v);
+    else if (arg == "--seconds") seconds = v;
+    else if (arg == "--idle") idle = v;
+    else {
+      std::fprintf(stderr, "casino_bench: unknown option %s\n", arg.c_str());
+      return 2;
+    }
+  }
+
+  zel::win::SetLoopWaker([] {
+    std::lock_guard lock(loopMutex);
+    loopPosted = true;
+    loopWake.notify_one();
+  });
+  zel::testing::TempDir dir;
+  zel::testing::NatsServer server(dir.Path());
+  if (!server.Start()) {
+    std::fprintf(stderr, "casino_bench: nats-server did not start (%s)\n", server.LogPath().c_str());
+    return 1;
+  }
+  zel::casino::CasinoSettings settings;
+  settings.servers = {server.Url()};
+  std::string error;
+  auto feed = zel::casino::FeedWriter::Open(settings, 1, &error);
+  if (!feed) {
+    std::fprintf(stderr, "casino_bench: %s\n", error.c_str());
+    return 1;
+  }
+  std::mt19937 random(7);
+  const auto tableValue = [&](int id, long long stamp) {
+    zel::casino::TableValue value;
+    value.table = id;
+    value.seats = 7;
+    value.stakes = 500;
+    value.second = 50000;
+    value.users = {
+        {1 + static_cast<int>(random() % 7), 1 + static_cast<int>(random() % 8), "t" + std::to_string(stamp)}};
+    return value;
+  };
+  for (int id = 1; id <= tables; ++id) feed->PutTable(tableValue(id, 0));
+
+  std::vector<long long> latencies;
+  std::atomic<bool> measuring{false};
+  const long rssBefore = ResidentKb();
+  std::vector<std::unique_ptr<Lobby>> all;
+  for (int n = 0; n < lobbies; ++n) {
+    auto lobby = std::make_unique<Lobby>(settings, latencies, measuring);
+    std::string list;
+    std::vector<int> ids(static_cast<std::size_t>(tables));
+    for (int k = 0; k < tables; ++k) ids[static_cast<std::size_t>(k)] = k + 1;
+    std::shuffle(ids.begin(), ids.end(), random);
+    for (int k = 0; k < watch && k < tables; ++k)
+      list += (k ? "\t" : "") + std::to_string(ids[static_cast<std::size_t>(k)]);
+    lobby->Register(list);
+    all.push_back(std::move(lobby));
+  }
+  // Every lobby has its tables before anything is measured.
+  for (auto& lobby : all) lobby->Component().RequestSync();
+  const auto syncDeadline = Clock::now() + std::chrono::seconds(120);
+  for (bool synced = false; !synced && Clock::now() < syncDeadline;) {
+    RunLoop(0.05);
+    synced = std::all_of(all.begin(), all.end(), [](auto& l) { return l->Component().Synced(); });
+  }
+  const long rssAfter = ResidentKb();
+
+  // Idle: connected lobbies, no changes.
+  double cpu0 = ProcessCpuSeconds();
+  double server0 = ChildCpuSeconds(server.Pid());
+  RunLoop(idle);
+  const double idleCpu = (ProcessCpuSeconds() - cpu0) / idle;
+  const double idleServer = (ChildCpuSeconds(server.Pid()) - server0) / idle;
+
+  // Active: the feed writes RATE changes per second on its own thread.
+  std::atomic<bool> feeding{true};
+  std::atomic<long> writes{0};
+  double feedThreadCpu = 0;
+  measuring = true;
+  cpu0 = ProcessCpuSeconds();
+  server0 = ChildCpuSeconds(server.Pid());
+  std::thread feeder([&] {
+    const double start = ThreadCpuSeconds();
+    std::mt19937 pick(11);
+    auto next = Clock::now();
+    while (feeding) {
+      next += std::chrono::microseconds(1'000'000 / rate);
+      std::this_thread::sleep_until(next);
+      const int id = 1 + static_cast<int>(pick() % static_cast<unsigned>(tables));
+      zel::casino::TableValue value;
+      value.table = id;
+      value.seats = 7;
+      value.stakes = 500;
+      value.second = 50000;
+      value.users = {
+          {1 + static_cast<int>(pick() % 7), 1 + static_cast<int>(pick() % 8), "t" + std::to_string(NowNs())}};
+      feed->PutTable(value);
+      ++writes;
+    }
+    feedThreadCpu = ThreadCpuSeconds() - start;
+  });
+  RunLoop(seconds);
+  feeding = false;
+  feeder.join();
+  RunLoop(0.5);
+  measuring = false;
+  const double activeCpu = (ProcessCpuSeconds() - cpu0 - feedThreadCpu) / (seconds + 0.5);
+  const double activeServer = (ChildCpuSeconds(server.Pid()) - server0) / (seconds + 0.5);
+
+  std::printf("lobbies %d, tables %d, watched per lobby %d, feed %d changes/s for %.0f s (%ld written)\n", lobbies,
+              tables, watch, rate, seconds, writes.load());
+  std::printf(
+      "latency write -> TablesUpdated on the lobby thread: %zu deliveries, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+      latencies.size(), Percentile(latencies, 0.5), Percentile(latencies, 0.99), Percentile(latencies, 1.0));
+  std::printf("CPU per lobby: idle %.4f %% of a core, active %.4f %% (the process: idle %.2f %%, active %.2f %%)\n",
+              100 * idleCpu / lobbies, 100 * activeCpu / lobbies, 100 * idleCpu, 100 * activeCpu);
+  std::printf("nats-server CPU: idle %.2f %%, active %.2f %% of a core\n", 100 * idleServer, 100 * activeServer);
+  std::printf("memory per lobby: %.1f KB resident (%ld KB for all)\n",
+              static_cast<double>(rssAfter - rssBefore) / lobbies, rssAfter - rssBefore);
+  all.clear();
+  zel::win::SetLoopWaker({});
+  return 0;
+}

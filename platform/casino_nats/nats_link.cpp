@@ -1,0 +1,176 @@
+#include "platform/casino_nats/nats_link.h"
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace zel::casino {
+
+std::string StreamName(std::string_view casino) { return "KV_" + std::string(casino); }
+std::string KeySubject(std::string_view casino, std::string_view key) {
+  return "$KV." + std::string(casino) + "." + std::string(key);
+}
+std::string ChangeSubject(std::string_view casino, std::string_view key) {
+  return ChangePrefix(casino) + std::string(key);
+}
+std::string ChangePrefix(std::string_view casino) { return "zel.casino." + std::string(casino) + "."; }
+
+std::string NatsError(std::string_view what, natsStatus status) {
+  std::string text = std::string(what) + ": " + natsStatus_GetText(status);
+  natsStatus last = NATS_OK;
+  const char* detail = nats_GetLastError(&last);
+  if (detail != nullptr && *detail != '\0' && text.find(detail) == std::string::npos)
+    text += std::string(" (") + detail + ")";
+  return text;
+}
+
+// Lives until the library reports the connection closed, so a callback that
+// runs late never sees freed memory; the owner detaches the handlers first.
+struct NatsLink::Callbacks {
+  std::mutex mutex;
+  ConnectionEvents events;
+  void Run(std::function<void()> ConnectionEvents::*which) {
+    std::function<void()> handler;
+    {
+      std::lock_guard lock(mutex);
+      handler = events.*which;
+    }
+    if (handler) handler();
+  }
+};
+
+namespace {
+
+void OnDisconnected(natsConnection*, void* closure) {
+  static_cast<NatsLink::Callbacks*>(closure)->Run(&ConnectionEvents::disconnected);
+}
+void OnReconnected(natsConnection*, void* closure) {
+  static_cast<NatsLink::Callbacks*>(closure)->Run(&ConnectionEvents::reconnected);
+}
+void OnClosed(natsConnection*, void* closure) { delete static_cast<NatsLink::Callbacks*>(closure); }
+
+struct OptionsHolder {
+  natsOptions* options = nullptr;
+  ~OptionsHolder() { natsOptions_Destroy(options); }
+};
+
+}  // namespace
+
+std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, ConnectionEvents events,
+                                            std::string* error) {
+  const auto fail = [&](std::string text) -> std::unique_ptr<NatsLink> {
+    if (error) *error = std::move(text);
+    return nullptr;
+  };
+  if (settings.servers.empty()) return fail("no casino server given");
+  OptionsHolder holder;
+  natsStatus s = natsOptions_Create(&holder.options);
+  if (s != NATS_OK) return fail(NatsError("cannot make connection options", s));
+  natsOptions* o = holder.options;
+  std::vector<const char*> urls;
+  for (const auto& url : settings.servers) urls.push_back(url.c_str());
+  s = natsOptions_SetServers(o, urls.data(), static_cast<int>(urls.size()));
+  if (s == NATS_OK) s = natsOptions_SetTimeout(o, 2000);
+  if (s == NATS_OK) s = natsOptions_SetMaxReconnect(o, -1);
+  if (s == NATS_OK) s = natsOptions_SetReconnectWait(o, 250);
+  // Messages of every subscription share the library's few delivery threads
+  // instead of one thread each.
+  if (s == NATS_OK) s = natsOptions_UseGlobalMessageDelivery(o, true);
+  if (s != NATS_OK) return fail(NatsError("cannot set connection options", s));
+  if (!settings.tlsCa.empty()) {
+    s = natsOptions_SetSecure(o, true);
+    if (s == NATS_OK) s = natsOptions_LoadCATrustedCertificates(o, settings.tlsCa.c_str());
+    if (s != NATS_OK) return fail(NatsError("cannot use the CA file " + settings.tlsCa, s));
+  }
+  if (!settings.credsFile.empty()) {
+    std::ifstream file(settings.credsFile);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) return fail("cannot read the credentials file " + settings.credsFile);
+    if (text.str().find("BEGIN NATS USER JWT") != std::string::npos) {
+      s = natsOptions_SetUserCredentialsFromFiles(o, settings.credsFile.c_str(), nullptr);
+    } else {
+      // "user = NAME" and "password = SECRET" lines.
+      std::string error;
+      auto read = ReadSettingsFile(settings.credsFile, &error, /*needServer=*/false);
+      if (!read || read->user.empty()) return fail("the credentials file " + settings.credsFile + " names no user");
+      s = natsOptions_SetUserInfo(o, read->user.c_str(), read->password.c_str());
+    }
+    if (s != NATS_OK) return fail(NatsError("cannot use the credentials file " + settings.credsFile, s));
+  } else if (!settings.user.empty()) {
+    s = natsOptions_SetUserInfo(o, settings.user.c_str(), settings.password.c_str());
+    if (s != NATS_OK) return fail(NatsError("cannot set the user", s));
+  }
+  auto* callbacks = new Callbacks;
+  callbacks->events = std::move(events);
+  natsOptions_SetDisconnectedCB(o, &OnDisconnected, callbacks);
+  natsOptions_SetReconnectedCB(o, &OnReconnected, callbacks);
+  natsOptions_SetClosedCB(o, &OnClosed, callbacks);
+
+  std::unique_ptr<NatsLink> link(new NatsLink);
+  s = natsConnection_Connect(&link->connection_, o);
+  if (s != NATS_OK) {
+    delete callbacks;  // no connection, so no closed callback
+    link->connection_ = nullptr;
+    std::string servers;
+    for (const auto& url : settings.servers) servers += (servers.empty() ? "" : ",") + url;
+    return fail(NatsError("cannot connect to " + servers, s));
+  }
+  link->callbacks_ = callbacks;
+  jsOptions jsOpts;
+  jsOptions_Init(&jsOpts);
+  // A request the server cannot answer (JetStream not ready, a server down)
+  // fails soon and is tried again by the caller.
+  jsOpts.Wait = 1000;
+  s = natsConnection_JetStream(&link->js_, link->connection_, &jsOpts);
+  if (s != NATS_OK) return fail(NatsError("no JetStream context", s));
+  return link;
+}
+
+NatsLink::~NatsLink() {
+  if (callbacks_ != nullptr) {
+    std::lock_guard lock(callbacks_->mutex);
+    callbacks_->events = {};
+  }
+  jsCtx_Destroy(js_);
+  if (connection_ != nullptr) {
+    natsConnection_Close(connection_);
+    natsConnection_Destroy(connection_);
+  }
+}
+
+bool NatsLink::Connected() const {
+  return connection_ != nullptr && natsConnection_Status(connection_) == NATS_CONN_STATUS_CONNECTED;
+}
+
+kvStore* OpenBucket(jsCtx* js, std::string_view casino, bool create, int replicas, std::string* error) {
+  const std::string bucket(casino);
+  kvStore* kv = nullptr;
+  natsStatus s = js_KeyValue(&kv, js, bucket.c_str());
+  if (s == NATS_OK) return kv;
+  if (!create) {
+    if (error) *error = NatsError("cannot open the casino bucket " + bucket, s);
+    return nullptr;
+  }
+  kvConfig config;
+  kvConfig_Init(&config);
+  config.Bucket = bucket.c_str();
+  config.History = 1;
+  config.Replicas = replicas < 1 ? 1 : replicas;
+  jsRePublish republish;
+  jsRePublish_Init(&republish);
+  const std::string source = KeySubject(casino, ">");
+  const std::string destination = ChangePrefix(casino) + ">";
+  republish.Source = source.c_str();
+  republish.Destination = destination.c_str();
+  config.RePublish = &republish;
+  s = js_CreateKeyValue(&kv, js, &config);
+  if (s != NATS_OK) {
+    if (error) *error = NatsError("cannot create the casino bucket " + bucket, s);
+    return nullptr;
+  }
+  return kv;
+}
+
+}  // namespace zel::casino

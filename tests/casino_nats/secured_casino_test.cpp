@@ -1,0 +1,111 @@
+// A casino as zel-casino server-config sets it up: TLS, a feed user that may
+// write the bucket and a lobby user that may only read it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+
+#include "platform/casino_nats/casino_feed.h"
+#include "platform/log/log.h"
+#include "tests/casino_nats/lobby_probe.h"
+#include "tests/casino_nats/nats_server.h"
+
+namespace zel::testing {
+namespace {
+
+struct LogLines {
+  LogLines() { zel::log::SetSink(&Sink, this); }
+  ~LogLines() { zel::log::SetSink(nullptr, nullptr); }
+  static void Sink(zel::log::Level, std::string_view text, void* user) noexcept {
+    auto* self = static_cast<LogLines*>(user);
+    std::lock_guard lock(self->mutex);
+    self->text += std::string(text) + "\n";
+  }
+  std::string Text() {
+    std::lock_guard lock(mutex);
+    return text;
+  }
+  std::mutex mutex;
+  std::string text;
+};
+
+zel::casino::CasinoSettings Settings(const std::string& path) {
+  std::string error;
+  auto settings = zel::casino::ReadSettingsFile(path, &error);
+  EXPECT_TRUE(settings) << error;
+  return settings.value_or(zel::casino::CasinoSettings{});
+}
+
+class SecuredCasino : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port = FreePort();
+    std::string out;
+    ASSERT_EQ(RunCommand(std::string(ZEL_CASINO_BIN) + " server-config --casino zel_demo --host 127.0.0.1 --port " +
+                             std::to_string(port) + " --out " + dir.Path() + "/conf",
+                         &out),
+              0)
+        << out;
+    server = std::make_unique<NatsServer>(dir.Path(),
+                                          std::vector<std::string>{"-c", dir.Path() + "/conf/nats-server.conf"}, port);
+    ASSERT_TRUE(server->Start()) << "see " << server->LogPath();
+  }
+  TempDir dir;
+  int port = 0;
+  std::unique_ptr<NatsServer> server;
+};
+
+TEST_F(SecuredCasino, TheLobbyUserReadsButCannotWrite) {
+  const auto feedSettings = Settings(dir.Path() + "/conf/feed.settings");
+  const auto lobbySettings = Settings(dir.Path() + "/conf/lobby.settings");
+  std::string error;
+  auto feed = zel::casino::FeedWriter::Open(feedSettings, 1, &error);
+  ASSERT_TRUE(feed) << error;
+  zel::casino::TableValue table;
+  table.table = 1;
+  table.seats = 4;
+  table.users = {{2, 3, "Ace"}};
+  ASSERT_TRUE(feed->PutTable(table, &error)) << error;
+
+  // The lobby's credentials open the bucket but the server refuses their puts.
+  LogLines log;
+  auto intruder = zel::casino::FeedWriter::Open(lobbySettings, 1, &error);
+  ASSERT_TRUE(intruder) << error;
+  zel::casino::TableValue forged = table;
+  forged.users = {{1, 1, "Mallory"}};
+  EXPECT_FALSE(intruder->PutTable(forged, &error));
+  EXPECT_FALSE(intruder->PutRaw("jackpot.1", R"({"version":1,"casino":"zel_demo","jackpot":1,"amount":1})"));
+
+  LobbyProbe lobby(lobbySettings);
+  lobby.component->RegisterTables("1");
+  ASSERT_TRUE(SyncAll({&lobby}, 5000)) << log.Text();
+  EXPECT_EQ(lobby.Users("1"), "1\t2\tP\tAce\t3\n") << "nothing changed";
+  EXPECT_EQ(lobby.component->JackpotLines(), "");
+  EXPECT_TRUE(lobby.connection.empty()) << "connected all along";
+}
+
+TEST_F(SecuredCasino, AWrongCaFailsTheHandshakeWithAClearErrorAndTheLobbyRunsOn) {
+  std::string out;
+  ASSERT_EQ(
+      RunCommand(std::string(ZEL_CASINO_BIN) + " server-config --casino zel_demo --out " + dir.Path() + "/other", &out),
+      0)
+      << out;
+  auto settings = Settings(dir.Path() + "/conf/lobby.settings");
+  settings.tlsCa = dir.Path() + "/other/ca.pem";
+  LogLines log;
+  LobbyProbe lobby(settings);
+  lobby.component->RegisterTables("1");
+  ASSERT_TRUE(PumpUntil([&] { return !lobby.connection.empty(); }, 10000));
+  EXPECT_EQ(lobby.connection, std::vector<bool>{false});
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("cannot connect to tls://localhost:" + std::to_string(port)), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("SSL|certificate", std::regex::icase))) << text;
+  // Still answering, from an empty cache.
+  EXPECT_EQ(lobby.Users("1"), "");
+  EXPECT_EQ(lobby.Info("1"), "");
+}
+
+}  // namespace
+}  // namespace zel::testing
