@@ -10,6 +10,7 @@ packages=(
   fonts-wqy-zenhei libspeechd-dev
   libsdl2-dev
   libx11-dev
+  libsndfile1-dev libsamplerate0-dev imagemagick sox
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xdotool x11-apps

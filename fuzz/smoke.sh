@@ -55,7 +55,9 @@ for name in "${fuzzers[@]}"; do
   scratch=$(mktemp -d)
   # A fixed seed makes the run repeatable: CI explores the inputs a developer's
   # run explored (ZEL_FUZZ_SEED=0 lets libFuzzer pick one).
-  if ! TMPDIR=$scratch "$fuzzer" -seed="${ZEL_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
+  # Leaks known in the system's libraries (fuzz/lsan_suppressions.txt) are not findings.
+  if ! TMPDIR=$scratch LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+       "$fuzzer" -seed="${ZEL_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
        -timeout="${ZEL_FUZZ_TIMEOUT:-5}" \
        -artifact_prefix="$build/$name-" "$work" >"$build/$name.log" 2>&1; then
     echo "fuzz smoke: $name found a problem; see $build/$name.log (input saved as $build/$name-*)"

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(f);
 
   const bool loop = size > 0 && (data[size - 1] & 1) != 0;
-  CMemorySoundCard card(22050);
+  CMemorySoundCard card(size > 0 && (data[size - 1] & 2) != 0 ? 22051 : 22050);
   {
     CStaticSound whole(&card);
     CMixerSound streamed(&card);

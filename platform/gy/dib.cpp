@@ -1,6 +1,9 @@
-// Pictures read from files: BMP (1, 4, 8, 24 and 32 bits per pixel) decoded
+// Pictures read from files: BMP (1, 4 and 8 bits with palettes, plain or
+// run-length coded; 16, 24 and 32 bits, with channel masks or without; every
+// header from the OS/2 one to version 5; rows top-down or bottom-up) decoded
 // here after checking every header field against the file's real size, and
-// PNG decoded by libpng. A picture that fails to load stays empty.
+// PNG decoded by libpng. A picture that fails to load stays empty, and why
+// goes to the log sink with the file's name.
 #include <png.h>
 
 #include <cstring>
@@ -9,6 +12,7 @@
 #include "platform/files/files.h"
 #include "platform/gy/gy.h"
 #include "platform/gy/gy_internal.h"
+#include "platform/log/log.h"
 
 using zel::gy::kMaxSide;
 
@@ -43,33 +47,94 @@ std::int32_t I32(const unsigned char* p) {
   return v;
 }
 
-// Extracts one channel described by a bit mask and scales it to 0..255.
+// Extracts one channel described by a bit mask and widens it to 0..255 by
+// repeating its bits (5-bit 31 reads 255, 16 reads 132); wider channels keep
+// their top eight bits.
 struct Channel {
   std::uint32_t mask = 0;
   int shift = 0;
-  std::uint32_t max = 0;
+  int bits = 0;
   explicit Channel(std::uint32_t m) : mask(m) {
     if (mask == 0) return;
     while (((mask >> shift) & 1u) == 0) ++shift;
-    max = mask >> shift;
+    const std::uint32_t max = mask >> shift;
+    while (bits < 32 && (max >> bits) != 0) ++bits;
   }
   std::uint32_t Get(std::uint32_t value, std::uint32_t otherwise) const {
     if (mask == 0) return otherwise;
-    const std::uint64_t v = (value & mask) >> shift;
-    return static_cast<std::uint32_t>((v * 255 + max / 2) / max);
+    const std::uint32_t v = (value & mask) >> shift;
+    if (bits >= 8) return v >> (bits - 8);
+    std::uint32_t widened = 0;
+    int filled = 0;
+    while (filled < 8) {
+      widened = widened << bits | v;
+      filled += bits;
+    }
+    return widened >> (filled - 8);
   }
 };
 
-bool DecodeBmp(const unsigned char* data, std::size_t size, Decoded& out) {
-  if (size < 26 || data[0] != 'B' || data[1] != 'M') return false;
+constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
+
+// Run-length coded rows (bottom row first) into palette indices, one byte per
+// pixel. Pixels the codes skip (a delta, an early end of line or of the
+// picture) are marked kSkipped and read transparent, as the system draws them.
+// Runs may reach into the row's padding to 32 bits (some encoders code the
+// padding as pixels); those pixels are dropped, anything further is refused.
+constexpr std::uint16_t kSkipped = 0x100;
+const char* DecodeRle(const unsigned char* p, std::size_t size, int bpp, int width, int height,
+                      std::vector<std::uint16_t>& indices) {
+  indices.assign(static_cast<std::size_t>(width) * height, kSkipped);
+  const int rowLimit = static_cast<int>((static_cast<std::int64_t>(width) * bpp + 31) / 32 * 32 / bpp);
+  int x = 0, y = 0;  // y counts from the bottom row
+  std::size_t i = 0;
+  auto put = [&](unsigned index) {
+    if (x < width) indices[static_cast<std::size_t>(height - 1 - y) * width + x] = static_cast<std::uint16_t>(index);
+    ++x;
+  };
+  while (y < height) {
+    if (i + 2 > size) return "run-length data ends early";
+    const int count = p[i], value = p[i + 1];
+    i += 2;
+    if (count > 0) {  // a run of one index (RLE4: two alternating ones)
+      if (count > rowLimit - x) return "run-length run past the end of a row";
+      for (int k = 0; k < count; ++k) put(bpp == 8 ? value : (k & 1) ? value & 0xF : value >> 4);
+    } else if (value == 0) {  // end of line
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of picture
+      break;
+    } else if (value == 2) {  // delta: right and up
+      if (i + 2 > size) return "run-length data ends early";
+      const int dx = p[i], dy = p[i + 1];
+      i += 2;
+      if (dx > width - x || dy > height - y || (dy == height - y && x + dx > 0)) {
+        return "run-length delta past the picture";
+      }
+      x += dx;
+      y += dy;
+    } else {  // literal: `value` indices as they are, padded to 16 bits
+      const std::size_t bytes = bpp == 8 ? static_cast<std::size_t>(value) : static_cast<std::size_t>(value + 1) / 2;
+      if (value > rowLimit - x) return "run-length literal past the end of a row";
+      if (i + bytes > size) return "run-length data ends early";
+      for (int k = 0; k < value; ++k) put(bpp == 8 ? p[i + k] : (k & 1) ? p[i + k / 2] & 0xF : p[i + k / 2] >> 4);
+      i += bytes + (bytes & 1);
+    }
+  }
+  return nullptr;
+}
+
+// Decodes a BMP file; nullptr, or why it cannot.
+const char* DecodeBmp(const unsigned char* data, std::size_t size, Decoded& out) {
+  if (size < 26 || data[0] != 'B' || data[1] != 'M') return "file too short";
   const std::uint32_t offBits = U32(data + 10);
   const std::uint32_t headerSize = U32(data + 14);
-  if (headerSize != 12 && (headerSize < 40 || headerSize > 1024)) return false;
-  if (14ull + headerSize > size) return false;
+  if (headerSize != 12 && (headerSize < 40 || headerSize > 1024)) return "unknown header size";
+  if (14ull + headerSize > size) return "header cut short";
   const unsigned char* h = data + 14;
 
   std::int64_t width = 0, height = 0;
-  std::uint32_t bpp = 0, compression = 0, colorsUsed = 0;
+  std::uint32_t bpp = 0, compression = kRgb, colorsUsed = 0;
   std::size_t paletteEntry = 4;
   if (headerSize == 12) {
     width = U16(h + 4);
@@ -83,34 +148,43 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, Decoded& out) {
     compression = U32(h + 16);
     colorsUsed = U32(h + 32);
   }
-  if (U16(h + (headerSize == 12 ? 8 : 12)) != 1) return false;  // planes
+  if (U16(h + (headerSize == 12 ? 8 : 12)) != 1) return "plane count is not 1";
   const bool topDown = height < 0;
   if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return "size out of range";
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return "unsupported depth";
 
-  // Compression: plain rows only, plus channel masks for 32-bit pictures.
+  // Plain rows, run-length coded ones, or channel masks for 16 and 32 bits.
+  const bool rle = compression == kRle8 || compression == kRle4;
+  if (rle && (bpp != (compression == kRle8 ? 8u : 4u) || topDown)) return "run-length coding does not fit the depth";
   std::uint32_t masks[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0};
-  bool useMasks = false;
-  if (compression == 3 || compression == 6) {  // BI_BITFIELDS, BI_ALPHABITFIELDS
-    if (bpp != 32) return false;
-    const int count = compression == 6 ? 4 : 3;
+  if (bpp == 16) {  // 5 bits a channel unless masks say otherwise
+    masks[0] = 0x7C00u;
+    masks[1] = 0x03E0u;
+    masks[2] = 0x001Fu;
+  }
+  bool useMasks = bpp == 16;
+  std::size_t masksAfterHeader = 0;
+  if (compression == kBitFields || compression == kAlphaBitFields) {
+    if (bpp != 16 && bpp != 32) return "channel masks do not fit the depth";
+    const int count = compression == kAlphaBitFields ? 4 : 3;
     // Masks follow a 40-byte header, or sit inside a larger one.
-    if (14ull + 40 + 4ull * count > size) return false;
+    if (14ull + 40 + 4ull * count > size) return "channel masks cut short";
     for (int i = 0; i < count; ++i) masks[i] = U32(h + 40 + 4 * i);
     if (headerSize >= 56) masks[3] = U32(h + 52);
+    if (headerSize == 40) masksAfterHeader = 4 * static_cast<std::size_t>(count);
     useMasks = true;
-  } else if (compression != 0) {
-    return false;
+  } else if (compression != kRgb && !rle) {
+    return "unsupported compression";
   }
 
   std::vector<std::uint32_t> palette;
   if (bpp <= 8) {
     const std::uint32_t maxColours = 1u << bpp;
     const std::uint32_t count = colorsUsed == 0 ? maxColours : colorsUsed;
-    if (count > maxColours) return false;
-    const std::size_t start = 14 + headerSize + (compression == 3 ? 12 : 0);
-    if (start + paletteEntry * count > size) return false;
+    if (count > maxColours) return "more palette colours than the depth has";
+    const std::size_t start = 14 + headerSize + masksAfterHeader;
+    if (start + paletteEntry * count > size) return "palette cut short";
     palette.resize(maxColours, 0xFF000000u);  // indices past the palette read black
     for (std::uint32_t i = 0; i < count; ++i) {
       const unsigned char* e = data + start + paletteEntry * i;
@@ -118,14 +192,26 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, Decoded& out) {
     }
   }
 
-  const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bpp + 31) / 32) * 4;
-  if (offBits < 14 + headerSize || offBits > size) return false;
-  if (stride * static_cast<std::uint64_t>(height) > size - offBits) return false;  // truncated or lying
-
-  const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
+  if (offBits < 14 + headerSize || offBits > size) return "pixel data offset outside the file";
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);
-  out.pixels.assign(static_cast<std::size_t>(width * height), 0);
+  const std::size_t pixelCount = static_cast<std::size_t>(width * height);
+  if (rle) {
+    std::vector<std::uint16_t> indices;
+    if (const char* why =
+            DecodeRle(data + offBits, size - offBits, static_cast<int>(bpp), out.width, out.height, indices)) {
+      return why;
+    }
+    out.pixels.resize(pixelCount);
+    for (std::size_t i = 0; i < pixelCount; ++i) out.pixels[i] = indices[i] == kSkipped ? 0u : palette[indices[i]];
+    return nullptr;
+  }
+
+  const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bpp + 31) / 32) * 4;
+  if (stride * static_cast<std::uint64_t>(height) > size - offBits) return "pixel rows cut short";
+
+  const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
+  out.pixels.assign(pixelCount, 0);
   for (std::int64_t y = 0; y < height; ++y) {
     const unsigned char* row = data + offBits + stride * static_cast<std::uint64_t>(topDown ? y : height - 1 - y);
     std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y * width);
@@ -135,6 +221,11 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, Decoded& out) {
         case 1: pixel = palette[(row[x >> 3] >> (7 - (x & 7))) & 1u]; break;
         case 4: pixel = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu]; break;
         case 8: pixel = palette[row[x]]; break;
+        case 16: {
+          const std::uint32_t v = U16(row + 2 * x);
+          pixel = zel::gy::Premultiply(alpha.Get(v, 255), red.Get(v, 0), green.Get(v, 0), blue.Get(v, 0));
+          break;
+        }
         case 24: {
           const unsigned char* p = row + 3 * x;
           pixel = 0xFF000000u | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
@@ -152,7 +243,7 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, Decoded& out) {
       dst[x] = pixel;
     }
   }
-  return true;
+  return nullptr;
 }
 
 bool DecodePng(const unsigned char* data, std::size_t size, Decoded& out) {
@@ -180,6 +271,15 @@ bool DecodePng(const unsigned char* data, std::size_t size, Decoded& out) {
   return true;
 }
 
+// Decodes a BMP or PNG file told by its content; nullptr, or why it cannot.
+const char* Decode(const unsigned char* bytes, std::size_t size, Decoded& decoded) {
+  if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes, size, decoded);
+  if (size >= 8 && png_sig_cmp(bytes, 0, 8) == 0) {
+    return DecodePng(bytes, size, decoded) ? nullptr : "broken PNG file";
+  }
+  return "not a BMP or PNG file";
+}
+
 }  // namespace
 
 CDib::CDib() : impl_(std::make_unique<Impl>()) {}
@@ -191,12 +291,21 @@ bool CDib::Create(const char* path) {
   impl_->width = impl_->height = 0;
   impl_->pixels.clear();
   if (path == nullptr || *path == '\0') return false;
-  const std::optional<std::string> bytes = zel::files::ReadWholeFile(path);
-  if (!bytes) return false;
-  const std::string keep = impl_->path;
-  const bool ok = CreateFromMemory(bytes->data(), bytes->size());
-  impl_->path = keep;
-  return ok;
+  std::string why;
+  const std::optional<std::string> bytes = zel::files::ReadWholeFile(path, &why);
+  if (bytes) {
+    Decoded decoded;
+    const char* refusal = Decode(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(), decoded);
+    if (refusal == nullptr) {
+      impl_->width = decoded.width;
+      impl_->height = decoded.height;
+      impl_->pixels = std::move(decoded.pixels);
+      return true;
+    }
+    why = refusal;
+  }
+  zel::log::Write(zel::log::Level::Warning, "gy: cannot read picture " + impl_->path + ": " + why);
+  return false;
 }
 
 bool CDib::CreateFromMemory(const void* data, std::size_t size) {
@@ -204,15 +313,8 @@ bool CDib::CreateFromMemory(const void* data, std::size_t size) {
   impl_->width = impl_->height = 0;
   impl_->pixels.clear();
   if (data == nullptr) return false;
-  const auto* bytes = static_cast<const unsigned char*>(data);
   Decoded decoded;
-  bool ok = false;
-  if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-    ok = DecodeBmp(bytes, size, decoded);
-  } else if (size >= 8 && png_sig_cmp(bytes, 0, 8) == 0) {
-    ok = DecodePng(bytes, size, decoded);
-  }
-  if (!ok) return false;
+  if (Decode(static_cast<const unsigned char*>(data), size, decoded) != nullptr) return false;
   impl_->width = decoded.width;
   impl_->height = decoded.height;
   impl_->pixels = std::move(decoded.pixels);

@@ -9,23 +9,30 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/files/files.h"
+#include "platform/gysound/resampler.h"
 #include "platform/gysound/sound_card_state.h"
+#include "platform/gysound/sound_file.h"
 #include "platform/gysound/wav.h"
+#include "platform/log/log.h"
 
-using zel::gysound::WavFormat;
+using zel::gysound::SoundFile;
 
 namespace {
 
 // Frames mixed per pass over the voices; bounds the scratch buffer.
 constexpr int kMixChunk = 512;
-// Source frames a streamed sound reads from its file at a time.
+// Source frames a sound is decoded and resampled in at a time.
 constexpr std::size_t kStreamBlock = 4096;
 // Longest sound decoded whole (about 12 minutes at 44.1 kHz); longer ones
 // are for streaming.
 constexpr std::uint64_t kMaxStaticFrames = std::uint64_t{1} << 25;
+// Longest looping streamed sound whose first pass at the card's rate is kept
+// for the later ones (about 47 s at 44.1 kHz, 16 MB of stereo).
+constexpr std::uint64_t kKeptLoopFrames = std::uint64_t{1} << 21;
 // Volume range: at or below the floor is silence; above the ceiling is clamped.
 constexpr double kSilentDb = -100.0;
 constexpr double kMaxDb = 20.0;
@@ -35,24 +42,23 @@ std::uint64_t PackGains(float left, float right) {
          (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(right)) << 32);
 }
 
-// The whole decoded file in memory.
-class StaticSource {
+// A sound's frames are of one channel (mono files) or two until the voice
+// spreads them to stereo: a mono sound is resampled once, not twice.
+
+// Frames held in memory.
+class MemorySource {
  public:
-  explicit StaticSource(std::vector<float> stereo) : samples_(std::move(stereo)) {}
-  bool Next(float& left, float& right) {
-    if (pos_ + 1 >= samples_.size()) return false;
-    left = samples_[pos_];
-    right = samples_[pos_ + 1];
-    pos_ += 2;
-    return true;
-  }
-  // Copies up to `frames` frames straight out (no resampling needed).
-  std::size_t Copy(float* out, std::size_t frames) {
-    std::size_t n = std::min(frames, (samples_.size() - pos_) / 2);
+  MemorySource(std::vector<float> samples, int channels) : samples_(std::move(samples)), channels_(channels) {}
+  int Channels() const { return channels_; }
+  std::size_t Frames() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+  // Copies up to `frames` frames out; fewer at the end.
+  std::size_t Read(float* out, std::size_t frames) {
+    const std::size_t c = static_cast<std::size_t>(channels_);
+    const std::size_t n = std::min(frames, (samples_.size() - pos_) / c);
     // An empty data chunk leaves no storage at all: memcpy must not see its null pointer.
     if (n == 0) return 0;
-    std::memcpy(out, samples_.data() + pos_, n * 2 * sizeof(float));
-    pos_ += 2 * n;
+    std::memcpy(out, samples_.data() + pos_, n * c * sizeof(float));
+    pos_ += n * c;
     return n;
   }
   void Restart() { pos_ = 0; }
@@ -60,165 +66,192 @@ class StaticSource {
 
  private:
   std::vector<float> samples_;
+  int channels_;
   std::size_t pos_ = 0;
 };
 
-// The file read block by block from its own descriptor (pread: no shared
-// file position, nothing anyone else waits for).
+// The file decoded while it plays, from its own open descriptor.
 class StreamSource {
  public:
-  StreamSource(int fd, const WavFormat& format)
-      : fd_(fd),
-        format_(format),
-        raw_(kStreamBlock * static_cast<std::size_t>(format.blockAlign)),
-        decoded_(kStreamBlock * 2) {}
-  StreamSource(StreamSource&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)),
-        format_(other.format_),
-        raw_(std::move(other.raw_)),
-        decoded_(std::move(other.decoded_)),
-        nextFrame_(other.nextFrame_),
-        pos_(other.pos_),
-        count_(other.count_),
-        failed_(other.failed_) {}
-  StreamSource(const StreamSource&) = delete;
-  StreamSource& operator=(const StreamSource&) = delete;
-  ~StreamSource() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  bool Next(float& left, float& right) {
-    if (pos_ == count_ && !Refill()) return false;
-    left = decoded_[2 * pos_];
-    right = decoded_[2 * pos_ + 1];
-    ++pos_;
-    return true;
-  }
-  std::size_t Copy(float* out, std::size_t frames) {
-    std::size_t done = 0;
-    while (done < frames) {
-      if (pos_ == count_ && !Refill()) break;
-      std::size_t n = std::min(frames - done, count_ - pos_);
-      std::memcpy(out + 2 * done, decoded_.data() + 2 * pos_, n * 2 * sizeof(float));
-      pos_ += n;
-      done += n;
-    }
-    return done;
+  explicit StreamSource(std::unique_ptr<SoundFile> file) : file_(std::move(file)) {}
+  int Channels() const { return file_->PlayedChannels(); }
+  std::size_t Read(float* out, std::size_t frames) {
+    if (failed_) return 0;
+    const std::size_t got = file_->ReadPlayed(out, frames);
+    read_ += got;
+    if (got < frames && read_ < file_->Frames()) failed_ = true;
+    return got;
   }
   void Restart() {
-    nextFrame_ = 0;
-    pos_ = count_ = 0;
-    failed_ = false;
+    failed_ = !file_->Rewind();
+    read_ = 0;
   }
   // True when the file gave fewer frames than its header promised (it was
   // cut short after it was opened).
   bool Failed() const { return failed_; }
 
  private:
-  bool Refill() {
-    pos_ = count_ = 0;
-    if (failed_ || nextFrame_ >= format_.frames) return false;
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kStreamBlock, format_.frames - nextFrame_));
-    const std::size_t align = static_cast<std::size_t>(format_.blockAlign);
-    const std::uint64_t offset = format_.dataOffset + nextFrame_ * align;
-    std::size_t got = 0;
-    while (got < want * align) {
-      ssize_t r = ::pread(fd_, raw_.data() + got, want * align - got, static_cast<off_t>(offset + got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got += static_cast<std::size_t>(r);
-    }
-    const std::size_t frames = got / align;
-    if (frames < want) failed_ = true;
-    if (frames == 0) return false;
-    zel::gysound::DecodeToStereo(format_, raw_.data(), frames, decoded_.data());
-    nextFrame_ += frames;
-    count_ = frames;
-    return true;
-  }
-
-  int fd_;
-  WavFormat format_;
-  std::vector<std::uint8_t> raw_;
-  std::vector<float> decoded_;
-  std::uint64_t nextFrame_ = 0;
-  std::size_t pos_ = 0;
-  std::size_t count_ = 0;
+  std::unique_ptr<SoundFile> file_;
+  std::uint64_t read_ = 0;
   bool failed_ = false;
 };
 
-// Plays a source at the card's rate, resampling by linear interpolation: output
-// frame i lies at source position i * inRate / outRate, kept exactly as an
-// integer frame index plus a remainder counted in 1/outRate steps.
+// Takes a source to another rate through the resampler, fed in blocks of
+// kStreamBlock source frames whatever the source, so that a sound converted
+// whole at load and one converted while it streams come out the same.
+template <class Source>
+class RateConverter {
+ public:
+  RateConverter(int inRate, int outRate, int channels)
+      : resampler_(inRate, outRate, channels),
+        channels_(static_cast<std::size_t>(channels)),
+        in_(kStreamBlock * channels_),
+        last_(channels_, 0.0f) {}
+
+  // Up to `want` frames into `out`; fewer only when the source failed.
+  std::size_t Produce(Source& source, float* out, std::size_t want) {
+    std::size_t done = 0;
+    while (done < want) {
+      if (inPos_ == inCount_ && !inputEnded_) {
+        inPos_ = 0;
+        inCount_ = source.Read(in_.data(), kStreamBlock);
+        inputEnded_ = inCount_ < kStreamBlock;
+      }
+      std::size_t used = 0;
+      const std::size_t made = resampler_.Process(in_.data() + channels_ * inPos_, inCount_ - inPos_, used,
+                                                  out + channels_ * done, want - done, inputEnded_);
+      inPos_ += used;
+      done += made;
+      if (made == 0 && used == 0 && inputEnded_) break;  // drained
+    }
+    if (done > 0) std::copy_n(out + channels_ * (done - 1), channels_, last_.begin());
+    // The converter may end a frame or so short of the length the rates give;
+    // the last frame is held to it, unless the file itself ended early.
+    if (!source.Failed()) {
+      for (; done < want; ++done) std::copy_n(last_.begin(), channels_, out + channels_ * done);
+    }
+    return done;
+  }
+
+  void Reset() {
+    resampler_.Reset();
+    inPos_ = inCount_ = 0;
+    inputEnded_ = false;
+    std::fill(last_.begin(), last_.end(), 0.0f);
+  }
+
+ private:
+  zel::gysound::Resampler resampler_;
+  const std::size_t channels_;
+  std::vector<float> in_;  // a block of source frames
+  std::size_t inPos_ = 0;
+  std::size_t inCount_ = 0;
+  bool inputEnded_ = false;
+  std::vector<float> last_;  // the last frame made
+};
+
+// Plays a source at the card's rate (converting it when its rate differs)
+// and spreads a mono source to both sides. A looping sound converted while it
+// streams may keep its first whole pass (`keepFrames` at most) and play the
+// later ones from it: the conversion is the costly part of mixing.
 template <class Source>
 class PcmVoice final : public CSoundCard::Voice {
  public:
-  PcmVoice(Source source, std::uint64_t sourceFrames, int inRate, int outRate)
+  PcmVoice(Source source, std::uint64_t sourceFrames, int inRate, int outRate, std::uint64_t keepFrames = 0)
       : source_(std::move(source)),
-        inRate_(inRate),
-        outRate_(outRate),
-        invOutRate_(1.0f / static_cast<float>(outRate)),
-        outTotal_(zel::gysound::ResampledFrames(sourceFrames, inRate, outRate)) {}
+        channels_(static_cast<std::size_t>(source_.Channels())),
+        outTotal_(zel::gysound::ResampledFrames(sourceFrames, inRate, outRate)) {
+    if (inRate == outRate) return;
+    converter_ = std::make_unique<RateConverter<Source>>(inRate, outRate, source_.Channels());
+    // Made here, on the lobby's thread: the mixer only fills it.
+    if (outTotal_ <= keepFrames) kept_.resize(channels_ * static_cast<std::size_t>(outTotal_));
+  }
 
   int Read(float* out, int frames) override {
     const std::uint64_t left = outTotal_ - outPos_;
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), left));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), left));
     std::size_t done = 0;
-    if (inRate_ == outRate_) {
-      done = source_.Copy(out, want);
+    const std::size_t at = channels_ * static_cast<std::size_t>(outPos_);
+    if (keptWhole_) {
+      if (want > 0) std::memcpy(out, kept_.data() + at, channels_ * want * sizeof(float));
+      done = want;
+    } else if (converter_ != nullptr) {
+      done = converter_->Produce(source_, out, want);
+      if (!kept_.empty() && done > 0) {
+        std::memcpy(kept_.data() + at, out, channels_ * done * sizeof(float));
+        keptWhole_ = outPos_ + done == outTotal_;
+      }
     } else {
-      done = Resample(out, want);
+      done = source_.Read(out, want);
+    }
+    if (channels_ == 1) {
+      for (std::size_t i = done; i-- > 0;) out[2 * i] = out[2 * i + 1] = out[i];  // backwards: in place
     }
     outPos_ += done;
     return static_cast<int>(done);
   }
 
   void Restart() override {
-    source_.Restart();
     outPos_ = 0;
-    remainder_ = 0;
-    primed_ = false;
+    if (keptWhole_) return;
+    // A pass cut short (a rewind, or a file that ended early) is converted
+    // again from the start, and kept again as it goes.
+    source_.Restart();
+    if (converter_ != nullptr) converter_->Reset();
   }
 
  private:
-  std::size_t Resample(float* out, std::size_t want) {
-    if (want == 0) return 0;
-    if (!primed_) {
-      if (!source_.Next(a_[0], a_[1])) return 0;
-      if (!source_.Next(b_[0], b_[1])) b_[0] = a_[0], b_[1] = a_[1];
-      primed_ = true;
-    }
-    std::size_t k = 0;
-    while (k < want) {
-      const float t = static_cast<float>(remainder_) * invOutRate_;
-      out[2 * k] = a_[0] + (b_[0] - a_[0]) * t;
-      out[2 * k + 1] = a_[1] + (b_[1] - a_[1]) * t;
-      ++k;
-      remainder_ += static_cast<std::uint32_t>(inRate_);
-      while (remainder_ >= static_cast<std::uint32_t>(outRate_)) {
-        remainder_ -= static_cast<std::uint32_t>(outRate_);
-        a_[0] = b_[0];
-        a_[1] = b_[1];
-        // Past the last frame the edge frame is held.
-        source_.Next(b_[0], b_[1]);
-      }
-      if (source_.Failed()) break;
-    }
-    return k;
-  }
-
   Source source_;
-  const int inRate_;
-  const int outRate_;
-  const float invOutRate_;
+  const std::size_t channels_;
   const std::uint64_t outTotal_;
   std::uint64_t outPos_ = 0;
-  std::uint32_t remainder_ = 0;
-  bool primed_ = false;
-  float a_[2] = {0, 0};
-  float b_[2] = {0, 0};
+  std::unique_ptr<RateConverter<Source>> converter_;
+  std::vector<float> kept_;  // the first whole pass at the card's rate, when kept
+  bool keptWhole_ = false;
 };
+
+// A whole sound at the card's rate: decoded, then converted once here rather
+// than on every play.
+std::optional<MemorySource> DecodeWhole(SoundFile& file, int cardRate, std::string& reason) {
+  const std::size_t channels = static_cast<std::size_t>(file.PlayedChannels());
+  // Grown as frames come: the count in a header is only an upper bound, and
+  // a small file may claim a long sound.
+  std::vector<float> decoded;
+  std::size_t frames = 0;
+  while (frames < file.Frames()) {
+    const std::size_t want = std::min<std::size_t>(kStreamBlock, file.Frames() - frames);
+    decoded.resize(channels * (frames + want));
+    const std::size_t got = file.ReadPlayed(decoded.data() + channels * frames, want);
+    frames += got;
+    if (got < want) break;
+  }
+  decoded.resize(channels * frames);
+  MemorySource source(std::move(decoded), static_cast<int>(channels));
+  if (file.SampleRate() == cardRate) return source;
+  const std::uint64_t total = zel::gysound::ResampledFrames(frames, file.SampleRate(), cardRate);
+  if (total > kMaxStaticFrames) {
+    reason = "too long to decode whole";
+    return std::nullopt;
+  }
+  std::vector<float> played(channels * static_cast<std::size_t>(total));
+  RateConverter<MemorySource> converter(file.SampleRate(), cardRate, static_cast<int>(channels));
+  std::size_t made = 0;
+  // In the pieces the mixer asks for, as for a streamed sound.
+  while (made < total) {
+    const std::size_t want = std::min<std::size_t>(kMixChunk, static_cast<std::size_t>(total) - made);
+    const std::size_t got = converter.Produce(source, played.data() + channels * made, want);
+    made += got;
+    if (got < want) break;
+  }
+  played.resize(channels * made);
+  return MemorySource(std::move(played), static_cast<int>(channels));
+}
+
+// Tells the host why a sound stays silent.
+void ReportRefusal(const std::string& file, const std::string& reason) {
+  zel::log::Write(zel::log::Level::Warning, "gysound: cannot play " + file + ": " + reason);
+}
 
 }  // namespace
 
@@ -409,19 +442,27 @@ bool CStaticSound::Create(const char* file, int mixer, bool loop) {
   InstallVoice(nullptr);
   bool ok = false;
   if (file != nullptr && cardState_ != nullptr) {
-    if (std::optional<std::string> bytes = zel::files::ReadWholeFile(file)) {
-      std::optional<WavFormat> format = zel::gysound::ParseWav(*bytes);
-      if (format && format->frames <= kMaxStaticFrames) {
-        const auto frames = static_cast<std::size_t>(format->frames);
-        std::vector<float> stereo(2 * frames);
-        zel::gysound::DecodeToStereo(*format, reinterpret_cast<const std::uint8_t*>(bytes->data()) + format->dataOffset,
-                                     frames, stereo.data());
-        auto voice = std::make_shared<PcmVoice<StaticSource>>(StaticSource(std::move(stereo)), format->frames,
-                                                              format->sampleRate, cardState_->sampleRate);
-        voice->loop = loop;
-        InstallVoice(std::move(voice));
-        ok = true;
-      }
+    std::string reason;
+    std::optional<std::string> bytes = zel::files::ReadWholeFile(file, &reason);
+    std::unique_ptr<SoundFile> sound;
+    if (bytes) {
+      sound = SoundFile::FromMemory(std::move(*bytes), reason);
+    }
+    if (sound != nullptr && sound->Frames() > kMaxStaticFrames) {
+      reason = "too long to decode whole";
+      sound.reset();
+    }
+    std::optional<MemorySource> source;
+    if (sound != nullptr) source = DecodeWhole(*sound, cardState_->sampleRate, reason);
+    if (source) {
+      const std::uint64_t frames = source->Frames();
+      auto voice = std::make_shared<PcmVoice<MemorySource>>(std::move(*source), frames, cardState_->sampleRate,
+                                                            cardState_->sampleRate);
+      voice->loop = loop;
+      InstallVoice(std::move(voice));
+      ok = true;
+    } else {
+      ReportRefusal(file_, reason);
     }
   }
   Report("create", ok ? 1 : 0);
@@ -438,27 +479,26 @@ bool CMixerSound::Create(const char* file, int mixer, bool loop) {
   if (file != nullptr && cardState_ != nullptr) {
     const std::string path = zel::files::ResolvePath(file);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::string reason = std::strerror(errno);
     struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      auto readAt = [fd](std::uint64_t offset, void* dst, std::size_t size) {
-        std::size_t got = 0;
-        while (got < size) {
-          ssize_t r = ::pread(fd, static_cast<char*>(dst) + got, size - got, static_cast<off_t>(offset + got));
-          if (r < 0 && errno == EINTR) continue;
-          if (r <= 0) return false;
-          got += static_cast<std::size_t>(r);
-        }
-        return true;
-      };
-      if (std::optional<WavFormat> format = zel::gysound::ParseWav(static_cast<std::uint64_t>(st.st_size), readAt)) {
-        auto voice = std::make_shared<PcmVoice<StreamSource>>(StreamSource(fd, *format), format->frames,
-                                                              format->sampleRate, cardState_->sampleRate);
+    const bool stated = fd >= 0 && ::fstat(fd, &st) == 0;
+    if (stated && !S_ISREG(st.st_mode)) reason = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
+    if (stated && S_ISREG(st.st_mode)) {
+      // The file then belongs to the decoder, which closes it.
+      if (std::unique_ptr<SoundFile> sound =
+              SoundFile::FromDescriptor(fd, static_cast<std::uint64_t>(st.st_size), reason)) {
+        const std::uint64_t frames = sound->Frames();
+        const int rate = sound->SampleRate();
+        auto voice = std::make_shared<PcmVoice<StreamSource>>(StreamSource(std::move(sound)), frames, rate,
+                                                              cardState_->sampleRate, loop ? kKeptLoopFrames : 0);
         voice->loop = loop;
         InstallVoice(std::move(voice));
         ok = true;
       }
+    } else if (fd >= 0) {
+      ::close(fd);
     }
-    if (!ok && fd >= 0) ::close(fd);
+    if (!ok) ReportRefusal(file_, reason);
   }
   Report("create", ok ? 1 : 0);
   return ok;

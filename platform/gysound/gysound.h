@@ -87,9 +87,11 @@ class CSound {
   CSound(const CSound&) = delete;
   CSound& operator=(const CSound&) = delete;
 
-  // Opens a WAV file (PCM 8/16 bit, mono/stereo, any common rate). False when
-  // the file is missing or broken; the sound then stays silent. `mixer` is
-  // accepted for the caller's sake and selects nothing here.
+  // Opens a sound file: WAV (PCM, float, ADPCM, A-law, mu-law, extensible), Ogg
+  // Vorbis or FLAC, any channel count (mixed down to stereo), any common rate.
+  // False when the file is missing or cannot be decoded; the sound then stays
+  // silent and the reason goes to the log sink with the file's name. `mixer`
+  // is accepted for the caller's sake and selects nothing here.
   virtual bool Create(const char* file, int mixer, bool loop) = 0;
   void Play();    // resumes where the sound stands
   void Stop();    // halts it there

@@ -6,6 +6,9 @@ namespace zel::gysound {
 namespace {
 
 constexpr int kFormatPcm = 1;
+constexpr int kFormatFloat = 3;
+constexpr int kFormatALaw = 6;
+constexpr int kFormatMuLaw = 7;
 constexpr int kFormatExtensible = 0xFFFE;
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
@@ -21,94 +24,109 @@ std::uint32_t U32(const std::uint8_t* p) {
 constexpr std::uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-bool ReadFormat(const std::uint8_t* fmt, std::uint32_t size, WavFormat& out) {
-  if (size < 16) return false;
+// Sample sizes a format whose frames are whole samples may have; empty for
+// the compressed formats, whose block layout the decoder checks.
+bool SampleSizeFits(int tag, int bits) {
+  switch (tag) {
+    case kFormatPcm: return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    case kFormatFloat: return bits == 32 || bits == 64;
+    case kFormatALaw:
+    case kFormatMuLaw: return bits == 8;
+    default: return true;
+  }
+}
+bool IsUncompressed(int tag) {
+  return tag == kFormatPcm || tag == kFormatFloat || tag == kFormatALaw || tag == kFormatMuLaw;
+}
+
+const char* ReadFormat(const std::uint8_t* fmt, std::uint32_t size, WavFormat& out) {
+  if (size < 16) return "format chunk too short";
   int tag = U16(fmt);
   if (tag == kFormatExtensible) {
     // cbSize, valid bits, channel mask, then the sub-format GUID.
-    if (size < 40 || U16(fmt + 16) < 22) return false;
+    if (size < 40 || U16(fmt + 16) < 22) return "extensible format chunk too short";
     const std::uint8_t* guid = fmt + 24;
-    if (std::memcmp(guid + 2, kGuidTail, sizeof kGuidTail) != 0) return false;
+    if (std::memcmp(guid + 2, kGuidTail, sizeof kGuidTail) != 0) return "unknown extensible sub-format";
     tag = U16(guid);
   }
-  if (tag != kFormatPcm) return false;
+  out.formatTag = tag;
   out.channels = U16(fmt + 2);
-  std::uint32_t rate = U32(fmt + 4);
+  const std::uint32_t rate = U32(fmt + 4);
   out.blockAlign = U16(fmt + 12);
   out.bitsPerSample = U16(fmt + 14);
-  if (out.channels < 1 || out.channels > 2) return false;
-  if (out.bitsPerSample != 8 && out.bitsPerSample != 16) return false;
-  if (rate < kMinRate || rate > kMaxRate) return false;
+  if (out.channels < 1 || out.channels > kMaxChannels) return "channel count out of range";
+  if (rate < kMinRate || rate > kMaxRate) return "sample rate out of range";
   out.sampleRate = static_cast<int>(rate);
+  if (!SampleSizeFits(tag, out.bitsPerSample)) return "sample size does not fit the format";
   // The byte rate field is not needed for decoding and is often wrong in the
   // wild, so only the block alignment is held to account.
-  return out.blockAlign == out.channels * out.bitsPerSample / 8;
+  if (out.blockAlign <= 0) return "block alignment 0";
+  if (IsUncompressed(tag) && out.blockAlign != out.channels * out.bitsPerSample / 8) {
+    return "block alignment disagrees with the channels and sample size";
+  }
+  return nullptr;
+}
+
+std::optional<WavFormat> Refuse(std::string* reason, const char* why) {
+  if (reason != nullptr) *reason = why;
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<WavFormat> ParseWav(std::uint64_t fileSize, const ReadAtFn& readAt) {
+bool LooksLikeWav(std::string_view head) {
+  return head.size() >= 12 && head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "WAVE";
+}
+
+std::optional<WavFormat> ParseWav(std::uint64_t fileSize, const ReadAtFn& readAt, std::string* reason) {
   std::uint8_t header[12];
-  if (fileSize < sizeof header || !readAt(0, header, sizeof header)) return std::nullopt;
-  if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) return std::nullopt;
+  if (fileSize < sizeof header || !readAt(0, header, sizeof header)) return Refuse(reason, "file too short");
+  if (!LooksLikeWav(std::string_view(reinterpret_cast<const char*>(header), sizeof header))) {
+    return Refuse(reason, "not a RIFF WAVE file");
+  }
   const std::uint64_t riffEnd = 8 + static_cast<std::uint64_t>(U32(header + 4));
-  if (riffEnd > fileSize || riffEnd < 12) return std::nullopt;  // truncated file or nonsense size
+  if (riffEnd > fileSize) return Refuse(reason, "RIFF size runs past the end of the file");
+  if (riffEnd < 12) return Refuse(reason, "RIFF size too small");
 
   WavFormat format;
   bool haveFormat = false;
   bool haveData = false;
-  std::uint64_t dataBytes = 0;
   std::uint64_t pos = 12;
   while (pos + 8 <= riffEnd && !(haveFormat && haveData)) {
     std::uint8_t chunk[8];
-    if (!readAt(pos, chunk, sizeof chunk)) return std::nullopt;
+    if (!readAt(pos, chunk, sizeof chunk)) return Refuse(reason, "cannot read a chunk header");
     const std::uint64_t size = U32(chunk + 4);
     const std::uint64_t body = pos + 8;
-    if (size > riffEnd - body) return std::nullopt;  // the chunk claims more than the file holds
+    if (size > riffEnd - body) return Refuse(reason, "a chunk runs past the end of the file");
     if (std::memcmp(chunk, "fmt ", 4) == 0 && !haveFormat) {
       std::uint8_t fmt[40] = {};
       const std::size_t want = size < sizeof fmt ? static_cast<std::size_t>(size) : sizeof fmt;
-      if (!readAt(body, fmt, want)) return std::nullopt;
-      if (!ReadFormat(fmt, static_cast<std::uint32_t>(size), format)) return std::nullopt;
+      if (!readAt(body, fmt, want)) return Refuse(reason, "cannot read the format chunk");
+      if (const char* why = ReadFormat(fmt, static_cast<std::uint32_t>(size), format)) return Refuse(reason, why);
+      format.formatOffset = body;
+      format.formatBytes = size;
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0 && !haveData) {
       format.dataOffset = body;
-      dataBytes = size;
+      format.dataBytes = size;
       haveData = true;
     }
     pos = body + size + (size & 1);  // chunks are padded to an even length
   }
-  if (!haveFormat || !haveData) return std::nullopt;
-  format.frames = dataBytes / static_cast<std::uint64_t>(format.blockAlign);
+  if (!haveFormat) return Refuse(reason, "no format chunk");
+  if (!haveData) return Refuse(reason, "no data chunk");
   return format;
 }
 
-std::optional<WavFormat> ParseWav(std::string_view file) {
-  return ParseWav(file.size(), [file](std::uint64_t offset, void* dst, std::size_t size) {
-    if (offset > file.size() || size > file.size() - offset) return false;
-    std::memcpy(dst, file.data() + offset, size);
-    return true;
-  });
-}
-
-void DecodeToStereo(const WavFormat& format, const std::uint8_t* src, std::size_t frames, float* dst) {
-  constexpr float k8 = 1.0f / 128.0f;
-  constexpr float k16 = 1.0f / 32768.0f;
-  if (format.bitsPerSample == 8) {
-    if (format.channels == 1) {
-      for (std::size_t i = 0; i < frames; ++i) dst[2 * i] = dst[2 * i + 1] = (static_cast<int>(src[i]) - 128) * k8;
-    } else {
-      for (std::size_t i = 0; i < 2 * frames; ++i) dst[i] = (static_cast<int>(src[i]) - 128) * k8;
-    }
-  } else {
-    if (format.channels == 1) {
-      for (std::size_t i = 0; i < frames; ++i) {
-        dst[2 * i] = dst[2 * i + 1] = static_cast<std::int16_t>(U16(src + 2 * i)) * k16;
-      }
-    } else {
-      for (std::size_t i = 0; i < 2 * frames; ++i) dst[i] = static_cast<std::int16_t>(U16(src + 2 * i)) * k16;
-    }
-  }
+std::optional<WavFormat> ParseWav(std::string_view file, std::string* reason) {
+  return ParseWav(
+      file.size(),
+      [file](std::uint64_t offset, void* dst, std::size_t size) {
+        if (offset > file.size() || size > file.size() - offset) return false;
+        std::memcpy(dst, file.data() + offset, size);
+        return true;
+      },
+      reason);
 }
 
 std::uint64_t ResampledFrames(std::uint64_t frames, int fromRate, int toRate) {

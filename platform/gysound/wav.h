@@ -1,38 +1,46 @@
-// WAV files as the sound library reads them: RIFF chunks walked with a bound
-// check on every size, PCM 8/16 bit, mono or stereo.
+// The layout of a WAV file checked before its samples are decoded: RIFF
+// chunks walked with a bound check on every size, so a file that lies about
+// its length or its frame size is refused instead of read as far as it goes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zel::gysound {
 
 struct WavFormat {
-  int channels = 0;              // 1 or 2
-  int sampleRate = 0;            // frames per second
-  int bitsPerSample = 0;         // 8 (unsigned) or 16 (signed little-endian)
-  int blockAlign = 0;            // bytes per frame
-  std::uint64_t dataOffset = 0;  // where the sample data starts in the file
-  std::uint64_t frames = 0;      // whole frames in the data chunk
+  int formatTag = 0;               // the sub-format's tag for WAVE_FORMAT_EXTENSIBLE
+  int channels = 0;                // 1 .. kMaxChannels
+  int sampleRate = 0;              // frames per second
+  int bitsPerSample = 0;           // as the header gives it
+  int blockAlign = 0;              // bytes per frame, or per block of a compressed format
+  std::uint64_t formatOffset = 0;  // where the "fmt " chunk's body starts in the file
+  std::uint64_t formatBytes = 0;   // its length
+  std::uint64_t dataOffset = 0;    // where the sample data starts in the file
+  std::uint64_t dataBytes = 0;     // length of the data chunk
 };
+
+// Most channels a sound may have (more are mixed down to stereo on reading).
+constexpr int kMaxChannels = 64;
 
 // Reads exactly `size` bytes at `offset`; false when it cannot.
 using ReadAtFn = std::function<bool(std::uint64_t offset, void* dst, std::size_t size)>;
 
-// Parses the header of a WAV file of `fileSize` bytes. Nullopt for anything
-// that is not a complete PCM 8/16-bit mono/stereo file: a RIFF or chunk size
-// that runs past the end of the file, a missing "fmt " or "data" chunk, an
-// unsupported format tag, channel count, sample size or rate, or a block
-// alignment that disagrees with the channels and sample size.
-std::optional<WavFormat> ParseWav(std::uint64_t fileSize, const ReadAtFn& readAt);
-std::optional<WavFormat> ParseWav(std::string_view file);
+// True when the first bytes of a file are those of a RIFF WAVE file.
+bool LooksLikeWav(std::string_view head);
 
-// Decodes `frames` frames of `format` from `src` into stereo float frames
-// (mono is copied to both channels), range -1 .. 1.
-void DecodeToStereo(const WavFormat& format, const std::uint8_t* src, std::size_t frames, float* dst);
+// Checks the layout of a WAV file of `fileSize` bytes. Nullopt, with the
+// reason in `reason` when given, for a RIFF or chunk size that runs past the
+// end of the file, a missing "fmt " or "data" chunk, a channel count or rate
+// out of range, or, for uncompressed and logarithmic formats, a sample size
+// that format cannot have or a block alignment that disagrees with the
+// channels and sample size. Which formats decode is left to the decoder.
+std::optional<WavFormat> ParseWav(std::uint64_t fileSize, const ReadAtFn& readAt, std::string* reason = nullptr);
+std::optional<WavFormat> ParseWav(std::string_view file, std::string* reason = nullptr);
 
 // Frames a sound of `frames` source frames lasts at `toRate` after
 // resampling from `fromRate` (rounded down).

@@ -7,6 +7,7 @@
 
 #include "platform/gy/gy.h"
 #include "platform/gy/gy_internal.h"
+#include "platform/log/log.h"
 #include "tests/gy/gy_test_util.h"
 
 namespace {
@@ -42,12 +43,17 @@ TEST_P(DibDepthTest, DecodesEveryPixel) {
   spec.palette = TestPalette(colours);
   auto expected = [&](int x, int y) -> std::uint32_t {
     if (colours != 0) return 0xFF000000u | spec.palette[(x + 3 * y) % colours];
+    if (c.bpp == 16) {  // 5 bits a channel, widened to 8 by repeating the top bits
+      auto five = [](int v) { return static_cast<std::uint32_t>(v << 3 | v >> 2); };
+      return 0xFF000000u | five(x * 2 % 32) << 16 | five(y * 7 % 32) << 8 | five((x + y) % 32);
+    }
     if (c.bitfields) return zel::gy::Premultiply(0x80, (x * 19) & 0xFF, (y * 50) & 0xFF, 0x33);
     return 0xFF000000u | static_cast<std::uint32_t>((x * 19) & 0xFF) << 16 |
            static_cast<std::uint32_t>((y * 50) & 0xFF) << 8 | 0x33;
   };
   spec.pixel = [&](int x, int y) -> std::uint32_t {
     if (colours != 0) return static_cast<std::uint32_t>((x + 3 * y) % colours);
+    if (c.bpp == 16) return static_cast<std::uint32_t>((x * 2 % 32) << 10 | (y * 7 % 32) << 5 | (x + y) % 32);
     const std::uint32_t rgb =
         static_cast<std::uint32_t>((x * 19) & 0xFF) << 16 | static_cast<std::uint32_t>((y * 50) & 0xFF) << 8 | 0x33;
     return c.bitfields ? 0x80000000u | rgb : rgb;
@@ -67,6 +73,7 @@ TEST_P(DibDepthTest, DecodesEveryPixel) {
 INSTANTIATE_TEST_SUITE_P(Depths, DibDepthTest,
                          ::testing::Values(DepthCase{1, false, false}, DepthCase{4, false, false},
                                            DepthCase{8, false, false}, DepthCase{8, true, false},
+                                           DepthCase{16, false, false}, DepthCase{16, true, false},
                                            DepthCase{24, false, false}, DepthCase{24, true, false},
                                            DepthCase{32, false, false}, DepthCase{32, false, true}));
 
@@ -148,7 +155,14 @@ TEST(Dib, BrokenFilesGiveAnEmptyPictureThatDrawsNothing) {
       {"most negative height", [] { return Patched(GoodBmp(), 22, 0x80000000u); }},
       {"negative width", [] { return Patched(GoodBmp(), 18, static_cast<std::uint32_t>(-8)); }},
       {"depth 2", [] { return Patched(GoodBmp(), 28, 2, 2); }},
-      {"depth 16", [] { return Patched(GoodBmp(), 28, 16, 2); }},
+      {"depth 16 with bit fields but no masks",
+       [] {
+         auto b = Patched(Patched(GoodBmp(), 28, 16, 2), 30, 3);
+         b.resize(14 + 40 + 4);
+         return b;
+       }},
+      {"run-length coding of a 24-bit picture", [] { return Patched(GoodBmp(), 30, 1); }},
+      {"RLE4 on an 8-bit picture", [] { return Patched(GoodBmp(8), 30, 2); }},
       {"depth 0", [] { return Patched(GoodBmp(), 28, 0, 2); }},
       {"run-length compression", [] { return Patched(GoodBmp(8), 30, 1); }},
       {"more palette colours than the depth has", [] { return Patched(GoodBmp(8), 46, 300); }},
@@ -201,6 +215,128 @@ TEST(Dib, BrokenFilesGiveAnEmptyPictureThatDrawsNothing) {
   EXPECT_TRUE(missing.IsEmpty());
   EXPECT_FALSE(missing.Create(nullptr));
   EXPECT_FALSE(missing.Create(""));
+}
+
+// A run-length coded picture: the headers and palette of a plain one of the
+// same size, then `codes` as its pixel data.
+std::vector<unsigned char> RleBmp(int bpp, int width, int height, const std::vector<unsigned char>& codes) {
+  BmpSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.bpp = bpp;
+  spec.palette = TestPalette(1 << bpp);
+  spec.pixel = [](int, int) { return 0u; };
+  std::vector<unsigned char> b = MakeBmp(spec);
+  const std::size_t offBits = 14 + 40 + 4 * spec.palette.size();
+  b.resize(offBits);
+  b.insert(b.end(), codes.begin(), codes.end());
+  return Patched(b, 30, bpp == 8 ? 1 : 2);
+}
+
+TEST(Dib, RunLengthCodesWithDeltasAndEarlyEndsOfLine) {
+  const std::vector<std::uint32_t> palette = TestPalette(256);
+  auto colour = [&](int index) { return 0xFF000000u | palette[static_cast<std::size_t>(index)]; };
+  // 6 x 3, bottom row first. Row 2 (bottom): run of 2 x index 5, literal
+  // 7 8 9 (padded), end of line early (last pixel skipped). Row 1: delta
+  // right 2 and up 1 skips the rest of it and two pixels of row 0. Row 0: run
+  // of 4 x index 1, then the end of the picture.
+  const std::vector<unsigned char> rle8 = {2, 5, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 2, 1, 4, 1, 0, 1};
+  const std::vector<unsigned char> bytes = RleBmp(8, 6, 3, rle8);
+  CDib dib;
+  ASSERT_TRUE(dib.CreateFromMemory(bytes.data(), bytes.size()));
+  ASSERT_EQ(dib.GetWidth(), 6);
+  ASSERT_EQ(dib.GetHeight(), 3);
+  const std::uint32_t expected[3][6] = {
+      {0, 0, colour(1), colour(1), colour(1), colour(1)},
+      {0, 0, 0, 0, 0, 0},
+      {colour(5), colour(5), colour(7), colour(8), colour(9), 0},
+  };
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(dib.Pixels()[y * 6 + x], expected[y][x]) << x << "," << y;
+  }
+
+  // RLE4: a run alternates its two indices; a literal of 3 indices takes two
+  // bytes, already an even count, so no padding.
+  const std::vector<unsigned char> rle4 = {5, 0x12, 0, 3, 0x34, 0x50, 0, 1};
+  const std::vector<unsigned char> four = RleBmp(4, 8, 1, rle4);
+  ASSERT_TRUE(dib.CreateFromMemory(four.data(), four.size()));
+  const int want[8] = {1, 2, 1, 2, 1, 3, 4, 5};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(dib.Pixels()[x], colour(want[x])) << x;
+
+  // Runs that cover the row's padding (6 pixels padded to 8), as some
+  // encoders write them: the padding is dropped.
+  const std::vector<unsigned char> padded = RleBmp(8, 6, 2, {8, 3, 0, 0, 5, 4, 0, 3, 9, 9, 9, 0, 0, 1});
+  ASSERT_TRUE(dib.CreateFromMemory(padded.data(), padded.size()));
+  for (int x = 0; x < 6; ++x) {
+    EXPECT_EQ(dib.Pixels()[6 + x], colour(3)) << x;
+    EXPECT_EQ(dib.Pixels()[x], colour(x < 5 ? 4 : 9)) << x;
+  }
+}
+
+TEST(Dib, BrokenRunLengthCodesAreRefused) {
+  struct Case {
+    const char* name;
+    int bpp;
+    std::vector<unsigned char> codes;
+  };
+  const Case cases[] = {
+      // Rows of 6 pixels are padded to 8 (8 bits) or 8 (4 bits).
+      {"run past the row's padding", 8, {9, 1, 0, 1}},
+      {"literal past the row's padding", 8, {0, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 1}},
+      {"literal cut short", 8, {0, 5, 1, 2}},
+      {"delta past the right edge", 8, {0, 2, 7, 0, 0, 1}},
+      {"delta past the top", 8, {0, 2, 0, 4, 0, 1}},
+      {"codes end before the picture does", 8, {6, 1, 0, 0}},
+      {"no codes at all", 8, {}},
+      {"RLE4 run past the row's padding", 4, {9, 0x11, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<unsigned char> bytes = RleBmp(c.bpp, 6, 3, c.codes);
+    CDib dib;
+    EXPECT_FALSE(dib.CreateFromMemory(bytes.data(), bytes.size())) << c.name;
+    EXPECT_TRUE(dib.IsEmpty()) << c.name;
+  }
+  // Run-length coded rows are bottom-up only.
+  std::vector<unsigned char> topDown = RleBmp(8, 2, 1, {2, 1, 0, 1});
+  topDown = Patched(topDown, 22, static_cast<std::uint32_t>(-1));
+  CDib dib;
+  EXPECT_FALSE(dib.CreateFromMemory(topDown.data(), topDown.size()));
+}
+
+TEST(Dib, RefusalsReachTheLogSinkWithTheFileAndTheReason) {
+  struct Capture {
+    std::vector<std::string> lines;
+  } capture;
+  zel::log::SetSink(
+      [](zel::log::Level, std::string_view text, void* user) { static_cast<Capture*>(user)->lines.emplace_back(text); },
+      &capture);
+  TempDir dir;
+  struct Case {
+    std::string file;
+    std::vector<unsigned char> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {dir.File("wide.bmp"), Patched(GoodBmp(), 18, 0), "size out of range"},
+      {dir.File("rle.bmp"), RleBmp(8, 6, 3, {9, 1, 0, 1}), "run-length run past the end of a row"},
+      {dir.File("text.bmp"), {'h', 'i'}, "not a BMP or PNG file"},
+      {dir.File("missing.bmp"), {}, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    if (!c.bytes.empty()) gytest::WriteFile(c.file, c.bytes);
+    capture.lines.clear();
+    CDib dib;
+    EXPECT_FALSE(dib.Create(c.file.c_str()));
+    ASSERT_EQ(capture.lines.size(), 1u) << c.file;
+    EXPECT_EQ(capture.lines[0], "gy: cannot read picture " + c.file + ": " + c.reason);
+  }
+  // A picture that loads says nothing.
+  gytest::WriteFile(dir.File("good.bmp"), GoodBmp());
+  capture.lines.clear();
+  CDib good;
+  EXPECT_TRUE(good.Create(dir.File("good.bmp").c_str()));
+  EXPECT_TRUE(capture.lines.empty());
+  zel::log::SetSink(nullptr, nullptr);
 }
 
 TEST(Dib, MaskMakesBlackPixelsTransparent) {

@@ -19,7 +19,7 @@ struct BmpSpec {
   int height = 3;
   int bpp = 24;
   bool topDown = false;
-  bool bitfields = false;              // 32 bits with channel masks (alpha included)
+  bool bitfields = false;              // 32 bits with channel masks (alpha included); 16 bits are 555
   std::vector<std::uint32_t> palette;  // 0xRRGGBB, for palette depths
   std::function<std::uint32_t(int x, int y)> pixel;
 };

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "platform/log/log.h"
 #include "tests/gysound/wav_builder.h"
 
 namespace {
@@ -233,13 +236,81 @@ TEST_P(SoundTest, ResamplingGivesTheLengthAtTheCardRate) {
   }
 }
 
-TEST_P(SoundTest, UpsamplingInterpolatesBetweenSourceFrames) {
-  auto sound = Open(WriteMono("half.wav", 100, 22050, Ramp), false);
-  sound->Play();
-  card_.Render(200);
-  for (int i : {0, 10, 50}) {
-    EXPECT_FLOAT_EQ(Left(2 * i), RampValue(i));
-    EXPECT_NEAR(Left(2 * i + 1), (RampValue(i) + RampValue(i + 1)) / 2, 1e-6);
+// Resampling is band-limited: a tone the card can play comes through at its
+// own frequency and level, and one above the card's Nyquist frequency is
+// removed instead of folding back as an alias (as interpolating between
+// neighbouring frames lets it do).
+TEST_P(SoundTest, ResamplingKeepsTonesTheCardCanPlayAndRemovesTheOthers) {
+  struct Case {
+    int rate;
+    double hz;
+    double expectedRms;  // relative to the source tone's
+  };
+  const Case cases[] = {
+      {22050, 1000.0, 1.0},   // up by 2
+      {32000, 3000.0, 1.0},   // up by an odd ratio
+      {48000, 5000.0, 1.0},   // down
+      {96000, 30000.0, 0.0},  // down, the tone above 22050 Hz must go
+  };
+  for (const Case& c : cases) {
+    card_.ClearOutput();
+    const int frames = c.rate / 5;  // 0.2 s
+    auto tone = [&](double t) { return 0.5 * std::sin(2 * std::numbers::pi * c.hz * t); };
+    auto sound = Open(WriteMono("tone.wav", frames, c.rate,
+                                [&](int i) { return static_cast<int>(std::lround(tone(i / double(c.rate)) * 32767)); }),
+                      false);
+    sound->Play();
+    card_.Render(44100 / 5);
+    // Away from the edges, where the filter sees silence before and after.
+    double sumSquares = 0, worst = 0;
+    const int from = 500, to = 44100 / 5 - 500;
+    for (int i = from; i < to; ++i) {
+      sumSquares += Left(i) * Left(i);
+      if (c.expectedRms > 0) worst = std::max(worst, std::fabs(Left(i) - tone(i / 44100.0)));
+    }
+    const double rms = std::sqrt(sumSquares / (to - from)) / (0.5 / std::sqrt(2.0));
+    EXPECT_NEAR(rms, c.expectedRms, 0.01) << c.rate << " Hz source, " << c.hz << " Hz tone";
+    if (c.expectedRms > 0) {
+      EXPECT_LT(worst, 2e-3) << c.rate << " Hz source, " << c.hz << " Hz tone";
+    }
+  }
+}
+
+// Variants refused before the decoder changed: more than two channels and
+// samples of 24 and 32 bits now play.
+TEST_P(SoundTest, DecodesWiderSamplesAndMoreChannels) {
+  struct Case {
+    const char* name;
+    int channels, bits;
+    std::vector<std::uint8_t> frame;  // one frame, repeated
+    float left, right;
+  };
+  const Case cases[] = {
+      {"24-bit mono", 1, 24, {0x00, 0x00, 0xC0}, -0.5f, -0.5f},
+      {"24-bit stereo", 2, 24, {0x00, 0x00, 0x20, 0x01, 0x00, 0x80}, 0.25f, -1.0f + 1.0f / 8388608},
+      {"32-bit mono", 1, 32, {0x00, 0x00, 0x00, 0x40}, 0.5f, 0.5f},
+      // Front left, front right, centre: the centre at -3 dB on both sides,
+      // then each side scaled by 1 / (1 + 0.7071).
+      {"3 channels",
+       3,
+       16,
+       {0x00, 0x20, 0x00, 0x10, 0x00, 0x40},
+       (0.25f + 0.70710678f * 0.5f) / 1.70710678f,
+       (0.125f + 0.70710678f * 0.5f) / 1.70710678f},
+  };
+  for (const Case& c : cases) {
+    card_.ClearOutput();
+    WavParts p;
+    p.channels = c.channels;
+    p.bits = c.bits;
+    for (int i = 0; i < 50; ++i) p.data.insert(p.data.end(), c.frame.begin(), c.frame.end());
+    auto sound = Open(dir_.Write("w.wav", BuildWav(p)), false);
+    sound->Play();
+    card_.Render(60);
+    EXPECT_NEAR(Left(3), c.left, 1e-6) << c.name;
+    EXPECT_NEAR(Right(3), c.right, 1e-6) << c.name;
+    EXPECT_NEAR(Left(49), c.left, 1e-6) << c.name;
+    EXPECT_EQ(Left(50), 0.0f) << c.name;
   }
 }
 
@@ -389,10 +460,16 @@ TEST_P(SoundTest, BrokenFilesFailCreateAndStaySilent) {
          p.channels = 0;
          p.blockAlign = 2;
        })},
-      {"3 channels", with([](WavParts& p) { p.channels = 3; })},
-      {"24-bit", with([](WavParts& p) { p.bits = 24; })},
-      {"32-bit", with([](WavParts& p) { p.bits = 32; })},
       {"block align lies", with([](WavParts& p) { p.blockAlign = 7; })},
+      {"24-bit, block align of 16-bit", with([](WavParts& p) {
+         p.bits = 24;
+         p.blockAlign = 2;
+       })},
+      {"float of 16 bits", with([](WavParts& p) {
+         p.formatTag = 3;
+         p.bits = 16;
+       })},
+      {"65 channels", with([](WavParts& p) { p.channels = 65; })},
       {"block align 0", with([](WavParts& p) { p.blockAlign = 0; })},
       {"sample rate 0", with([](WavParts& p) { p.sampleRate = 0; })},
       {"no fmt chunk", with([](WavParts& p) { p.writeFmt = false; })},
@@ -499,6 +576,33 @@ TEST(SoundStreaming, StreamedOutputEqualsDecodedOutput) {
   }
 }
 
+// A looping streamed sound converted to the card's rate plays its later passes
+// from the first one; a rewind in the middle of the first pass (or later)
+// changes nothing in what is heard, next to the same sound decoded whole.
+TEST(SoundStreaming, RewindsDuringAndAfterTheFirstConvertedPassPlayTheSame) {
+  TempDir dir;
+  WavParts p;
+  p.sampleRate = 22050;
+  p.data = Mono16(3000, [](int i) { return (i * 53) % 16000 - 8000; });
+  const std::string file = dir.Write("l.wav", BuildWav(p));
+  CMemorySoundCard a(44100), b(44100);
+  CStaticSound decoded(&a);
+  CMixerSound streamed(&b);
+  ASSERT_TRUE(decoded.Create(file.c_str(), 2, true));
+  ASSERT_TRUE(streamed.Create(file.c_str(), 2, true));
+  decoded.Play();
+  streamed.Play();
+  for (int block : {4000, 2500, 9000, 700, 6000}) {  // passes of 6000 frames
+    a.Render(block);
+    b.Render(block);
+    decoded.Rewind();
+    streamed.Rewind();
+  }
+  a.Render(20000);
+  b.Render(20000);
+  EXPECT_EQ(a.Output(), b.Output());
+}
+
 // A streamed file cut short after it was opened ends early without harm.
 TEST(SoundStreaming, FileTruncatedWhilePlayingEndsTheSound) {
   TempDir dir;
@@ -519,6 +623,56 @@ TEST(SoundStreaming, FileTruncatedWhilePlayingEndsTheSound) {
     }
     dir.Write("t.wav", BuildWav(p));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Collects what the library writes to the log sink.
+struct LogCapture {
+  LogCapture() {
+    zel::log::SetSink([](zel::log::Level, std::string_view text,
+                         void* user) { static_cast<LogCapture*>(user)->lines.emplace_back(text); },
+                      this);
+  }
+  ~LogCapture() { zel::log::SetSink(nullptr, nullptr); }
+  std::vector<std::string> lines;
+};
+
+TEST(SoundRefusals, ReachTheLogSinkWithTheFileAndTheReason) {
+  TempDir dir;
+  WavParts cut;
+  cut.data = Mono16(100, Ramp);
+  cut.dataSizeOverride = 5000;
+  struct Case {
+    std::string file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir.Write("text.wav", "sound Ding : x.wav;\n"), "not a WAV, Ogg or FLAC file"},
+      {dir.Write("cut.wav", BuildWav(cut)), "a chunk runs past the end of the file"},
+      {dir.Path() + "/missing.wav", "No such file or directory"},
+      {dir.Path(), "is a directory"},
+  };
+  for (const Case& c : cases) {
+    for (Kind kind : {Kind::Static, Kind::Mixer}) {
+      CMemorySoundCard card(44100);
+      LogCapture log;
+      auto sound = MakeSound(&card, kind);
+      EXPECT_FALSE(sound->Create(c.file.c_str(), 2, false));
+      ASSERT_EQ(log.lines.size(), 1u) << c.file;
+      EXPECT_EQ(log.lines[0], "gysound: cannot play " + c.file + ": " + c.reason);
+    }
+  }
+  // A sound that plays says nothing.
+  CMemorySoundCard card(44100);
+  LogCapture log;
+  CStaticSound sound(&card);
+  WavParts good;
+  good.data = Mono16(100, Ramp);
+  EXPECT_TRUE(sound.Create(dir.Write("good.wav", BuildWav(good)).c_str(), 2, false));
+  EXPECT_TRUE(log.lines.empty());
 }
 
 }  // namespace
