@@ -6,6 +6,7 @@
 #include "control/zel_ctrl.h"
 #include "link/table_info_line.h"
 #include "render/frame.h"
+#include "render/frame_composer.h"
 #include "render/table_dialog_draw.h"
 #include "room/lobby_size.h"
 
@@ -56,7 +57,6 @@ void CZELCtrl::RenderFrame() {
       if (m_frameUnit == nullptr) m_frameUnit = vp->CreateUnit(GyRect{0, 0, kLobbyWidth, kDrawingHeight});
     }
     if (m_frameUnit == nullptr) return;
-    vp->BeginUnit(m_frameUnit, 3, true);
   }
   if (m_frameUnit == nullptr) return;
 
@@ -71,7 +71,11 @@ void CZELCtrl::RenderFrame() {
     const TableInfoLine info = ScanTableInfoLine(m_comm.GetTableInfo(std::to_string(tableId).c_str()));
     return zel::render::TableAmounts{info.first, info.second};
   };
-  zel::render::DrawRoom(vp, m_room, m_interaction, amounts);
-
-  if (ownUnit) vp->EndUnit();
+  // In its own unit the lobby repaints only what changed since its last
+  // frame; inside the host's unit it draws everything.
+  if (ownUnit) {
+    m_composer.Compose(vp, m_frameUnit, m_room, m_interaction, amounts);
+  } else {
+    zel::render::DrawRoom(vp, m_room, m_interaction, amounts);
+  }
 }

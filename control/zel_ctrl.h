@@ -17,6 +17,7 @@
 #include "platform/comm/comm_component.h"
 #include "platform/gy/gy.h"
 #include "platform/win/win.h"
+#include "render/frame_composer.h"
 #include "render/interaction_state.h"
 #include "room/room.h"
 
@@ -171,6 +172,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // Table and seat indexes by id for the update handlers; every room load invalidates them.
   RoomLookup m_roomLookup;
   zel::render::InteractionState m_interaction;
+  zel::render::FrameComposer m_composer;  // what the lobby's own frames retain
   std::string m_roomScript;
   std::string m_focusName;
   std::string m_focusDescription;

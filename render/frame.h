@@ -21,10 +21,15 @@ struct TableAmounts {
 // it, while the dialog is drawn.
 using TableAmountsSource = std::function<TableAmounts(std::int32_t tableId)>;
 
+// Whether the meters' work textures are composed before their quads are
+// drawn, composed only when what a meter shows differs from what its texture
+// was last composed with, or drawn as the frame's previous pass left them.
+enum class MeterWindows { Compose, ComposeChanged, AsComposed };
+
 // Dealers and seated characters interleaved by (depth, y), then animations,
 // navigators, jackpot meters, when open, the table dialog, the keyboard
 // focus ring, and while the casino's server is away the reconnecting marker.
-void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& state,
-              const TableAmountsSource& amounts);
+void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& state, const TableAmountsSource& amounts,
+              MeterWindows windows = MeterWindows::Compose);
 
 }  // namespace zel::render

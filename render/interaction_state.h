@@ -44,6 +44,8 @@ struct InteractionState {
   bool overlay = false;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
+  // Frames compare states as a whole: a member added here is compared too.
+  bool operator==(const InteractionState&) const = default;
 };
 
 }  // namespace zel::render

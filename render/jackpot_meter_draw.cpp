@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "render/jackpot_meter_draw.h"
 #include "room/jackpot_text.h"
@@ -37,14 +39,68 @@ Vec3 Cross(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-bool zel::render::ComposeJackpotWindows(const CJackpotMeter& meter) {
+namespace {
+
+// Whether ComposeJackpotWindows has what it needs.
+bool WindowsComposable(const CJackpotMeter& meter) {
   if (meter.ready == 0 || !meter.faceTexture || !meter.workTexture || !meter.patternTexture || !meter.glyphMask) {
     return false;
   }
+  return meter.workTexture->GetWidth() > 0 && meter.workTexture->GetHeight() > 0;
+}
+
+// What a work texture was last composed with, and its version right after.
+struct ComposedWindows {
+  const CGyTexture* work = nullptr;
+  std::uint64_t version = 0;
+  std::int32_t shown = 0, roll = 0, scroll = 0;
+  std::uint64_t pattern = 0;
+  const CDib* mask = nullptr;
+  const CDib* mask2 = nullptr;
+  std::string templateText, glyphs;
+  std::vector<std::int32_t> widths;
+
+  bool Matches(const CJackpotMeter& m) const {
+    return work == m.workTexture.get() && version == m.workTexture->Version() && shown == m.shown && roll == m.roll &&
+           scroll == m.scroll && pattern == m.patternTexture->Version() && mask == m.glyphMask.get() &&
+           mask2 == m.glyphMask2.get() && templateText == m.templateText && glyphs == m.glyphs && widths == m.widths;
+  }
+};
+
+// A few meters' worth: texture versions are never reused, so an entry of a
+// texture that is gone matches nothing.
+std::vector<ComposedWindows>& Composed() {
+  static std::vector<ComposedWindows> composed;
+  return composed;
+}
+
+void NoteComposed(const CJackpotMeter& m) {
+  auto& all = Composed();
+  auto it =
+      std::find_if(all.begin(), all.end(), [&](const ComposedWindows& c) { return c.work == m.workTexture.get(); });
+  if (it == all.end()) {
+    if (all.size() >= 16) all.erase(all.begin());
+    all.emplace_back();
+    it = all.end() - 1;
+  }
+  *it = ComposedWindows{
+      m.workTexture.get(), m.workTexture->Version(), m.shown,        m.roll,   m.scroll, m.patternTexture->Version(),
+      m.glyphMask.get(),   m.glyphMask2.get(),       m.templateText, m.glyphs, m.widths};
+}
+
+}  // namespace
+
+bool zel::render::JackpotWindowsCurrent(const CJackpotMeter& meter) {
+  if (!WindowsComposable(meter)) return false;
+  const auto& all = Composed();
+  return std::any_of(all.begin(), all.end(), [&](const ComposedWindows& c) { return c.Matches(meter); });
+}
+
+bool zel::render::ComposeJackpotWindows(const CJackpotMeter& meter) {
+  if (!WindowsComposable(meter)) return false;
   CGyTexture& work = *meter.workTexture;
   const int W = work.GetWidth();
   const int H = work.GetHeight();
-  if (W <= 0 || H <= 0) return false;
 
   const JackpotTemplate layout = zel::room::ParseJackpotTemplate(meter.templateText);
   std::string display = zel::room::LayJackpotAmount(layout.chars, meter.shown);
@@ -95,13 +151,14 @@ bool zel::render::ComposeJackpotWindows(const CJackpotMeter& meter) {
     }
     x += static_cast<std::int64_t>(w) + layout.after[i];
   }
+  NoteComposed(meter);
   return true;
 }
 
-void zel::render::DrawJackpotMeter(CGyViewport* viewport, const CJackpotMeter& meter,
-                                   const std::vector<Vec3>& corners) {
+void zel::render::DrawJackpotMeter(CGyViewport* viewport, const CJackpotMeter& meter, const std::vector<Vec3>& corners,
+                                   bool compose) {
   if (meter.ready == 0 || viewport == nullptr || corners.size() < 4) return;
-  if (!ComposeJackpotWindows(meter)) return;
+  if (compose ? !ComposeJackpotWindows(meter) : !WindowsComposable(meter)) return;
   const std::int32_t gh = meter.GlyphHeight();
   const int H = meter.workTexture->GetHeight();
 

@@ -16,8 +16,15 @@ namespace zel::render {
 // meter is not ready or has no pixels.
 bool ComposeJackpotWindows(const CJackpotMeter& meter);
 
-// Composes the windows and draws face and windows through the viewport's
-// camera onto the panel given by the first four corners.
-void DrawJackpotMeter(CGyViewport* viewport, const CJackpotMeter& meter, const std::vector<Vec3>& corners);
+// Whether the meter's work texture holds what ComposeJackpotWindows would
+// compose now: it was composed for the same amount, roll and scroll and has
+// not changed since.
+bool JackpotWindowsCurrent(const CJackpotMeter& meter);
+
+// Composes the windows (unless `compose` is false: they are as composed
+// last) and draws face and windows through the viewport's camera onto the
+// panel given by the first four corners.
+void DrawJackpotMeter(CGyViewport* viewport, const CJackpotMeter& meter, const std::vector<Vec3>& corners,
+                      bool compose = true);
 
 }  // namespace zel::render

@@ -38,8 +38,8 @@ void DrawDealersAndCharacters(CGyViewport* vp, const Room& room) {
 
 }  // namespace
 
-void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& state,
-              const TableAmountsSource& amounts) {
+void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& state, const TableAmountsSource& amounts,
+              MeterWindows windows) {
   if (viewport == nullptr) return;
   DrawDealersAndCharacters(viewport, room);
 
@@ -59,7 +59,11 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
   }
 
   for (const RoomJackpot& jackpot : room.jackpots) {
-    if (jackpot.meter) DrawJackpotMeter(viewport, *jackpot.meter, jackpot.corners);
+    if (!jackpot.meter) continue;
+    const CJackpotMeter& meter = *jackpot.meter;
+    bool compose = windows == MeterWindows::Compose;
+    if (windows == MeterWindows::ComposeChanged) compose = !JackpotWindowsCurrent(meter);
+    DrawJackpotMeter(viewport, meter, jackpot.corners, compose);
   }
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);

@@ -16,6 +16,7 @@
 #include "platform/gy/font_impl.h"
 #include "platform/gy/gy.h"
 #include "platform/gy/gy_internal.h"
+#include "platform/gy/texture_data.h"
 
 namespace {
 
@@ -353,6 +354,70 @@ void BM_PanelQuadChanging(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PanelQuadChanging)->Unit(benchmark::kMicrosecond);
+
+// The work-texture quad of a meter alone, on the demo panel, both ways: the
+// engine's kept sampling map (texel and weights per covered pixel, worked out
+// once) against pixman's projective bilinear composite of the same quad with
+// the same map and coverage mask, one composite over the quad's box. After
+// the loop both are drawn once more and the pixels that differ are counted.
+struct SampledQuadScene : PanelScene {
+  SampledQuadScene() {
+    // One draw works the geometry and its map out.
+    viewport.SetTexture(&texture, 0);
+    viewport.DrawPrimitive(D3DPT_TRIANGLEFAN, kQuad.data(), 4);
+    data = texture.SharedData();
+    for (const auto& g : data->quads.geometry) {
+      if (g.valid) geometry = &g;
+    }
+    if (geometry == nullptr || !geometry->map.usable) std::abort();
+  }
+  void Pixman(GyBitmap& target) const {
+    const GyRect box = geometry->box;
+    zel::gy::PixmanImage src = zel::gy::Wrap(data->Composed());
+    zel::gy::PixmanImage dst = zel::gy::Wrap(target);
+    zel::gy::PixmanImage mask(pixman_image_create_bits(
+        PIXMAN_a8, box.Width(), box.Height(),
+        reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(geometry->mask.data())), geometry->maskStride));
+    pixman_image_set_transform(src.get(), &geometry->transform);
+    pixman_image_set_filter(src.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(src.get(), PIXMAN_REPEAT_PAD);
+    pixman_image_composite32(PIXMAN_OP_OVER, src.get(), mask.get(), dst.get(), 0, 0, 0, 0, box.left, box.top,
+                             box.Width(), box.Height());
+  }
+  void Sampled(GyBitmap& target) const {
+    zel::gy::DrawSampled(geometry->map, data->Composed(), target, GyPoint{geometry->box.left, geometry->box.top}, true);
+  }
+  std::shared_ptr<CGyTexture::Data> data;
+  const zel::gy::SampledQuadCache::Geometry* geometry = nullptr;
+};
+
+void BM_WorkQuadPixman(benchmark::State& state) {
+  SampledQuadScene s;
+  GyBitmap target(kW, kH);
+  for (auto _ : state) {
+    s.Pixman(target);
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels"] = static_cast<double>(s.geometry->map.samples.size());
+}
+BENCHMARK(BM_WorkQuadPixman)->Unit(benchmark::kMicrosecond);
+
+void BM_WorkQuadSampled(benchmark::State& state) {
+  SampledQuadScene s;
+  GyBitmap target(kW, kH);
+  for (auto _ : state) {
+    s.Sampled(target);
+    benchmark::ClobberMemory();
+  }
+  GyBitmap a(kW, kH), b(kW, kH);
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) a.pixels[i] = b.pixels[i] = 0xFF000000u | (i * 2654435761u >> 8);
+  s.Pixman(a);
+  s.Sampled(b);
+  int differing = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i] ? 1 : 0;
+  state.counters["pixels_differing_from_pixman"] = differing;
+}
+BENCHMARK(BM_WorkQuadSampled)->Unit(benchmark::kMicrosecond);
 
 // The engine calls of one jackpot meter's draw on the demo panel, as the
 // meter makes them: the pattern copied in (two loads, wrapping), the alpha

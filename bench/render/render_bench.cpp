@@ -19,8 +19,10 @@
 #include "platform/comm/fixed_component.h"
 #include "platform/text/messages.h"
 #include "render/frame.h"
+#include "render/frame_composer.h"
 #include "render/jackpot_meter_draw.h"
 #include "render/table_dialog_draw.h"
+#include "room/animation_clock.h"
 #include "room/lobby_size.h"
 #include "room/room.h"
 
@@ -388,6 +390,93 @@ void BM_MeterCompose(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MeterCompose)->Unit(benchmark::kMicrosecond);
+
+// The idle lobby, 50 ms frame by 50 ms frame, as the control runs it: the
+// meters count and scroll on every frame, the animations run on their own
+// clock (delays 0.5 to 2 s between runs), and about once a second a live
+// update seats or unseats a player. The dialog is closed and the meters sit
+// on two visible panels, as in the demo casino. `BM_IdleFrame` composes what
+// changed (FrameComposer, as the control does); `BM_IdleFrameWhole` composes
+// every frame whole as the control did before. Counters: pixels composed per
+// frame, and pixels that really changed per frame (counted after the loop on
+// the same script).
+struct IdleScript {
+  explicit IdleScript(Casino& c) : casino(c) {
+    saved = casino.interaction;
+    casino.interaction = zel::render::InteractionState{};
+    for (int j = 0; j < 4; ++j) {
+      RoomJackpot& jackpot = casino.room.jackpots[static_cast<std::size_t>(j)];
+      savedCorners.push_back(jackpot.corners);
+      // Two panels turned away from the camera, two left above the screen.
+      const float x0 = -3.0f + 3.2f * static_cast<float>(j);
+      if (j < 2)
+        jackpot.corners = {{x0, 1.2f, 6.0f}, {x0 + 2.5f, 1.4f, 7.0f}, {x0 + 2.5f, 0.9f, 7.0f}, {x0, 0.8f, 6.0f}};
+      jackpot.meter->target = jackpot.meter->shown + 100000;
+    }
+    for (RoomAnimation& a : casino.room.animations) {
+      a.minDelay = 500;
+      a.maxDelay = 2000;
+    }
+  }
+  ~IdleScript() {
+    casino.interaction = saved;
+    for (std::size_t j = 0; j < savedCorners.size(); ++j) casino.room.jackpots[j].corners = savedCorners[j];
+  }
+  void Step() {
+    zel::room::AdvanceAnimations(casino.room.animations, false);
+    for (RoomJackpot& jackpot : casino.room.jackpots) jackpot.meter->Tick();
+    if (++frame % 20 == 0) {
+      RoomSeat& seat = casino.room.seats[static_cast<std::size_t>((frame / 20) % 48)];
+      seat.value = seat.value >= 0 ? -1 : 1 + frame % 8;
+    }
+  }
+  Casino& casino;
+  zel::render::InteractionState saved;
+  std::vector<std::vector<Vec3>> savedCorners;
+  int frame = 0;
+};
+
+std::int64_t ChangedPixels(const GyBitmap& a, const GyBitmap& b) {
+  std::int64_t n = 0;
+  for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i] ? 1 : 0;
+  return n;
+}
+
+void IdleFrames(benchmark::State& state, bool whole) {
+  Casino& casino = TheCasino();
+  IdleScript script(casino);
+  zel::render::FrameComposer composer;
+  const auto amounts = [](std::int32_t) { return zel::render::TableAmounts{}; };
+  auto frame = [&] {
+    script.Step();
+    if (whole) composer.Forget();
+    composer.Compose(casino.viewport.get(), casino.unit, casino.room, casino.interaction, amounts);
+  };
+  for (int i = 0; i < 40; ++i) frame();  // past the first whole frame, meters moving
+  std::int64_t composed = 0, frames = 0;
+  for (auto _ : state) {
+    frame();
+    composed += composer.LastFrame().composedPixels;
+    ++frames;
+    benchmark::ClobberMemory();
+  }
+  // The same script again, counting what changes on the screen.
+  std::int64_t changed = 0;
+  GyBitmap before = casino.viewport->PresentedImage();
+  for (int i = 0; i < 200; ++i) {
+    frame();
+    changed += ChangedPixels(before, casino.viewport->PresentedImage());
+    before = casino.viewport->PresentedImage();
+  }
+  state.counters["composed_px_per_frame"] = frames > 0 ? static_cast<double>(composed) / frames : 0;
+  state.counters["changed_px_per_frame"] = static_cast<double>(changed) / 200;
+}
+
+void BM_IdleFrame(benchmark::State& state) { IdleFrames(state, false); }
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleFrameWhole(benchmark::State& state) { IdleFrames(state, true); }
+BENCHMARK(BM_IdleFrameWhole)->Unit(benchmark::kMicrosecond);
 
 // The recomposition's yardstick: one copy of the face texture.
 void BM_MeterFaceCopy(benchmark::State& state) {

@@ -38,6 +38,44 @@ void LobbyWindow::Present(const GyBitmap& image) {
   Redraw();
 }
 
+void LobbyWindow::Present(const GyBitmap& image, const std::vector<GyRect>& changed) {
+  last_ = &image;
+  if (frames_++ == 0) firstFrame_ = SDL_GetTicks64();
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  // The host's own drawing over the picture, a scaled picture and a window
+  // of another layout take the whole-picture path.
+  const LobbyPlacement& at = placement_;
+  if (surface == nullptr || overlay_.width != 0 || note_.width != 0 || !SameLayout(surface->format->format) ||
+      at.width != image.width || at.height != image.height || at.left < 0 || at.top < 0 ||
+      surface->w < at.left + image.width || surface->h < at.top + image.height || image.width <= 0 ||
+      image.height <= 0) {
+    Redraw();
+    return;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  rects_.clear();
+  for (const GyRect& r : changed) {
+    const int left = std::max(r.left, 0), top = std::max(r.top, 0);
+    const int right = std::min(r.right, image.width), bottom = std::min(r.bottom, image.height);
+    if (right <= left || bottom <= top) continue;
+    // The lobby's pixels are opaque 0xAARRGGBB, which is the window's own
+    // layout: rows are copied as they are.
+    for (int y = top; y < bottom; ++y) {
+      auto* row =
+          static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(at.top + y) * surface->pitch;
+      std::memcpy(row + static_cast<std::ptrdiff_t>(at.left + left) * 4, image.pixels.data() + y * image.width + left,
+                  static_cast<std::size_t>(right - left) * 4);
+    }
+    rects_.push_back(SDL_Rect{at.left + left, at.top + top, right - left, bottom - top});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+bool LobbyWindow::SameLayout(std::uint32_t format) {
+  return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
 void LobbyWindow::Redraw() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   // Before the lobby's first frame the host's own drawing stands on black.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/sdl/lobby_placement.h"
 #include "platform/gy/gy.h"
@@ -22,6 +23,9 @@ class LobbyWindow final : public GyPresenter {
 
   // A unit ended or a background was installed: show the picture.
   void Present(const GyBitmap& image) override;
+  // A unit repainted only `changed`: those rectangles alone are copied and
+  // updated on the display.
+  void Present(const GyBitmap& image, const std::vector<GyRect>& changed) override;
   // Shows the last picture again (with the overlay, if any).
   void Redraw();
   // A two-line banner of the host's own over the lobby; empty text removes it.
@@ -36,7 +40,10 @@ class LobbyWindow final : public GyPresenter {
   std::uint64_t FirstFrameTicks() const { return firstFrame_; }
 
  private:
+  // Whether a window surface of this format holds pixels as the lobby does.
+  static bool SameLayout(std::uint32_t format);
   SDL_Window* window_;
+  std::vector<SDL_Rect> rects_;
   const GyBitmap* last_ = nullptr;  // the viewport's presented image, which outlives us
   GyBitmap overlay_;
   GyBitmap note_;

@@ -315,6 +315,12 @@ int Main(int argc, char** argv) {
         do {
           if (event.type == SDL_QUIT) running = false;
           if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) placeLobby();
+          // The lobby presents only what changes: what the window system
+          // lost (under a popup that went, say) is shown again from here.
+          if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED &&
+              event.window.windowID == SDL_GetWindowID(window)) {
+            presenter.Redraw();
+          }
           if (event.type == SDL_KEYDOWN) {
             const SDL_Keycode key = event.key.keysym.sym;
             // Escape belongs to the lobby's keys (it leaves the table dialog).

@@ -95,6 +95,25 @@ void GyDC::DrawLine(int x, int y, std::string_view text, const GyRect& clipRect)
   if (!font.HasFace()) return;
   const GyRect clip = zel::gy::Intersect(clipRect, zel::gy::Bounds(*target_));
   if (zel::gy::IsEmpty(clip)) return;
+  if (std::vector<GyDrawRecord>* records = zel::gy::RecorderOf(*target_)) {
+    // Glyphs may reach past the advance: a line counts as touching all of it.
+    GyDrawRecord record;
+    record.op = GyDrawRecord::Op::Text;
+    record.args = {x,
+                   y,
+                   clip.left,
+                   clip.top,
+                   clip.right,
+                   clip.bottom,
+                   static_cast<int>(textColor_),
+                   bkMode_ == OPAQUE_BK ? static_cast<int>(bkColor_) : -1};
+    record.text = std::string(font.face->family_name != nullptr ? font.face->family_name : "") + "/" +
+                  (font.face->style_name != nullptr ? font.face->style_name : "") + "/" +
+                  std::to_string(font.pixelHeight) + "/" + std::string(text);
+    record.bounds = zel::gy::Bounds(*target_);
+    records->push_back(std::move(record));
+    return;
+  }
   if (bkMode_ == OPAQUE_BK) {
     const GyRect box = zel::gy::Intersect(GyRect{x, y, x + font.Advance(text), y + font.lineHeight}, clip);
     zel::gy::Fill(*target_, box, zel::gy::OpaqueColorref(bkColor_));
@@ -175,5 +194,13 @@ int GyDC::DrawText(std::string_view text, GyRect& rect, unsigned format) {
 void GyDC::FillRect(const GyRect& rect, std::uint32_t colorref) {
   if (reporter_) reporter_("FillRect", {rect.left, rect.top, rect.right, rect.bottom, static_cast<int>(colorref)}, {});
   if (target_ == nullptr) return;
+  if (std::vector<GyDrawRecord>* records = zel::gy::RecorderOf(*target_)) {
+    GyDrawRecord record;
+    record.op = GyDrawRecord::Op::Fill;
+    record.args = {static_cast<int>(colorref), rect.left, rect.top, rect.right, rect.bottom, 1};  // 1: a window colour
+    record.bounds = rect;
+    records->push_back(record);
+    return;
+  }
   zel::gy::Fill(*target_, rect, zel::gy::OpaqueColorref(colorref));
 }

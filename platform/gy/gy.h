@@ -139,6 +139,10 @@ class CGySurface {
   void ReleaseDC(GyDC* dc);
 
   CGyCard* GetCard() const { return card_; }
+  // Engine-internal: a number no other surface has, and one that changes
+  // whenever the pixels may have (new pixels, a fill, a device context, ...).
+  std::uint64_t Serial() const { return serial_; }
+  std::uint64_t PixelVersion() const { return pixelVersion_; }
   void SetLabel(std::string label);
   const std::string& GetLabel() const;
 
@@ -159,8 +163,11 @@ class CGySurface {
   virtual void BeforePixelsUsed() const {}
   // Whether a device context from GetDC has not been given back yet.
   bool HasOpenDC() const { return dc_ != nullptr; }
+  void MarkPixelsChanged() { ++pixelVersion_; }
 
  private:
+  std::uint64_t serial_;
+  std::uint64_t pixelVersion_ = 0;
   CGyCard* card_;
   std::shared_ptr<GyBitmap> bitmap_;
   std::string label_;
@@ -178,6 +185,12 @@ class GyPresenter {
  public:
   virtual ~GyPresenter() = default;
   virtual void Present(const GyBitmap& image) = 0;
+  // A unit that repainted only some rectangles (disjoint, inside the image)
+  // presents those; the rest of the image is as last presented.
+  virtual void Present(const GyBitmap& image, const std::vector<GyRect>& changed) {
+    (void)changed;
+    Present(image);
+  }
 };
 
 class CGyViewport : public CGySurface {
@@ -193,10 +206,27 @@ class CGyViewport : public CGySurface {
   int frameFlag = 0;
 
   GyUnit* CreateUnit(const GyRect& rect);
+  // The unit's rectangle (empty for a unit not made here).
+  GyRect UnitRect(const GyUnit* unit) const;
   // Opens the unit: the background is copied into the unit's rectangle.
   void BeginUnit(GyUnit* unit, int unitMode, bool clear);
+  // Opens the unit to repaint only the rectangles of `damage` (cut to the
+  // unit's rectangle): the background comes back there, every draw until
+  // EndUnit stays inside them, and EndUnit presents only them. The rest of
+  // the image is the one presented last.
+  void BeginUnit(GyUnit* unit, int unitMode, const std::vector<GyRect>& damage);
   // Presents the working image.
   void EndUnit();
+  // Changes whenever the image changes other than by drawing inside a unit:
+  // a new size, a background, a draw outside any unit, and each unit begun.
+  std::uint64_t ContentVersion() const;
+  // The disjoint rectangles the last unit opened with a damage repainted.
+  const std::vector<GyRect>& UnitDamage() const;
+  // From BeginRecording to EndRecording the draws into the viewport are
+  // noted in `records` instead of drawn, and no call is reported to the
+  // card's observer.
+  void BeginRecording(std::vector<GyDrawRecord>& records);
+  void EndRecording();
   void DeleteUnit(GyUnit* unit);
 
   // Installs `sprite` as the background at `at`. The viewport keeps its own
@@ -232,6 +262,8 @@ class CGyViewport : public CGySurface {
   // Drawing outside a unit shows at once: the viewport is then the screen.
   void DrawnOutsideUnit();
   void InstallBackground(CGySprite* sprite);
+  // Lifts the restriction of a unit that repaints only its damage.
+  void EndPartial();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -271,6 +303,8 @@ class CGySprite : public CGySurface {
   GyRect FrameRect(int frame) const;
   bool CreateGrid(const CDib& picture, int columns, int rows, int frameCount);
   void ApplyColorKey();
+  // Notes the draw of `frame` into `into` when `target` records (true then).
+  bool Recorded(const GyBitmap& target, const GyRect& into, const GyRect& frame) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   friend class CGyViewport;
@@ -314,6 +348,9 @@ class CGyTexture {
 
   int GetWidth() const;
   int GetHeight() const;
+  // A number for the present state of the pixels: no other state of any
+  // texture ever has it (0 before Create).
+  std::uint64_t Version() const;
   CGyViewport* GetViewport() const { return viewport_; }
   // The texture as premultiplied pixels (colour and alpha combined); null
   // before Create.

@@ -58,6 +58,23 @@ PixmanImage Solid(std::uint32_t premultipliedArgb);
 // An a8 solid image of the given opacity (0..255), for opacity masks.
 PixmanImage SolidOpacity(int opacity);
 
+// Drawing into a viewport's working pixels, as its unit asks: restricted to
+// the rectangles that changed (disjoint), or only noted and not drawn. Every
+// engine path that writes those pixels asks here first: pixman views made by
+// Wrap carry the restriction as their clip region, and the engine's own loops
+// (Fill, the sampling map) cut their writes to it.
+const std::vector<GyRect>* DrawClipOf(const GyBitmap& bitmap);
+void SetDrawClip(const GyBitmap& bitmap, const std::vector<GyRect>& rects);
+void ClearDrawClip(const GyBitmap& bitmap);
+// Where the draws into `bitmap` are noted instead of drawn (null: drawn).
+std::vector<GyDrawRecord>* RecorderOf(const GyBitmap& bitmap);
+void SetRecorder(const GyBitmap& bitmap, std::vector<GyDrawRecord>* records);
+// While anything records, the calls are not reported to the call observer:
+// it sees the draw that follows, once.
+bool ReportsMuted();
+// A number no other object of the engine has had.
+std::uint64_t NextSerial();
+
 // Intersection of two rectangles (empty rectangles have right <= left).
 GyRect Intersect(const GyRect& a, const GyRect& b);
 bool IsEmpty(const GyRect& r);
@@ -125,6 +142,48 @@ class TexelCoverage {
   std::vector<std::uint32_t> sums_;  // (width + 1) x (height + 1)
 };
 
+// The sampling of a quad's box worked out once for its geometry: for every
+// pixel the coverage mask keeps, the texel that pixman's projective bilinear
+// fetch reads first, whether it also reads the next column and row (the pad
+// repeat stops at the edges) and the two weights, found with pixman's own
+// fixed-point stepping and divisions. A draw is then a gather and blend with
+// the arithmetic of that fetch and of pixman's OVER, so the pixels are the
+// same as a composite through pixman.
+struct SamplingMap {
+  struct Sample {
+    std::uint32_t texel = 0;      // index of the top-left texel
+    std::uint8_t wx = 0, wy = 0;  // bilinear weights, 0..127
+    std::uint8_t mask = 0;        // coverage, 1..255
+    std::uint8_t step = 0;        // bit 0: next column, bit 1: next row
+  };
+  // Neighbouring covered pixels of one row of the box (at most kRunLength),
+  // and the texels they read, so a run over clear texels can be left out.
+  struct Run {
+    std::int32_t y = 0, x = 0, count = 0, first = 0;
+    std::int32_t u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  };
+  static constexpr int kRunLength = 16;
+  bool built = false;   // worked out for the textures below
+  bool usable = false;  // false: pixman's fetch would fail somewhere; draw through pixman
+  int textureWidth = 0, textureHeight = 0;
+  std::vector<Sample> samples;
+  std::vector<Run> runs;
+};
+
+// Works the map out for a box of `width` x `height` pixels with its a8
+// coverage mask, the fixed-point map from box pixels to texels and the
+// texture's size.
+void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* mask, int maskStride, int width,
+                      int height, int textureWidth, int textureHeight, SamplingMap& map);
+// Draws the texture through the map with its box at `origin` of the target:
+// OVER it, or (`over` false, into a cleared box) the masked source itself, as
+// pixman's SRC would. Only the parts inside `clip` are written when given
+// (disjoint rectangles in target coordinates).
+// Runs that read only clear texels (by `coverage`, of this texture, when
+// given) are left out: they add nothing.
+void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& target, GyPoint origin, bool over,
+                 const std::vector<GyRect>* clip = nullptr, const TexelCoverage* coverage = nullptr);
+
 // What a quad drew from a texture that has not changed: the texture sampled
 // through the quad's map and its coverage mask, premultiplied, over the quad's
 // box. Drawing it OVER the target gives the very pixels the full draw gives
@@ -151,6 +210,8 @@ struct SampledQuadCache {
     pixman_transform_t transform{};  // the same, normalised for pixman
     int maskStride = 0;
     std::vector<std::uint8_t> mask;  // a8 coverage over the box
+    std::uint64_t serial = 0;        // new for every geometry worked out
+    SamplingMap map;
   };
   struct Entry {
     bool valid = false;
@@ -178,5 +239,11 @@ struct QuadTextureExtras {
 // Returns false when nothing could be drawn (degenerate or invisible quad).
 bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
                          const ClipVertex (&quad)[4], const QuadTextureExtras& extras = {});
+
+// Where DrawPerspectiveQuad would draw, without drawing: the box of the
+// quad's kept geometry and that geometry's serial. False when nothing shows
+// or the texture keeps no geometry.
+bool QuadFootprint(const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
+                   const ClipVertex (&quad)[4], const QuadTextureExtras& extras, GyRect& box, std::uint64_t& shape);
 
 }  // namespace zel::gy

@@ -1,7 +1,9 @@
 // Plain value types of the graphics engine.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct GyPoint {
@@ -22,6 +24,22 @@ struct GyRect {
   int bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool operator==(const GyRect&) const = default;
+};
+
+// One drawing call into a viewport that records instead of drawing: the call,
+// everything its pixels depend on, and the rectangle it can change. Two equal
+// records draw the same pixels into the same place over the same pixels.
+struct GyDrawRecord {
+  enum class Op : std::uint8_t { Sprite, Quad, Text, Fill };
+  Op op = Op::Sprite;
+  std::uint64_t source = 0;   // serial of what is drawn (sprite, texture)
+  std::uint64_t version = 0;  // of its pixels
+  std::uint64_t shape = 0;    // serial of a quad's worked-out geometry
+  std::array<int, 8> args{};
+  std::string text;
+  GyRect bounds;
+  bool operator==(const GyDrawRecord&) const = default;
 };
 
 // Premultiplied ARGB32 pixels, row-major, stride = width.

@@ -11,6 +11,10 @@
 // without it.
 // Every tile starts its rows at the same fixed-point positions as one
 // composite of the whole box would, so the pixels are the same.
+//
+// A quad whose geometry is kept (its texture's cache) goes through its kept
+// sampling map instead (sampling_map.cpp): the same pixels as pixman's fetch
+// at a fraction of its cost; pixman stays the path of a quad drawn once.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -315,29 +319,76 @@ bool MakeGeometry(const GyBitmap& target, const GyRect& clip, const ScreenViewpo
   }
   g.box = box;
   g.maskStride = maskStride;
+  static std::uint64_t serials = 0;
+  g.serial = ++serials;
+  g.map.built = false;
   return true;
 }
 
-bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
-                         const ClipVertex (&quad)[4], const QuadTextureExtras& extras) {
+namespace {
+
+bool Drawable(const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture, const ClipVertex (&quad)[4]) {
   if (texture.width <= 0 || texture.height <= 0 || IsEmpty(clip) || vp.width <= 0 || vp.height <= 0) return false;
   for (const ClipVertex& v : quad) {
     for (double c : {v.x, v.y, v.z, v.w, v.u, v.v}) {
       if (!std::isfinite(c)) return false;
     }
   }
+  return true;
+}
+
+SampledQuadCache::Key KeyOf(const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp,
+                            const ClipVertex (&quad)[4], std::uint64_t version) {
+  SampledQuadCache::Key key;
+  for (int i = 0; i < 4; ++i) key.quad[i] = quad[i];
+  key.viewport = vp;
+  key.clip = clip;
+  key.targetWidth = target.width;
+  key.targetHeight = target.height;
+  key.textureVersion = version;
+  return key;
+}
+
+// The kept geometry of the key's quad, worked out when not kept yet (null
+// when nothing of the quad shows).
+SampledQuadCache::Geometry* KeptGeometry(SampledQuadCache& cache, const SampledQuadCache::Key& key,
+                                         const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp,
+                                         const ClipVertex (&quad)[4]) {
+  for (SampledQuadCache::Geometry& gm : cache.geometry) {
+    if (gm.valid && gm.key.SameGeometry(key)) return &gm;
+  }
+  SampledQuadCache::Geometry* geometry = &cache.geometry[cache.nextGeometry];
+  cache.nextGeometry = (cache.nextGeometry + 1) % std::size(cache.geometry);
+  geometry->valid = false;
+  if (!MakeGeometry(target, clip, vp, quad, *geometry)) return nullptr;
+  geometry->key = key;
+  geometry->valid = true;
+  return geometry;
+}
+
+}  // namespace
+
+bool QuadFootprint(const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
+                   const ClipVertex (&quad)[4], const QuadTextureExtras& extras, GyRect& box, std::uint64_t& shape) {
+  if (extras.cache == nullptr || !Drawable(clip, vp, texture, quad)) return false;
+  const SampledQuadCache::Key key = KeyOf(target, clip, vp, quad, extras.version);
+  const SampledQuadCache::Geometry* geometry = KeptGeometry(*extras.cache, key, target, clip, vp, quad);
+  if (geometry == nullptr) return false;
+  box = geometry->box;
+  shape = geometry->serial;
+  return true;
+}
+
+bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
+                         const ClipVertex (&quad)[4], const QuadTextureExtras& extras) {
+  if (!Drawable(clip, vp, texture, quad)) return false;
 
   // A texture unchanged since its previous draw keeps what it drew.
   SampledQuadCache* cache = extras.cache;
   SampledQuadCache::Entry* keep = nullptr;
   SampledQuadCache::Key key;
   if (cache != nullptr) {
-    for (int i = 0; i < 4; ++i) key.quad[i] = quad[i];
-    key.viewport = vp;
-    key.clip = clip;
-    key.targetWidth = target.width;
-    key.targetHeight = target.height;
-    key.textureVersion = extras.version;
+    key = KeyOf(target, clip, vp, quad, extras.version);
     const bool unchanged = cache->lastVersion == extras.version;
     cache->lastVersion = extras.version;
     if (unchanged) {
@@ -359,17 +410,8 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
   // The quad's geometry: kept with the texture when there is a cache.
   SampledQuadCache::Geometry* geometry = nullptr;
   if (cache != nullptr) {
-    for (SampledQuadCache::Geometry& gm : cache->geometry) {
-      if (gm.valid && gm.key.SameGeometry(key)) geometry = &gm;
-    }
-    if (geometry == nullptr) {
-      geometry = &cache->geometry[cache->nextGeometry];
-      cache->nextGeometry = (cache->nextGeometry + 1) % std::size(cache->geometry);
-      geometry->valid = false;
-      if (!MakeGeometry(target, clip, vp, quad, *geometry)) return false;
-      geometry->key = key;
-      geometry->valid = true;
-    }
+    geometry = KeptGeometry(*cache, key, target, clip, vp, quad);
+    if (geometry == nullptr) return false;
   } else {
     static thread_local SampledQuadCache::Geometry scratch;
     if (!MakeGeometry(target, clip, vp, quad, scratch)) return false;
@@ -384,6 +426,34 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
   }
   PixmanImage mask(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(),
                                             reinterpret_cast<std::uint32_t*>(geometry->mask.data()), maskStride));
+
+  // A kept geometry samples through its map, worked out once per geometry
+  // and texture size.
+  if (cache != nullptr) {
+    SamplingMap& map = geometry->map;
+    if (!map.built || map.textureWidth != texture.width || map.textureHeight != texture.height) {
+      BuildSamplingMap(geometry->transform, coverage.data(), maskStride, box.Width(), box.Height(), texture.width,
+                       texture.height, map);
+    }
+    if (map.usable) {
+      if (extras.coverage != nullptr) extras.coverage->Ensure(texture);
+      if (keep == nullptr) {
+        DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target), extras.coverage);
+        return true;
+      }
+      keep->sampled = GyBitmap(box.Width(), box.Height());
+      DrawSampled(map, texture, keep->sampled, GyPoint{0, 0}, false, nullptr, extras.coverage);
+      PixmanImage from = Wrap(keep->sampled);
+      PixmanImage to = Wrap(target);
+      if (!from || !to) return false;
+      pixman_image_composite32(PIXMAN_OP_OVER, from.get(), nullptr, to.get(), 0, 0, 0, 0, box.left, box.top,
+                               box.Width(), box.Height());
+      keep->key = key;
+      keep->box = box;
+      keep->valid = true;
+      return true;
+    }
+  }
 
   PixmanImage src = Wrap(texture);
   PixmanImage dst = Wrap(target);

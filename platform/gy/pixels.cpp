@@ -5,16 +5,33 @@
 
 namespace zel::gy {
 
-PixmanImage Wrap(GyBitmap& bitmap) {
+namespace {
+
+PixmanImage View(const GyBitmap& bitmap) {
   if (!HasPixels(bitmap)) return {};
-  return PixmanImage(
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, bitmap.width, bitmap.height, bitmap.pixels.data(), bitmap.width * 4));
+  // pixman takes the bits non-const; read-only callers never write through them.
+  return PixmanImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, bitmap.width, bitmap.height,
+                                              const_cast<std::uint32_t*>(bitmap.pixels.data()), bitmap.width * 4));
 }
 
-PixmanImage Wrap(const GyBitmap& bitmap) {
-  // pixman takes the bits non-const; callers of this overload only read them.
-  return Wrap(const_cast<GyBitmap&>(bitmap));
+}  // namespace
+
+PixmanImage Wrap(GyBitmap& bitmap) {
+  PixmanImage image = View(bitmap);
+  // A view drawn into keeps to the rectangles its unit lets change.
+  if (const std::vector<GyRect>* clip = DrawClipOf(bitmap); clip != nullptr && image) {
+    std::vector<pixman_box32_t> boxes;
+    boxes.reserve(clip->size());
+    for (const GyRect& r : *clip) boxes.push_back({r.left, r.top, r.right, r.bottom});
+    pixman_region32_t region;
+    pixman_region32_init_rects(&region, boxes.data(), static_cast<int>(boxes.size()));
+    pixman_image_set_clip_region32(image.get(), &region);
+    pixman_region32_fini(&region);
+  }
+  return image;
 }
+
+PixmanImage Wrap(const GyBitmap& bitmap) { return View(bitmap); }
 
 PixmanImage WrapPart(const GyBitmap& bitmap, const GyRect& rect) {
   const GyRect r = Intersect(rect, Bounds(bitmap));
@@ -73,7 +90,15 @@ std::uint32_t GreyLevel(std::uint32_t pixel) {
 void Fill(GyBitmap& bitmap, const GyRect& rect, std::uint32_t argb) {
   const GyRect r = Intersect(rect, Bounds(bitmap));
   if (IsEmpty(r)) return;
-  pixman_fill(bitmap.pixels.data(), bitmap.width, 32, r.left, r.top, r.Width(), r.Height(), argb);
+  auto fill = [&](const GyRect& part) {
+    if (IsEmpty(part)) return;
+    pixman_fill(bitmap.pixels.data(), bitmap.width, 32, part.left, part.top, part.Width(), part.Height(), argb);
+  };
+  if (const std::vector<GyRect>* clip = DrawClipOf(bitmap)) {
+    for (const GyRect& c : *clip) fill(Intersect(r, c));
+  } else {
+    fill(r);
+  }
 }
 
 void CopyRect(const GyBitmap& source, const GyRect& from, GyBitmap& target, GyPoint at) {

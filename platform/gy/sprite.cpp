@@ -86,6 +86,7 @@ void CGySprite::ApplyColorKey() {
   for (std::uint32_t& p : bitmap->pixels) {
     if (p != 0 && zel::gy::Unpremultiplied(p) == key) p = 0;
   }
+  MarkPixelsChanged();
 }
 
 void CGySprite::SetAlpha(std::uint16_t opacity) {
@@ -106,6 +107,7 @@ void CGySprite::Render(CGyViewport* target, int x, int y) {
   GyBitmap* out = target != nullptr ? target->Bitmap() : nullptr;
   const GyRect frame = FrameRect(impl_->state);
   if (sheet == nullptr || out == nullptr || zel::gy::IsEmpty(frame) || impl_->opacity == 0) return;
+  if (Recorded(*out, GyRect{x, y, x + frame.Width(), y + frame.Height()}, frame)) return;
   PixmanImage src = zel::gy::Wrap(*sheet);
   PixmanImage dst = zel::gy::Wrap(*out);
   if (!src || !dst) return;
@@ -116,6 +118,19 @@ void CGySprite::Render(CGyViewport* target, int x, int y) {
   target->DrawnOutsideUnit();
 }
 
+bool CGySprite::Recorded(const GyBitmap& target, const GyRect& into, const GyRect& frame) const {
+  std::vector<GyDrawRecord>* records = zel::gy::RecorderOf(target);
+  if (records == nullptr) return false;
+  GyDrawRecord record;
+  record.op = GyDrawRecord::Op::Sprite;
+  record.source = Serial();
+  record.version = PixelVersion();
+  record.args = {frame.left, frame.top, frame.right, frame.bottom, impl_->opacity};
+  record.bounds = into;
+  records->push_back(record);
+  return true;
+}
+
 void CGySprite::Render(CGyViewport* target, const GyRect& into) {
   Report(Kind(), "Render", {into.left, into.top, into.right, into.bottom}, {}, impl_->state);
   GyBitmap* sheet = Bitmap();
@@ -124,6 +139,7 @@ void CGySprite::Render(CGyViewport* target, const GyRect& into) {
   if (sheet == nullptr || out == nullptr || zel::gy::IsEmpty(frame) || zel::gy::IsEmpty(into) || impl_->opacity == 0) {
     return;
   }
+  if (Recorded(*out, into, frame)) return;
   PixmanImage dst = zel::gy::Wrap(*out);
   if (!dst) return;
   PixmanImage mask;
@@ -161,6 +177,7 @@ void CGySprite::Render(CGySprite* target) {
   if (impl_->opacity < 255) mask = zel::gy::SolidOpacity(impl_->opacity);
   pixman_image_composite32(PIXMAN_OP_OVER, src.get(), mask.get(), dst.get(), frame.left, frame.top, 0, 0, 0, 0,
                            frame.Width(), frame.Height());
+  target->MarkPixelsChanged();
 }
 
 void CGySprite::LoadViewport(CGyViewport* viewport, const GyPoint* at) {
@@ -173,6 +190,7 @@ void CGySprite::LoadViewport(CGyViewport* viewport, const GyPoint* at) {
   if (sheet == nullptr || viewport == nullptr) return;
   const GyBitmap& image = viewport->PresentedImage();
   zel::gy::CopyRect(image, zel::gy::Bounds(image), *sheet, at != nullptr ? *at : GyPoint{});
+  MarkPixelsChanged();
 }
 
 int CGySprite::GetWidth() const { return impl_->created ? impl_->frameWidth : 0; }
@@ -215,5 +233,6 @@ bool CGyMultiSprite::SetAlpha(const CDib& mask, int columns, int rows, int frame
       }
     }
   }
+  MarkPixelsChanged();
   return true;
 }

@@ -3,7 +3,7 @@
 #include "platform/gy/gy.h"
 #include "platform/gy/gy_internal.h"
 
-CGySurface::CGySurface(CGyCard* card) : card_(card) {}
+CGySurface::CGySurface(CGyCard* card) : serial_(zel::gy::NextSerial()), card_(card) {}
 CGySurface::~CGySurface() = default;
 
 void CGySurface::FillRectangle(std::uint32_t colour, const GyRect* rect) {
@@ -13,8 +13,18 @@ void CGySurface::FillRectangle(std::uint32_t colour, const GyRect* rect) {
     Report(Kind(), "FillRectangle", {static_cast<int>(colour)});
   }
   if (!bitmap_) return;
+  const GyRect area = rect != nullptr ? *rect : zel::gy::Bounds(*bitmap_);
+  if (std::vector<GyDrawRecord>* records = zel::gy::RecorderOf(*bitmap_)) {
+    GyDrawRecord record;
+    record.op = GyDrawRecord::Op::Fill;
+    record.args = {static_cast<int>(colour), area.left, area.top, area.right, area.bottom};
+    record.bounds = area;
+    records->push_back(record);
+    return;
+  }
   BeforePixelsUsed();
-  zel::gy::Fill(*bitmap_, rect != nullptr ? *rect : zel::gy::Bounds(*bitmap_), zel::gy::OpaqueRgb(colour));
+  zel::gy::Fill(*bitmap_, area, zel::gy::OpaqueRgb(colour));
+  MarkPixelsChanged();
   OnPixelsChanged();
 }
 
@@ -22,6 +32,7 @@ GyDC* CGySurface::GetDC() {
   Report(Kind(), "GetDC");
   if (!bitmap_) return nullptr;
   BeforePixelsUsed();
+  MarkPixelsChanged();
   if (!dc_) {
     dc_ = std::make_unique<GyDC>(bitmap_.get());
     dc_->SetReporter([this](const char* op, std::vector<int> args, std::string text) {
@@ -35,6 +46,7 @@ void CGySurface::ReleaseDC(GyDC* dc) {
   Report(Kind(), "ReleaseDC");
   if (dc == nullptr || dc != dc_.get()) return;
   dc_.reset();
+  MarkPixelsChanged();
   OnPixelsChanged();
 }
 
@@ -47,7 +59,7 @@ GyBitmap* CGySurface::Bitmap() const {
 
 void CGySurface::Report(const char* kind, const char* op, std::vector<int> args, std::string text, int frame) const {
   GyCallObserver* observer = card_ != nullptr ? card_->GetObserver() : nullptr;
-  if (observer == nullptr) return;
+  if (observer == nullptr || zel::gy::ReportsMuted()) return;
   GyCall call;
   call.object = this;
   call.kind = kind;
@@ -61,6 +73,7 @@ void CGySurface::Report(const char* kind, const char* op, std::vector<int> args,
 
 void CGySurface::SetBitmap(std::shared_ptr<GyBitmap> bitmap) {
   dc_.reset();
+  MarkPixelsChanged();
   bitmap_ = std::move(bitmap);
 }
 

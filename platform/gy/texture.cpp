@@ -8,10 +8,12 @@
 CGyTexture::CGyTexture(CGyViewport* viewport) : viewport_(viewport) {}
 CGyTexture::~CGyTexture() = default;
 
+std::uint64_t CGyTexture::Version() const { return data_ ? data_->version : 0; }
+
 void CGyTexture::Report(const char* op, std::vector<int> args) const {
   CGyCard* card = viewport_ != nullptr ? viewport_->GetCard() : nullptr;
   GyCallObserver* observer = card != nullptr ? card->GetObserver() : nullptr;
-  if (observer == nullptr) return;
+  if (observer == nullptr || zel::gy::ReportsMuted()) return;
   GyCall call;
   call.object = this;
   call.kind = "texture";

@@ -31,7 +31,7 @@ struct CGyTexture::Data {
   void Changed() {
     dirty = true;
     coverage.Forget();
-    ++version;
+    version = zel::gy::NextSerial();
   }
 
   // The premultiplied texture, recombined when colour or alpha changed: the
@@ -55,7 +55,8 @@ struct CGyTexture::Data {
   GyBitmap composed;
   zel::gy::PixmanImage colourImage, alphaImage, composedImage;
   bool dirty = true;
-  std::uint64_t version = 0;
+  std::uint64_t serial = zel::gy::NextSerial();  // what a recorded draw names it by
+  std::uint64_t version = zel::gy::NextSerial();
   zel::gy::TexelCoverage coverage;  // of `composed`
   zel::gy::SampledQuadCache quads;  // what the quads showing it drew
 };

@@ -42,6 +42,12 @@ struct CGyViewport::Impl {
   // copied back (only outside the next unit, which repaints its rectangle)
   // before the working pixels are used again.
   bool workingInPresented = false;
+  std::uint64_t contentVersion = 0;
+  // While recording: where the draws are noted.
+  std::vector<GyDrawRecord>* records = nullptr;
+  // The rectangles the open unit repaints (disjoint), when it repaints only those.
+  bool partial = false;
+  std::vector<GyRect> damage;
 
   bool Owns(const GyUnit* unit) const {
     return std::any_of(units.begin(), units.end(), [unit](const auto& u) { return u.get() == unit; });
@@ -49,12 +55,24 @@ struct CGyViewport::Impl {
 };
 
 CGyViewport::CGyViewport(CGyCard* card) : CGySurface(card), impl_(std::make_unique<Impl>()) {}
-CGyViewport::~CGyViewport() = default;
+CGyViewport::~CGyViewport() {
+  if (const auto& working = SharedBitmap()) {
+    zel::gy::ClearDrawClip(*working);
+    zel::gy::SetRecorder(*working, nullptr);
+  }
+}
 
 bool CGyViewport::Create(int width, int height, int memoryType) {
   Report(Kind(), "Create", {width, height, memoryType});
   if (width <= 0 || height <= 0 || width > zel::gy::kMaxSide || height > zel::gy::kMaxSide) return false;
   impl_->workingInPresented = false;
+  ++impl_->contentVersion;
+  if (Bitmap() != nullptr) {
+    zel::gy::ClearDrawClip(*Bitmap());
+    zel::gy::SetRecorder(*Bitmap(), nullptr);
+  }
+  impl_->records = nullptr;
+  impl_->partial = false;
   auto working = std::make_shared<GyBitmap>(width, height);
   zel::gy::Fill(*working, zel::gy::Bounds(*working), 0xFF000000u);
   SetBitmap(std::move(working));
@@ -69,6 +87,10 @@ GyUnit* CGyViewport::CreateUnit(const GyRect& rect) {
   Report(Kind(), "CreateUnit", {rect.left, rect.top, rect.right, rect.bottom});
   impl_->units.push_back(std::make_unique<GyUnit>(GyUnit{rect}));
   return impl_->units.back().get();
+}
+
+GyRect CGyViewport::UnitRect(const GyUnit* unit) const {
+  return unit != nullptr && impl_->Owns(unit) ? unit->rect : GyRect{};
 }
 
 namespace {
@@ -175,6 +197,8 @@ void CGyViewport::BeginUnit(GyUnit* unit, int unitMode, bool clear) {
   const auto& shared = SharedBitmap();
   if (unit == nullptr || !impl_->Owns(unit) || !shared) return;
   GyBitmap& working = *shared;
+  EndPartial();
+  ++impl_->contentVersion;
   impl_->open = unit;
   frameFlag = 1;
   if (clear) {
@@ -190,6 +214,64 @@ void CGyViewport::BeginUnit(GyUnit* unit, int unitMode, bool clear) {
   }
 }
 
+void CGyViewport::BeginUnit(GyUnit* unit, int unitMode, const std::vector<GyRect>& damage) {
+  const auto& shared = SharedBitmap();
+  if (unit == nullptr || !impl_->Owns(unit) || !shared || !SameSize(*shared, impl_->presented)) {
+    BeginUnit(unit, unitMode, true);
+    return;
+  }
+  Report(Kind(), "BeginUnit", {unitMode, 1});
+  GyBitmap& working = *shared;
+  EndPartial();
+  ++impl_->contentVersion;
+  impl_->open = unit;
+  frameFlag = 1;
+  // The working image picks up from the presented one.
+  if (impl_->workingInPresented) {
+    impl_->workingInPresented = false;
+    CopyAround(impl_->presented, working, GyRect{});
+  }
+  // The damage as disjoint rectangles inside the unit.
+  const GyRect within = zel::gy::Intersect(unit->rect, zel::gy::Bounds(working));
+  std::vector<pixman_box32_t> boxes;
+  for (const GyRect& r : damage) {
+    const GyRect cut = zel::gy::Intersect(r, within);
+    if (!zel::gy::IsEmpty(cut)) boxes.push_back({cut.left, cut.top, cut.right, cut.bottom});
+  }
+  pixman_region32_t region;
+  pixman_region32_init_rects(&region, boxes.data(), static_cast<int>(boxes.size()));
+  int count = 0;
+  const pixman_box32_t* parts = pixman_region32_rectangles(&region, &count);
+  impl_->damage.clear();
+  for (int i = 0; i < count; ++i) impl_->damage.push_back({parts[i].x1, parts[i].y1, parts[i].x2, parts[i].y2});
+  pixman_region32_fini(&region);
+  for (const GyRect& r : impl_->damage) ClearWithBackground(impl_->background, working, r);
+  impl_->partial = true;
+  zel::gy::SetDrawClip(working, impl_->damage);
+}
+
+void CGyViewport::EndPartial() {
+  if (!impl_->partial) return;
+  impl_->partial = false;
+  if (const auto& working = SharedBitmap()) zel::gy::ClearDrawClip(*working);
+}
+
+std::uint64_t CGyViewport::ContentVersion() const { return impl_->contentVersion; }
+const std::vector<GyRect>& CGyViewport::UnitDamage() const { return impl_->damage; }
+
+void CGyViewport::BeginRecording(std::vector<GyDrawRecord>& records) {
+  records.clear();
+  const auto& working = SharedBitmap();
+  if (!working) return;
+  impl_->records = &records;
+  zel::gy::SetRecorder(*working, &records);
+}
+
+void CGyViewport::EndRecording() {
+  impl_->records = nullptr;
+  if (const auto& working = SharedBitmap()) zel::gy::SetRecorder(*working, nullptr);
+}
+
 void CGyViewport::EndUnit() {
   Report(Kind(), "EndUnit");
   impl_->open = nullptr;
@@ -198,6 +280,13 @@ void CGyViewport::EndUnit() {
   if (!shared) return;
   GyBitmap& working = *shared;
   GyBitmap& presented = impl_->presented;
+  if (impl_->partial) {
+    // Only the damage changed: it alone is copied and presented.
+    EndPartial();
+    for (const GyRect& r : impl_->damage) zel::gy::CopyRect(working, r, presented, GyPoint{r.left, r.top});
+    if (impl_->presenter != nullptr) impl_->presenter->Present(presented, impl_->damage);
+    return;
+  }
   if (!impl_->workingInPresented) {
     // Handing the pixels over saves copying the frame; a device context still
     // out may draw into them later, so then they are copied.
@@ -216,9 +305,11 @@ void CGyViewport::EndUnit() {
 void CGyViewport::DeleteUnit(GyUnit* unit) {
   Report(Kind(), "DeleteUnit");
   if (unit == nullptr) return;
+  ++impl_->contentVersion;
   if (impl_->open == unit) {
     impl_->open = nullptr;
     frameFlag = 0;
+    EndPartial();
   }
   auto& units = impl_->units;
   units.erase(std::remove_if(units.begin(), units.end(), [unit](const auto& u) { return u.get() == unit; }),
@@ -226,7 +317,9 @@ void CGyViewport::DeleteUnit(GyUnit* unit) {
 }
 
 void CGyViewport::DrawnOutsideUnit() {
+  if (impl_->records != nullptr) return;  // noted, not drawn
   if (impl_->open == nullptr && frameFlag == 0) {
+    ++impl_->contentVersion;
     // Without a unit the viewport is the screen itself: show the change.
     impl_->presented = *Bitmap();
     if (impl_->presenter != nullptr) impl_->presenter->Present(impl_->presented);
@@ -268,7 +361,9 @@ void CGyViewport::InstallBackground(CGySprite* newSprite) {
     bg.frame = newSprite->FrameRect(newSprite->GetState());
     if (zel::gy::IsEmpty(bg.frame)) bg.frame = newSprite->FrameRect(0);
   }
+  ++impl_->contentVersion;
   if (Bitmap() == nullptr) return;
+  EndPartial();
   PaintBackground(bg, *Bitmap(), zel::gy::Bounds(*Bitmap()), true);
   // Installing a background shows it at once, even inside a unit.
   impl_->presented = *Bitmap();
@@ -335,5 +430,15 @@ void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, i
                                        static_cast<double>(area.Width()), static_cast<double>(area.Height())};
   const GyRect clip = zel::gy::Intersect(area, zel::gy::Bounds(*working));
   const GyBitmap& pixels = texture.Composed();
+  if (impl_->records != nullptr) {
+    GyDrawRecord record;
+    record.op = GyDrawRecord::Op::Quad;
+    record.source = texture.serial;
+    record.version = texture.version;
+    if (zel::gy::QuadFootprint(*working, clip, screen, pixels, quad, texture.Extras(), record.bounds, record.shape)) {
+      impl_->records->push_back(record);
+    }
+    return;
+  }
   if (zel::gy::DrawPerspectiveQuad(*working, clip, screen, pixels, quad, texture.Extras())) DrawnOutsideUnit();
 }

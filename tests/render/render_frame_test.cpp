@@ -253,10 +253,18 @@ TEST(ControlFrame, OwnUnitIsCreatedOnceAfterASynchronousHostPaint) {
   EXPECT_THAT(SpriteRenders(h.gyCalls), ElementsAre("dealer.bmp(10,20)"));
   EXPECT_THAT(CallsOf(h.gyCalls, "EndUnit", "viewport"), ElementsAre(".EndUnit()"));
 
+  // The next frame reuses the unit; with nothing changed it draws nothing.
   const GyUnit* const unit = c.frameUnit();
   c.RenderFrame();
   EXPECT_EQ(c.frameUnit(), unit);
   EXPECT_EQ(h.win.SentCount(), sent + 1);
+  EXPECT_EQ(CallsOf(h.gyCalls, "CreateUnit", "viewport").size(), 1u);
+  EXPECT_EQ(CallsOf(h.gyCalls, "BeginUnit", "viewport").size(), 1u);
+  EXPECT_EQ(CallsOf(h.gyCalls, "EndUnit", "viewport").size(), 1u);
+  EXPECT_EQ(SpriteRenders(h.gyCalls).size(), 1u);
+  // Something drawn over the picture from outside: the unit is drawn again.
+  h.viewport->FillRectangle(0x102030);
+  c.RenderFrame();
   EXPECT_EQ(CallsOf(h.gyCalls, "CreateUnit", "viewport").size(), 1u);
   EXPECT_EQ(CallsOf(h.gyCalls, "BeginUnit", "viewport").size(), 2u);
   EXPECT_EQ(CallsOf(h.gyCalls, "EndUnit", "viewport").size(), 2u);
