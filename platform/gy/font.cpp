@@ -45,11 +45,7 @@ struct FontFile {
 
 // The file of `family` at the weight, only when fontconfig really has that
 // family (its best match for an unknown family is some other face).
-std::optional<FontFile> FindFamily(const std::string& family, bool bold) {
-  static std::map<std::pair<std::string, bool>, std::optional<FontFile>> cache;
-  const auto key = std::make_pair(family, bold);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::optional<FontFile> found;
+bool FontconfigReady() {
   static const bool ready = [] {
     if (!FcInit()) return false;
     // fontconfig's tables are freed at exit; they hold pointers in an encoded
@@ -57,7 +53,15 @@ std::optional<FontFile> FindFamily(const std::string& family, bool bold) {
     std::atexit([] { FcFini(); });
     return true;
   }();
-  if (ready) {
+  return ready;
+}
+
+std::optional<FontFile> FindFamily(const std::string& family, bool bold) {
+  static std::map<std::pair<std::string, bool>, std::optional<FontFile>> cache;
+  const auto key = std::make_pair(family, bold);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::optional<FontFile> found;
+  if (FontconfigReady()) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -111,7 +115,7 @@ std::optional<FontFile> FindFallback(char32_t c, bool bold) {
   const auto key = std::make_pair(c, bold);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::optional<FontFile> found;
-  if (FcInit()) {
+  if (FontconfigReady()) {
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* chars = FcCharSetCreate();
     FcCharSetAddChar(chars, static_cast<FcChar32>(c));
