@@ -12,7 +12,7 @@
 
 #include "include/zel/component.h"
 #include "tests/common/lobby_harness.h"
-#include "tests/robustness/small_room.h"
+#include "tests/robustness/seat_of.h"
 
 namespace zel::test {
 namespace {
