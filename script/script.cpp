@@ -41,10 +41,11 @@ void FoldInPlace(char* bytes, std::size_t n) {
 }
 
 // Bytes the reader must look at outside quotes; all others only clear the
-// previous-slash flag. The run between them is skipped with FirstOf.
+// previous-slash flag. The run between them is skipped with FirstOf. A NUL
+// is noted, as the statement ends at its first one.
 constexpr std::array<bool, 256> kReaderByte = [] {
   std::array<bool, 256> table{};
-  table['/'] = table[';'] = table['"'] = true;
+  table['/'] = table[';'] = table['"'] = table[0] = true;
   return table;
 }();
 bool IsReaderByte(unsigned char b) { return kReaderByte[b]; }
@@ -56,11 +57,12 @@ bool IsReaderByte(unsigned char b) { return kReaderByte[b]; }
 // kept there. So reading stays one pass over the file.
 struct FileScan {
   std::shared_ptr<std::string> text;
-  std::size_t pos = 0;                     // next byte to examine
-  std::size_t segBegin = 0;                // first statement byte not yet taken into `assembled`
-  std::shared_ptr<std::string> assembled;  // statements with a comment cut out; made when first needed
-  bool assembling = false;                 // the current statement's first bytes are in `assembled`
-  std::size_t assembledAt = 0;             // where in `assembled` it begins
+  std::size_t pos = 0;                               // next byte to examine
+  std::size_t segBegin = 0;                          // first statement byte not yet taken into `assembled`
+  std::shared_ptr<std::string> assembled;            // statements with a comment cut out; made when first needed
+  bool assembling = false;                           // the current statement's first bytes are in `assembled`
+  std::size_t nulAt = static_cast<std::size_t>(-1);  // its first NUL outside comments, if any
+  std::size_t assembledAt = 0;                       // where in `assembled` it begins
   bool inQuotes = false;
   bool prevSlash = false;
   // Lines are counted lazily, only up to each statement's first token, so
@@ -136,7 +138,7 @@ int CompareKey(const CScriptEntry& entry, std::string_view type, std::string_vie
 
 // The first CR or LF in t[from, n), or n.
 std::size_t FirstLineBreak(const char* t, std::size_t from, std::size_t n) {
-  return from >= n ? n : zel::script::FirstOf(t, from, n, '\n', '\r', '\n');
+  return from >= n ? n : zel::script::FirstOf(t, from, n, '\n', '\r', '\n', '\r');
 }
 
 // Sorting the table: the sort runs over small keys (the first eight folded
@@ -334,18 +336,35 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
         const std::size_t i = f.pos;
         const unsigned char b = static_cast<unsigned char>(t[i]);
         if (f.inQuotes) {
-          // Only the closing quote matters inside quotes.
-          const void* quote = std::memchr(t + i, '"', n - i);
-          if (quote == nullptr) {
-            f.pos = n;
-            break;
+          // Only the closing quote matters inside quotes (and the first NUL).
+          std::size_t quote = i;
+          if (f.nulAt == FileScan::kNone) {
+            quote = zel::script::FirstOf(t, i, n, '"', '\0', '"', '\0');
+            if (quote < n && t[quote] == '\0') {
+              f.nulAt = quote;
+              ++quote;
+            }
           }
-          f.pos = static_cast<std::size_t>(static_cast<const char*>(quote) - t) + 1;
+          if (quote >= n || t[quote] != '"') {
+            const void* found = std::memchr(t + quote, '"', n - std::min(quote, n));
+            if (found == nullptr) {
+              f.pos = n;
+              break;
+            }
+            quote = static_cast<std::size_t>(static_cast<const char*>(found) - t);
+          }
+          f.pos = quote + 1;
           f.inQuotes = false;
           continue;
         }
+        if (b == '\0') {
+          if (f.nulAt == FileScan::kNone) f.nulAt = i;
+          f.prevSlash = false;
+          ++f.pos;
+          continue;
+        }
         if (!IsReaderByte(b)) {
-          const std::size_t j = zel::script::FirstOf(t, i + 1, n, '/', ';', '"');
+          const std::size_t j = zel::script::FirstOf(t, i + 1, n, '/', ';', '"', '\0');
           if (f.statementStart == FileScan::kNone) {
             const std::size_t v = FirstVisible(t, i, j);
             if (v < j) f.statementStart = v;
@@ -400,7 +419,10 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
               at = f.assembledAt;
               span = f.assembled->size() - at;
             }
-            const std::size_t length = UpToNul(std::string_view(**holder).substr(at, span)).size();
+            const std::size_t length = f.assembling ? UpToNul(std::string_view(**holder).substr(at, span)).size()
+                                       : f.nulAt >= at && f.nulAt < i ? f.nulAt - at
+                                                                      : span;
+            f.nulAt = FileScan::kNone;
             CScriptEntry entry;
             // The name is folded; the source list keeps the path as spelled.
             std::string writtenInclude;
