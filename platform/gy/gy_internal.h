@@ -121,9 +121,11 @@ struct ScreenViewport {
   double x = 0, y = 0, width = 0, height = 0;
 };
 
-// Which texels of a texture are not fully transparent: a summed-area table of
-// the texels with alpha > 0, so a quad can leave out the parts of its box
-// that only ever sample transparent texels.
+// Which texels of a texture are not fully transparent, by blocks of eight
+// columns of one row (a bit per block), so a quad can leave out the parts of
+// its box that only ever sample transparent texels. The answer may say "some"
+// for a clear area (a block holds a texel with alpha, or the area is too
+// large to look at), never "none" for one with alpha.
 class TexelCoverage {
  public:
   // Made from `texture` when first needed after Forget().
@@ -132,14 +134,16 @@ class TexelCoverage {
   }
   void Forget() { made_ = false; }
   // Whether any texel in columns u0..u1, rows v0..v1 (inclusive, clamped to
-  // the texture) has alpha > 0.
+  // the texture) may have alpha > 0.
   bool Any(int u0, int v0, int u1, int v1) const;
 
  private:
+  static constexpr int kBlock = 8;  // columns per bit
   void Build(const GyBitmap& texture);
   bool made_ = false;
   int width_ = 0, height_ = 0;
-  std::vector<std::uint32_t> sums_;  // (width + 1) x (height + 1)
+  int words_ = 0;                      // 64-bit words per row
+  std::vector<std::uint64_t> blocks_;  // words_ x height_
 };
 
 // The sampling of a quad's box worked out once for its geometry: for every
@@ -150,21 +154,28 @@ class TexelCoverage {
 // the arithmetic of that fetch and of pixman's OVER, so the pixels are the
 // same as a composite through pixman.
 struct SamplingMap {
+  // Every sample reads a block of 2 x 2 texels from `texel` on: where the
+  // fetch reads one column or row twice (pad repeat at an edge), the block
+  // takes in its neighbour with no weight, which adds nothing to the exact
+  // sum, so the pixel is the same. `step` says which texels beyond the first
+  // the block has (bit 0: next column, bit 1: next row); only a texture one
+  // texel wide or high has blocks without them.
   struct Sample {
-    std::uint32_t texel = 0;      // index of the top-left texel
-    std::uint8_t wx = 0, wy = 0;  // bilinear weights, 0..127
-    std::uint8_t mask = 0;        // coverage, 1..255
-    std::uint8_t step = 0;        // bit 0: next column, bit 1: next row
+    std::uint32_t texel = 0;  // index of the block's top-left texel
+    // The bilinear weights of the block (each 0..16384, summing to 16384):
+    // top-left | top-right << 16, bottom-left | bottom-right << 16.
+    std::uint32_t top = 0, bottom = 0;
+    std::uint8_t mask = 0;  // coverage, 1..255
+    std::uint8_t step = 0;
   };
-  // Neighbouring covered pixels of one row of the box (at most kRunLength),
-  // and the texels they read, so a run over clear texels can be left out.
+  // Neighbouring covered pixels of one row of the box (at most kRunLength).
   struct Run {
     std::int32_t y = 0, x = 0, count = 0, first = 0;
-    std::int32_t u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   };
   static constexpr int kRunLength = 16;
   bool built = false;   // worked out for the textures below
   bool usable = false;  // false: pixman's fetch would fail somewhere; draw through pixman
+  bool blocks = false;  // every sample has step 3
   int textureWidth = 0, textureHeight = 0;
   std::vector<Sample> samples;
   std::vector<Run> runs;
@@ -178,11 +189,10 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
 // Draws the texture through the map with its box at `origin` of the target:
 // OVER it, or (`over` false, into a cleared box) the masked source itself, as
 // pixman's SRC would. Only the parts inside `clip` are written when given
-// (disjoint rectangles in target coordinates).
-// Runs that read only clear texels (by `coverage`, of this texture, when
-// given) are left out: they add nothing.
+// (disjoint rectangles in target coordinates). Pixels whose four texels are
+// all clear are left as they are: they add nothing.
 void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& target, GyPoint origin, bool over,
-                 const std::vector<GyRect>* clip = nullptr, const TexelCoverage* coverage = nullptr);
+                 const std::vector<GyRect>* clip = nullptr);
 
 // What a quad drew from a texture that has not changed: the texture sampled
 // through the quad's map and its coverage mask, premultiplied, over the quad's

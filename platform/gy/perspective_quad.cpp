@@ -155,16 +155,21 @@ void TexelCoverage::Build(const GyBitmap& texture) {
   made_ = true;
   width_ = HasPixels(texture) ? texture.width : 0;
   height_ = HasPixels(texture) ? texture.height : 0;
-  const std::size_t stride = static_cast<std::size_t>(width_) + 1;
-  sums_.assign(stride * (static_cast<std::size_t>(height_) + 1), 0);
+  const int blocks = (width_ + kBlock - 1) / kBlock;
+  words_ = (blocks + 63) / 64;
+  blocks_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_), 0);
   for (int y = 0; y < height_; ++y) {
     const std::uint32_t* row = texture.pixels.data() + static_cast<std::size_t>(y) * width_;
-    std::uint32_t* above = sums_.data() + static_cast<std::size_t>(y) * stride;
-    std::uint32_t* out = above + stride;
-    std::uint32_t run = 0;
-    for (int x = 0; x < width_; ++x) {
-      run += (row[x] >> 24) != 0 ? 1u : 0u;
-      out[x + 1] = above[x + 1] + run;
+    std::uint64_t* out = blocks_.data() + static_cast<std::size_t>(y) * words_;
+    for (int b = 0; b < blocks; ++b) {
+      const int from = b * kBlock, to = std::min(from + kBlock, width_);
+      std::uint32_t any = 0;
+      if (to - from == kBlock) {
+        for (int x = 0; x < kBlock; ++x) any |= row[from + x];
+      } else {
+        for (int x = from; x < to; ++x) any |= row[x];
+      }
+      if ((any >> 24) != 0) out[b / 64] |= std::uint64_t{1} << (b % 64);
     }
   }
 }
@@ -177,9 +182,19 @@ bool TexelCoverage::Any(int u0, int v0, int u1, int v1) const {
   v0 = std::clamp(v0, 0, height_ - 1);
   v1 = std::clamp(v1, 0, height_ - 1);
   if (u1 < u0 || v1 < v0) return false;
-  const std::size_t stride = static_cast<std::size_t>(width_) + 1;
-  auto at = [&](int u, int v) { return sums_[static_cast<std::size_t>(v) * stride + static_cast<std::size_t>(u)]; };
-  return at(u1 + 1, v1 + 1) - at(u0, v1 + 1) - at(u1 + 1, v0) + at(u0, v0) != 0;
+  const int b0 = u0 / kBlock, b1 = u1 / kBlock;
+  const int w0 = b0 / 64, w1 = b1 / 64;
+  // A wide area is not worth looking through: it is said to show.
+  if (static_cast<std::int64_t>(w1 - w0 + 1) * (v1 - v0 + 1) > 512) return true;
+  for (int w = w0; w <= w1; ++w) {
+    std::uint64_t bits = ~std::uint64_t{0};
+    if (w == w0) bits &= ~std::uint64_t{0} << (b0 % 64);
+    if (w == w1) bits &= ~std::uint64_t{0} >> (63 - b1 % 64);
+    for (int v = v0; v <= v1; ++v) {
+      if ((blocks_[static_cast<std::size_t>(v) * words_ + static_cast<std::size_t>(w)] & bits) != 0) return true;
+    }
+  }
+  return false;
 }
 
 bool SampledQuadCache::Key::operator==(const Key& other) const {
@@ -436,13 +451,12 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
                        texture.height, map);
     }
     if (map.usable) {
-      if (extras.coverage != nullptr) extras.coverage->Ensure(texture);
       if (keep == nullptr) {
-        DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target), extras.coverage);
+        DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target));
         return true;
       }
       keep->sampled = GyBitmap(box.Width(), box.Height());
-      DrawSampled(map, texture, keep->sampled, GyPoint{0, 0}, false, nullptr, extras.coverage);
+      DrawSampled(map, texture, keep->sampled, GyPoint{0, 0}, false);
       PixmanImage from = Wrap(keep->sampled);
       PixmanImage to = Wrap(target);
       if (!from || !to) return false;
