@@ -151,13 +151,33 @@ bool SamplesOnlyTransparent(const Mat3& boxToTexel, const TexelCoverage& coverag
 
 }  // namespace
 
-void TexelCoverage::Build(const GyBitmap& texture) {
+void TexelCoverage::Reset(int width, int height, int shift) {
   made_ = true;
-  width_ = HasPixels(texture) ? texture.width : 0;
-  height_ = HasPixels(texture) ? texture.height : 0;
-  const int blocks = (width_ + kBlock - 1) / kBlock;
-  words_ = (blocks + 63) / 64;
+  width_ = width;
+  height_ = height;
+  shift_ = shift;
+  words_ = (((width_ + (1 << shift) - 1) >> shift) + 63) / 64;
   blocks_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_), 0);
+}
+
+void TexelCoverage::Difference(const GyBitmap& before, const GyBitmap& after) {
+  const bool same =
+      HasPixels(before) && HasPixels(after) && before.width == after.width && before.height == after.height;
+  Reset(same ? after.width : 0, same ? after.height : 0, 0);
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* a = before.pixels.data() + static_cast<std::size_t>(y) * width_;
+    const std::uint32_t* b = after.pixels.data() + static_cast<std::size_t>(y) * width_;
+    std::uint64_t* out = blocks_.data() + static_cast<std::size_t>(y) * words_;
+    for (int x = 0; x < width_; ++x) {
+      if (a[x] != b[x]) out[x / 64] |= std::uint64_t{1} << (x % 64);
+    }
+  }
+}
+
+void TexelCoverage::Build(const GyBitmap& texture) {
+  constexpr int kBlock = 8;
+  Reset(HasPixels(texture) ? texture.width : 0, HasPixels(texture) ? texture.height : 0, 3);
+  const int blocks = (width_ + kBlock - 1) / kBlock;
   for (int y = 0; y < height_; ++y) {
     const std::uint32_t* row = texture.pixels.data() + static_cast<std::size_t>(y) * width_;
     std::uint64_t* out = blocks_.data() + static_cast<std::size_t>(y) * words_;
@@ -182,7 +202,7 @@ bool TexelCoverage::Any(int u0, int v0, int u1, int v1) const {
   v0 = std::clamp(v0, 0, height_ - 1);
   v1 = std::clamp(v1, 0, height_ - 1);
   if (u1 < u0 || v1 < v0) return false;
-  const int b0 = u0 / kBlock, b1 = u1 / kBlock;
+  const int b0 = u0 >> shift_, b1 = u1 >> shift_;
   const int w0 = b0 / 64, w1 = b1 / 64;
   // A wide area is not worth looking through: it is said to show.
   if (static_cast<std::int64_t>(w1 - w0 + 1) * (v1 - v0 + 1) > 512) return true;
@@ -381,16 +401,36 @@ SampledQuadCache::Geometry* KeptGeometry(SampledQuadCache& cache, const SampledQ
   return geometry;
 }
 
+// The geometry's map for the texture, worked out once per geometry and
+// texture size.
+SamplingMap& PreparedMap(SampledQuadCache::Geometry& geometry, const GyBitmap& texture) {
+  SamplingMap& map = geometry.map;
+  if (!map.built || map.textureWidth != texture.width || map.textureHeight != texture.height) {
+    BuildSamplingMap(geometry.transform, geometry.mask.data(), geometry.maskStride, geometry.box.Width(),
+                     geometry.box.Height(), texture.width, texture.height, map);
+  }
+  return map;
+}
+
 }  // namespace
 
 bool QuadFootprint(const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
-                   const ClipVertex (&quad)[4], const QuadTextureExtras& extras, GyRect& box, std::uint64_t& shape) {
+                   const ClipVertex (&quad)[4], const QuadTextureExtras& extras, GyRect& box, std::uint64_t& shape,
+                   QuadReach* reach) {
+  if (reach != nullptr) reach->reached = false;
   if (extras.cache == nullptr || !Drawable(clip, vp, texture, quad)) return false;
   const SampledQuadCache::Key key = KeyOf(target, clip, vp, quad, extras.version);
-  const SampledQuadCache::Geometry* geometry = KeptGeometry(*extras.cache, key, target, clip, vp, quad);
+  SampledQuadCache::Geometry* geometry = KeptGeometry(*extras.cache, key, target, clip, vp, quad);
   if (geometry == nullptr) return false;
   box = geometry->box;
   shape = geometry->serial;
+  if (reach != nullptr && reach->changed != nullptr) {
+    SamplingMap& map = PreparedMap(*geometry, texture);
+    if (map.usable) {
+      ReachedBy(map, *reach->changed, GyPoint{box.left, box.top}, reach->parts);
+      reach->reached = true;
+    }
+  }
   return true;
 }
 
@@ -442,14 +482,9 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
   PixmanImage mask(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(),
                                             reinterpret_cast<std::uint32_t*>(geometry->mask.data()), maskStride));
 
-  // A kept geometry samples through its map, worked out once per geometry
-  // and texture size.
+  // A kept geometry samples through its map.
   if (cache != nullptr) {
-    SamplingMap& map = geometry->map;
-    if (!map.built || map.textureWidth != texture.width || map.textureHeight != texture.height) {
-      BuildSamplingMap(geometry->transform, coverage.data(), maskStride, box.Width(), box.Height(), texture.width,
-                       texture.height, map);
-    }
+    SamplingMap& map = PreparedMap(*geometry, texture);
     if (map.usable) {
       if (keep == nullptr) {
         DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target));

@@ -12,6 +12,7 @@
 // ready for the sum, and with SSE2 two pixels go through the sum and the
 // blend together.
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/gy/gy_internal.h"
@@ -206,8 +207,23 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
   map.textureHeight = textureHeight;
   map.samples.clear();
   map.runs.clear();
+  map.tiles.clear();
   if (width <= 0 || height <= 0 || textureWidth <= 0 || textureHeight <= 0) return;
   const std::int32_t ux = transform.matrix[0][0], uy = transform.matrix[1][0], uw = transform.matrix[2][0];
+  // Tiles start with no texels (u0 > u1) and keep them only when they get some.
+  const int across = (width + SamplingMap::kTileWidth - 1) / SamplingMap::kTileWidth;
+  const int down = (height + SamplingMap::kTileHeight - 1) / SamplingMap::kTileHeight;
+  std::vector<SamplingMap::Tile> tiles(static_cast<std::size_t>(across) * static_cast<std::size_t>(down));
+  for (int ty = 0; ty < down; ++ty) {
+    for (int tx = 0; tx < across; ++tx) {
+      SamplingMap::Tile& tile = tiles[static_cast<std::size_t>(ty * across + tx)];
+      tile.pixels = Intersect(GyRect{tx * SamplingMap::kTileWidth, ty * SamplingMap::kTileHeight,
+                                     (tx + 1) * SamplingMap::kTileWidth, (ty + 1) * SamplingMap::kTileHeight},
+                              GyRect{0, 0, width, height});
+      tile.u0 = tile.v0 = std::numeric_limits<std::int32_t>::max();
+      tile.u1 = tile.v1 = std::numeric_limits<std::int32_t>::min();
+    }
+  }
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* coverage = mask + static_cast<std::size_t>(y) * maskStride;
     // Rows the mask leaves empty are never fetched.
@@ -220,6 +236,7 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
     if (!pixman_transform_point_3d(&transform, &start) || !pixman_transform_point_3d(&transform, &end)) {
       map.samples.clear();
       map.runs.clear();
+      map.tiles.clear();
       return;
     }
     std::int64_t px = start.vector[0], py = start.vector[1], pw = start.vector[2];
@@ -250,11 +267,36 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
       s.mask = coverage[x];
       s.step = static_cast<std::uint8_t>((bu.next ? 1 : 0) | (bv.next ? 2 : 0));
       map.samples.push_back(s);
+      SamplingMap::Tile& tile =
+          tiles[static_cast<std::size_t>((y / SamplingMap::kTileHeight) * across + x / SamplingMap::kTileWidth)];
+      tile.u0 = std::min(tile.u0, bu.first);
+      tile.v0 = std::min(tile.v0, bv.first);
+      tile.u1 = std::max(tile.u1, bu.first + (bu.next ? 1 : 0));
+      tile.v1 = std::max(tile.v1, bv.first + (bv.next ? 1 : 0));
     }
     if (run.count > 0) map.runs.push_back(run);
   }
+  for (const SamplingMap::Tile& tile : tiles) {
+    if (tile.u0 <= tile.u1) map.tiles.push_back(tile);
+  }
   map.blocks = textureWidth >= 2 && textureHeight >= 2;
   map.usable = true;
+}
+
+void ReachedBy(const SamplingMap& map, const TexelCoverage& changed, GyPoint origin, std::vector<GyRect>& parts) {
+  parts.clear();
+  for (const SamplingMap::Tile& tile : map.tiles) {
+    if (!changed.Any(tile.u0, tile.v0, tile.u1, tile.v1)) continue;
+    const GyRect r{origin.x + tile.pixels.left, origin.y + tile.pixels.top, origin.x + tile.pixels.right,
+                   origin.y + tile.pixels.bottom};
+    // Neighbours in a row of tiles make one rectangle.
+    if (!parts.empty() && parts.back().right == r.left && parts.back().top == r.top &&
+        parts.back().bottom == r.bottom) {
+      parts.back().right = r.right;
+    } else {
+      parts.push_back(r);
+    }
+  }
 }
 
 void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& target, GyPoint origin, bool over,
@@ -265,25 +307,43 @@ void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& targ
   }
   const std::uint32_t* texels = texture.pixels.data();
   const GyRect bounds = Bounds(target);
-  // The parts of the clip inside the target, looked through for every run.
+  if (map.runs.empty()) return;
+  // The parts of the clip inside the target, listed by the rows of the box
+  // they cross (runs go by rows, and a clip may have many parts).
+  const int firstRow = origin.y + map.runs.front().y, rows = map.runs.back().y - map.runs.front().y + 1;
   static std::vector<GyRect> within;  // the engine draws on one thread
+  static std::vector<int> rowStart, byRow, filled;
   within.clear();
   if (clip == nullptr) {
     within.push_back(bounds);
   } else {
     for (const GyRect& r : *clip) {
-      const GyRect cut = Intersect(r, bounds);
+      const GyRect cut = Intersect(r, Intersect(bounds, GyRect{bounds.left, firstRow, bounds.right, firstRow + rows}));
       if (!IsEmpty(cut)) within.push_back(cut);
     }
   }
   if (within.empty()) return;
+  rowStart.assign(static_cast<std::size_t>(rows) + 1, 0);
+  for (const GyRect& r : within) {
+    for (int y = std::max(r.top, firstRow); y < std::min(r.bottom, firstRow + rows); ++y) ++rowStart[y - firstRow + 1];
+  }
+  for (int y = 0; y < rows; ++y) rowStart[y + 1] += rowStart[y];
+  byRow.resize(static_cast<std::size_t>(rowStart[rows]));
+  filled.assign(rowStart.begin(), rowStart.end() - 1);
+  for (std::size_t i = 0; i < within.size(); ++i) {
+    const GyRect& r = within[i];
+    for (int y = std::max(r.top, firstRow); y < std::min(r.bottom, firstRow + rows); ++y) {
+      byRow[static_cast<std::size_t>(filled[static_cast<std::size_t>(y - firstRow)]++)] = static_cast<int>(i);
+    }
+  }
   [[maybe_unused]] const bool blocks = map.blocks;
   for (const SamplingMap::Run& run : map.runs) {
     const int y = origin.y + run.y;
     const int left = origin.x + run.x;
     const int right = left + run.count;
-    for (const GyRect& r : within) {
-      if (y < r.top || y >= r.bottom) continue;
+    const int row = y - firstRow;
+    for (int k = rowStart[row]; k < rowStart[row + 1]; ++k) {
+      const GyRect& r = within[static_cast<std::size_t>(byRow[static_cast<std::size_t>(k)])];
       const int from = std::max(left, r.left), to = std::min(right, r.right);
       if (from >= to) continue;
       const SamplingMap::Sample* first = map.samples.data() + run.first + (from - left);

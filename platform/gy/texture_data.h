@@ -39,6 +39,24 @@ struct CGyTexture::Data {
     return composed;
   }
   void Recombine();
+  // The composed pixels as noted for recorded quads (after Composed()), so a
+  // recorded quad can tell the parts of its box that a change reaches: which
+  // texels differ between the version noted before (`before`, 0 when none)
+  // and the one noted last.
+  void Note() {
+    if (noted.version == version) return;
+    noted.before = noted.version;
+    if (noted.before != 0) noted.changed.Difference(noted.pixels, composed);
+    noted.pixels = composed;
+    noted.version = version;
+  }
+  struct Noted {
+    std::uint64_t version = 0, before = 0;
+    GyBitmap pixels;
+    zel::gy::TexelCoverage changed;
+  };
+  Noted noted;
+
   // What a quad needs besides the pixels (after Composed()).
   zel::gy::QuadTextureExtras Extras() { return {&coverage, &quads, version}; }
 
