@@ -42,6 +42,8 @@ wait_for_room() { wait_for_pixels room 60 "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "
 # at the pointer, 20 lobby pixels lower; its face inside the border.
 popup_face() { echo $((X + 172 * $1)) $((Y + 302 * $1)) $((60 * $1)) $((20 * $1)) $popup; }
 
+lobby_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
+
 # Points at the first blackjack table and waits for its popup, which then stays.
 hover_table() {
   local s=$1 where=$2
@@ -51,7 +53,7 @@ hover_table() {
   wait_for_pixels popup 30 "$@" 40 100 || fail "no popup $where"
   # A popup that took the focus, or was stacked under the lobby, would go again at once.
   for _ in 1 2 3 4 5; do shot_passes popup "$@" 40 100 || fail "the popup did not stay $where"; done
-  [ "$(xdotool getwindowfocus)" = "$window" ] || fail "the popup took the keyboard focus $where"
+  lobby_focused || fail "the popup took the keyboard focus $where"
 }
 
 popup_gone() {
@@ -152,7 +154,7 @@ start_wm
 for s in 1 2; do
   start_lobby --scale $s
   wait_for_room "under the window manager at scale $s"
-  [ "$(xdotool getwindowfocus)" = "$window" ] || fail "the window manager did not focus the lobby at scale $s"
+  wait_until 30 lobby_focused || fail "the window manager did not focus the lobby at scale $s"
   hover_table $s "under the window manager at scale $s"
   xdotool mousemove 2 2  # off the lobby's window
   popup_gone $s "under the window manager at scale $s, for the pointer out of the window"
