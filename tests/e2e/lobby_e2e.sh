@@ -7,7 +7,8 @@
 #      keyboard focus, the popup goes when the pointer leaves; S saves
 #      zel-lobby-1.png in the current directory and says so; a click on the
 #      table opens its dialog and a click on seat 3 starts the game.
-#   2. --scale auto on a 192 DPI display: a window twice the size, the popup
+#   2. --scale auto on a 192 DPI display (and on a 96 DPI one whose desktop
+#      asks for 192 with Xft.dpi): a window twice the size, the popup
 #      twice the size at twice the offset, and the same clicks give the same
 #      command text; with sound on, stderr says at most that there is no sound
 #      device. --scale 1 there keeps the window at the lobby's size.
@@ -132,6 +133,12 @@ if [ -n "${3:-}" ]; then
   stop_lobby
   echo "watch and overlay: ok"
 fi
+# A desktop that asks for twice the font size (Xft.dpi) on a screen of 96 DPI: scale 2.
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	192"
+start_lobby
+[ "$WIDTH" = 1600 ] && [ "$HEIGHT" = 930 ] || fail "window $WIDTH x $HEIGHT for Xft.dpi 192"
+stop_lobby
+echo "Xft.dpi: ok"
 stop_x
 
 # 2. Scale auto at 192 DPI: 2, with sound on: without a device, one line says

@@ -41,12 +41,13 @@ wait_until() {
   done
 }
 
-# The server picks a display no other server holds and writes its number once it takes connections.
+# The server picks a display no other server holds and writes its number once it
+# takes connections; it keeps its root properties when the last client goes.
 start_x() {
   local size=$1
   shift
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -br -nolisten tcp "$@" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -br -nolisten tcp -noreset "$@" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   wait_until 60 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=:$(tr -dc 0-9 <"$work/display")
