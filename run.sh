@@ -4,12 +4,7 @@
 # Extra arguments go to zel-lobby (e.g. --scale 2, --seed 7, --mute; --help lists them).
 set -euo pipefail
 cd "$(dirname "$0")"
-./install-deps.sh
-build=${ZEL_BUILD:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
-build_dir=$(cd "$build" && pwd)
-demo="$build_dir/demo/casino"
+source tools/build-demo.sh
 
 # With a display the window is the demo, and its exit status is ours (bad usage, --help and all).
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

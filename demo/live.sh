@@ -8,12 +8,7 @@
 #   ZEL_LIVE_RATE  how much busier than normal the casino is (default 4)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./install-deps.sh
-build=${ZEL_BUILD:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
-build_dir=$(cd "$build" && pwd)
-demo="$build_dir/demo/casino"
+source tools/build-demo.sh
 server=$(command -v nats-server || echo /usr/sbin/nats-server)
 
 store=$(mktemp -d)

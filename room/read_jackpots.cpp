@@ -6,15 +6,15 @@ namespace zel::room {
 
 JackpotDefinition ReadJackpotDefinition(const CScriptEntry& entry) {
   JackpotDefinition def;
-  const CountedStringArray& v = entry.values;
+  const ScriptValues v = entry.Values();
   const std::size_t count = v.size();
-  auto at = [&](std::size_t i) -> std::string { return i < count ? std::string(v[i].text()) : std::string(); };
+  auto at = [&](std::size_t i) -> std::string { return std::string(v[i]); };
   for (int p = 0; p < 4; ++p) def.pictures[p] = at(1 + 2 * static_cast<std::size_t>(p));
   def.glyphs = at(9);
   // Widths at 12, 14, 16, ... up to the first "," of that series; without one
   // there is neither direction nor template.
   std::size_t k = 12;
-  for (; k < count && v[k].text() != ","; k += 2) def.widths.push_back(ParseInt(v[k].text()));
+  for (; k < count && v[k] != ","; k += 2) def.widths.push_back(ParseInt(v[k]));
   if (k >= count) return def;
   std::string word = std::string(CountedString(at(k + 1)).Lowered().text());
   if (word == "left" || word == "right") {

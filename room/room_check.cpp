@@ -126,8 +126,7 @@ class Checker {
  public:
   explicit Checker(const Room& room) : room_(room), script_(room.script) {
     used_.assign(script_.entries.size(), false);
-    for (std::size_t i = 0; i < script_.entries.size(); ++i)
-      byName_[Folded(script_.entries[i].name.text())].push_back(i);
+    for (std::size_t i = 0; i < script_.entries.size(); ++i) byName_[Folded(script_.entries[i].name())].push_back(i);
   }
 
   RoomCheck Run() {
@@ -194,9 +193,9 @@ class Checker {
   static std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
   // "type Name" with the name as written: the table keeps it folded, so it is
   // looked up again on the definition's line.
-  std::string Named(const CScriptEntry& e) { return std::string(e.type.text()) + " " + Spelled(e); }
+  std::string Named(const CScriptEntry& e) { return std::string(e.type()) + " " + Spelled(e); }
   std::string Spelled(const CScriptEntry& e) {
-    const std::string_view folded = e.name.text();
+    const std::string_view folded = e.name();
     if (e.file >= script_.sources.size() || e.line == 0) return std::string(folded);
     if (texts_.size() < script_.sources.size()) texts_.resize(script_.sources.size());
     std::optional<std::string>& text = texts_[e.file];
@@ -240,7 +239,7 @@ class Checker {
       for (std::size_t i : other->second) used_[i] = true;  // read, if wrongly: not also unused
       Error(&from, "wrong-type",
             Named(from) + ": " + std::string(role) + " " + Quoted(name) + " must be a " + type + " definition, but " +
-                Where(wrong) + " defines it as " + std::string(wrong.type.text()));
+                Where(wrong) + " defines it as " + std::string(wrong.type()));
       return nullptr;
     }
     std::string message =
@@ -254,8 +253,8 @@ class Checker {
     std::optional<std::string> best;
     std::size_t bestDistance = std::max<std::size_t>(2, name.size() / 3) + 1;
     for (const CScriptEntry& e : script_.entries) {
-      if (e.type.text() != type) continue;
-      const std::size_t d = Distance(name, e.name.text());
+      if (e.type() != type) continue;
+      const std::size_t d = Distance(name, e.name());
       if (d < bestDistance) {
         bestDistance = d;
         best = Spelled(e);
@@ -270,24 +269,24 @@ class Checker {
     // Of a statement that runs into the next, only what comes before the next
     // one's type word: the rest is that other definition, already told.
     const auto runIn = runTogetherAt_.find(&e);
-    const CountedStringArray& all = e.values;
-    const CountedStringArray v(all.begin(), runIn != runTogetherAt_.end()
-                                                ? all.begin() + static_cast<std::ptrdiff_t>(runIn->second)
-                                                : all.end());
-    if (!v.empty() && v[0].text() != ":") {
-      Error(&e, "bad-form", Named(e) + ": expected ':' after the name, found " + Quoted(v[0].text()));
+    const ScriptValues all = e.Values();
+    const std::vector<std::string_view> v(all.begin(), runIn != runTogetherAt_.end()
+                                                           ? all.begin() + static_cast<std::ptrdiff_t>(runIn->second)
+                                                           : all.end());
+    if (!v.empty() && v[0] != ":") {
+      Error(&e, "bad-form", Named(e) + ": expected ':' after the name, found " + Quoted(v[0]));
     } else {
       for (std::size_t k = 2; k < v.size(); k += 2) {
-        if (v[k].text() != ",") {
+        if (v[k] != ",") {
           Error(&e, "bad-form",
-                Named(e) + ": expected ',' between values, found " + Quoted(v[k].text()) +
+                Named(e) + ": expected ',' between values, found " + Quoted(v[k]) +
                     " (the values after it shift by one)");
           break;
         }
       }
     }
     std::vector<std::string> items;
-    for (std::size_t k = 1; k < v.size(); k += 2) items.emplace_back(v[k].text());
+    for (std::size_t k = 1; k < v.size(); k += 2) items.emplace_back(v[k]);
     return items;
   }
 
@@ -314,29 +313,29 @@ class Checker {
   std::size_t CheckPoints(const CScriptEntry& e) {
     if (!checkedPoints_.insert(&e).second) return pointCounts_[&e];
     if (runTogether_.count(&e) != 0) return pointCounts_[&e] = 0;  // already told: a ';' is missing
-    const CountedStringArray& v = e.values;
+    const ScriptValues v = e.Values();
     std::size_t points = 0;
     auto fail = [&](std::string message) {
       Error(&e, "bad-point", Named(e) + ": " + message + "; points are written  at (x, y), (x, y) ...");
     };
-    if (v.size() < 2 || v[0].text() != ":") {
+    if (v.size() < 2 || v[0] != ":") {
       fail("expected ':' and the points");
-    } else if (v[1].text() == "(") {
+    } else if (v[1] == "(") {
       fail("the word before the first point is missing, so the first point is skipped");
     } else {
       std::size_t k = 2;
       while (k < v.size()) {
-        if (v[k].text() != "(") {
-          fail("expected '(' but found " + Quoted(v[k].text()));
+        if (v[k] != "(") {
+          fail("expected '(' but found " + Quoted(v[k]));
           break;
         }
         std::size_t close = k + 1;
-        while (close < v.size() && v[close].text() != ")") ++close;
+        while (close < v.size() && v[close] != ")") ++close;
         std::vector<std::string_view> numbers;
         bool wellFormed = close < v.size();
         for (std::size_t j = k + 1; j < close; ++j) {
-          if (((j - k) % 2 == 1) == (v[j].text() == ",")) wellFormed = false;
-          if ((j - k) % 2 == 1) numbers.push_back(v[j].text());
+          if (((j - k) % 2 == 1) == (v[j] == ",")) wellFormed = false;
+          if ((j - k) % 2 == 1) numbers.push_back(v[j]);
         }
         if (!wellFormed || numbers.size() != 2) {
           fail("point " + std::to_string(points + 1) + " has " + std::to_string(numbers.size()) +
@@ -352,8 +351,8 @@ class Checker {
         ++points;
         k = close + 1;
         if (k < v.size()) {
-          if (v[k].text() != ",") {
-            fail("expected ',' between points, found " + Quoted(v[k].text()));
+          if (v[k] != ",") {
+            fail("expected ',' between points, found " + Quoted(v[k]));
             break;
           }
           ++k;
@@ -487,16 +486,16 @@ class Checker {
   // `type name :` among the values of another definition: the ';' before it is missing.
   void CheckStatementsRunTogether() {
     for (const CScriptEntry& e : script_.entries) {
-      const CountedStringArray& v = e.values;
+      const ScriptValues v = e.Values();
       for (std::size_t j = 0; j + 2 < v.size(); ++j) {
-        if (v[j + 2].text() != ":" || IsSeparatorToken(v[j + 1].text())) continue;
+        if (v[j + 2] != ":" || IsSeparatorToken(v[j + 1])) continue;
         bool typeWord = false;
-        for (const char* word : kTypeWords) typeWord |= CompareNoCase(v[j].text(), word) == 0;
+        for (const char* word : kTypeWords) typeWord |= CompareNoCase(v[j], word) == 0;
         if (!typeWord) continue;
         runTogether_.insert(&e);
         runTogetherAt_[&e] = j;
         Error(&e, "missing-semicolon",
-              Named(e) + ": runs into " + Quoted(std::string(v[j].text()) + " " + std::string(v[j + 1].text())) +
+              Named(e) + ": runs into " + Quoted(std::string(v[j]) + " " + std::string(v[j + 1])) +
                   ": a ';' is missing, so that definition is not read");
         break;
       }
@@ -508,9 +507,9 @@ class Checker {
     for (std::size_t i = 0; i < entries.size();) {
       std::size_t end = i + 1;
       while (end < entries.size() && CompareEntries(entries[i], entries[end]) == 0) ++end;
-      if (end - i > 1 && entries[i].type.text() != "include") {
+      if (end - i > 1 && entries[i].type() != "include") {
         const CScriptEntry& winner =
-            script_.Find(std::string(entries[i].type.text()).c_str(), std::string(entries[i].name.text()).c_str());
+            script_.Find(std::string(entries[i].type()).c_str(), std::string(entries[i].name()).c_str());
         for (std::size_t k = i; k < end; ++k) {
           duplicate_.insert(&entries[k]);
           if (&entries[k] == &winner) continue;
@@ -533,8 +532,8 @@ class Checker {
     while (!work.empty()) {
       const std::size_t i = work.back();
       work.pop_back();
-      for (const CountedString& value : script_.entries[i].values) {
-        const auto named = byName_.find(Folded(value.text()));
+      for (const std::string_view value : script_.entries[i].Values()) {
+        const auto named = byName_.find(Folded(value));
         if (named == byName_.end()) continue;
         for (std::size_t k : named->second) {
           if (used_[k] || quiet[k] || k == i) continue;
@@ -545,13 +544,13 @@ class Checker {
     }
     for (std::size_t i = 0; i < script_.entries.size(); ++i) {
       const CScriptEntry& e = script_.entries[i];
-      if (used_[i] || quiet[i] || e.type.text() == "include" || duplicate_.count(&e) != 0) continue;
+      if (used_[i] || quiet[i] || e.type() == "include" || duplicate_.count(&e) != 0) continue;
       std::string message = Named(e) + " is not used";
       std::optional<std::string> near;
       std::size_t bestDistance = 3;
       for (const KnownName& known : kTopLevel) {
-        if (e.type.text() != known.type) continue;
-        const std::size_t d = Distance(e.name.text(), known.name);
+        if (e.type() != known.type) continue;
+        const std::size_t d = Distance(e.name(), known.name);
         if (d < bestDistance) {
           bestDistance = d;
           near = known.name;
@@ -810,7 +809,7 @@ class Checker {
 
   void CheckJackpotDefinition(const CScriptEntry& e) {
     if (!checkedSprites_.insert(&e).second) return;
-    if (e.values.size() < 13) {
+    if (e.Values().size() < 13) {
       Error(&e, "too-few-values",
             Named(e) +
                 ": a jackpot needs its face, pattern, glyph and rolling-glyph pictures, the glyph text and "
@@ -828,11 +827,12 @@ class Checker {
   void CheckPanel(const CScriptEntry& e) {
     if (!checkedSprites_.insert(&e).second) return;
     std::vector<Vec3> corners;
-    script_.GetRect3(std::string(e.name.text()).c_str(), corners);
+    script_.GetRect3(std::string(e.name()).c_str(), corners);
     std::size_t numbers = 0;
     bool words = false;
-    for (std::size_t k = 2; k < e.values.size(); ++k) {
-      const std::string_view t = e.values[k].text();
+    const ScriptValues v = e.Values();
+    for (std::size_t k = 2; k < v.size(); ++k) {
+      const std::string_view t = v[k];
       if (IsSeparatorToken(t)) continue;
       ++numbers;
       words |= !IsDecimalNumber(t);

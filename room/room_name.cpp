@@ -46,7 +46,7 @@ std::string RoomNameOfScript(std::string_view path) {
     ForEachStatement(*text, [&name](const std::string& statement) {
       CScriptEntry entry;
       if (!entry.Parse(std::string_view(statement))) return false;
-      if (entry.type.bytes() != "const" || entry.name.bytes() != "roomname") return false;
+      if (entry.type() != "const" || entry.name() != "roomname") return false;
       name = std::string(entry.GetString("").bytes());
       return true;
     });

@@ -26,9 +26,9 @@ int FrameCount(int columns, int rows) {
 
 SpriteFields ReadSpriteFields(const CScriptEntry& entry) {
   SpriteFields fields;
-  const CountedStringArray& v = entry.values;
+  const ScriptValues v = entry.Values();
   const std::size_t count = v.size();
-  auto at = [&](std::size_t i) -> std::string_view { return i < count ? v[i].text() : std::string_view(); };
+  auto at = [&](std::size_t i) -> std::string_view { return v[i]; };
   // A leading number (and the token after it) is skipped; it means nothing.
   std::size_t k = (count > 1 && IsNumber(at(1))) ? 3 : 1;
   if (k >= count) return fields;  // no picture token

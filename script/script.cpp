@@ -144,9 +144,9 @@ std::optional<std::string> ReadScriptText(const char* path, std::string* reason)
 }
 
 int CompareKey(const CScriptEntry& entry, std::string_view type, std::string_view name) {
-  const int byType = CompareNoCase(entry.type.bytes(), type);
+  const int byType = CompareNoCase(entry.type(), type);
   if (byType != 0) return byType;
-  return CompareNoCase(entry.name.bytes(), name);
+  return CompareNoCase(entry.name(), name);
 }
 
 // The first CR or LF in t[from, n), or n.
@@ -186,19 +186,19 @@ void SortEntries(CScriptEntryArray& entries) {
   std::vector<SortKey> keys(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SortKey& k = keys[i];
-    k.type = FoldedPrefix(entries[i].type.bytes(), k.typeFits);
-    k.name = FoldedPrefix(entries[i].name.bytes(), k.nameFits);
+    k.type = FoldedPrefix(entries[i].type(), k.typeFits);
+    k.name = FoldedPrefix(entries[i].name(), k.nameFits);
     k.index = static_cast<std::uint32_t>(i);
   }
   std::sort(keys.begin(), keys.end(), [&entries](const SortKey& a, const SortKey& b) {
     if (a.type != b.type) return a.type < b.type;
     if (!(a.typeFits && b.typeFits)) {
-      const int byType = CompareNoCase(entries[a.index].type.bytes(), entries[b.index].type.bytes());
+      const int byType = CompareNoCase(entries[a.index].type(), entries[b.index].type());
       if (byType != 0) return byType < 0;
     }
     if (a.name != b.name) return a.name < b.name;
     if (a.nameFits && b.nameFits) return false;
-    return CompareNoCase(entries[a.index].name.bytes(), entries[b.index].name.bytes()) < 0;
+    return CompareNoCase(entries[a.index].name(), entries[b.index].name()) < 0;
   });
   CScriptEntryArray sorted;
   sorted.reserve(entries.size());
@@ -220,7 +220,8 @@ NoticeHook CurrentNoticeHook(void** context) {
 
 // --- statement parser -----------------------------------------------------------
 
-void CScriptEntry::AddToken(std::string_view text, std::size_t begin, std::size_t end, bool quoted) {
+void AddToken(std::vector<std::string>& tokens, std::string_view text, std::size_t begin, std::size_t end,
+              bool quoted) {
   end = std::min(end, text.size());
   if (begin > end) return;
   std::string_view token = text.substr(begin, end - begin);
@@ -228,14 +229,23 @@ void CScriptEntry::AddToken(std::string_view text, std::size_t begin, std::size_
     token = TrimSpace(token);
     if (token.empty()) return;
   }
-  values.emplace_back(token);
+  tokens.emplace_back(token);
+}
+
+ScriptValues CScriptEntry::Values() const {
+  ScriptValues out;
+  out.tokens_.reserve(values_.size());
+  for (const CountedString& v : values_) out.tokens_.push_back(v.bytes());
+  return out;
 }
 
 bool CScriptEntry::Parse(const CountedString& text) { return Parse(text.bytes()); }
 
 bool CScriptEntry::Parse(std::string_view text) {
   text = UpToNul(text);
-  values.clear();
+  type_ = CountedString();
+  name_ = CountedString();
+  values_.clear();
   // Tokens are collected as views into the text first, so the entry's
   // strings are built once each, at their final size.
   static thread_local std::vector<std::string_view> tokens;
@@ -274,17 +284,17 @@ bool CScriptEntry::Parse(std::string_view text) {
   }
 
   if (tokens.size() < 2) return false;
-  type = LowerCopy(tokens[0]);
-  name = LowerCopy(tokens[1]);
-  values.reserve(tokens.size() - 2);
-  for (std::size_t i = 2; i < tokens.size(); ++i) values.emplace_back(tokens[i]);
+  type_ = LowerCopy(tokens[0]);
+  name_ = LowerCopy(tokens[1]);
+  values_.reserve(tokens.size() - 2);
+  for (std::size_t i = 2; i < tokens.size(); ++i) values_.emplace_back(tokens[i]);
   return true;
 }
 
 int CompareEntries(const CScriptEntry& a, const CScriptEntry& b) {
-  const int byType = CompareNoCase(a.type.bytes(), b.type.bytes());
+  const int byType = CompareNoCase(a.type(), b.type());
   if (byType != 0) return byType;
-  return CompareNoCase(a.name.bytes(), b.name.bytes());
+  return CompareNoCase(a.name(), b.name());
 }
 
 // --- script reader ------------------------------------------------------------------
@@ -406,21 +416,20 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
             f.statementStart = FileScan::kNone;
             // The name is folded; the source list keeps the path as spelled.
             std::string writtenInclude;
-            if (parsed && entry.type.bytes() == "include")
-              writtenInclude = SpelledAs(statement, "include", entry.name.bytes());
+            if (parsed && entry.type() == "include") writtenInclude = SpelledAs(statement, "include", entry.name());
             f.pending.clear();
             f.segBegin = i + 1;
             f.pos = i + 1;
             if (parsed) {
-              const bool isInclude = entry.type.bytes() == "include";
+              const bool isInclude = entry.type() == "include";
               // A copy: the table grows while the included file is read.
-              CountedString includePath = isInclude ? entry.name : CountedString();
+              std::string includePath = isInclude ? std::string(entry.name()) : std::string();
               entries.push_back(std::move(entry));
               const std::uint32_t includeLine = entries.back().line;
-              if (isInclude && !AlreadyRequested(includePath.bytes())) {
+              if (isInclude && !AlreadyRequested(includePath)) {
                 std::string why;
                 std::optional<std::string> text = ReadScriptText(includePath.c_str(), &why);
-                sources.push_back(ScriptSource{std::move(writtenInclude), zel::files::ResolvePath(includePath.bytes()),
+                sources.push_back(ScriptSource{std::move(writtenInclude), zel::files::ResolvePath(includePath),
                                                static_cast<std::int32_t>(f.source), includeLine, text.has_value(),
                                                text ? std::string() : why});
                 if (!text) {

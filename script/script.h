@@ -16,34 +16,51 @@
 #include "script/counted_string.h"
 #include "script/value_forms.h"
 
+// The value tokens of one definition, in order, as views into its text: valid
+// while the definition they were read from (or its script) lives.
+class ScriptValues {
+ public:
+  std::size_t size() const { return tokens_.size(); }
+  bool empty() const { return tokens_.empty(); }
+  // The token at `i`; an empty text past the end.
+  std::string_view operator[](std::size_t i) const { return i < tokens_.size() ? tokens_[i] : std::string_view(); }
+  std::vector<std::string_view>::const_iterator begin() const { return tokens_.begin(); }
+  std::vector<std::string_view>::const_iterator end() const { return tokens_.end(); }
+
+ private:
+  friend class CScriptEntry;
+  std::vector<std::string_view> tokens_;
+};
+
 // One definition: a type keyword, a name and the value tokens after them.
 class CScriptEntry {
  public:
-  CountedString type;         // first token, ASCII-lowercased
-  CountedString name;         // second token, ASCII-lowercased
-  CountedStringArray values;  // every further token as written; "(", ")", "," and ":" are tokens too
+  // The first token, ASCII-lowercased.
+  std::string_view type() const { return type_.bytes(); }
+  // The second token, ASCII-lowercased.
+  std::string_view name() const { return name_.bytes(); }
+  // Every further token as written; "(", ")", "," and ":" are tokens too.
+  ScriptValues Values() const;
+
   // Where the statement was written: an index into CScript::sources and the
   // line of its first token (from 1; 0 for an entry no file gave).
   std::uint32_t file = 0;
   std::uint32_t line = 0;
 
   // Cuts one statement (without its ';') into tokens; the text ends at its
-  // first NUL. False, with no values kept, when it has fewer than two tokens.
+  // first NUL. False, leaving an empty definition, when it has fewer than two tokens.
   bool Parse(const CountedString& text);
   bool Parse(std::string_view text);
   bool Parse(const char* text) { return Parse(std::string_view(text ? text : "")); }
-  // Appends text[begin, end) as a token: unquoted tokens are trimmed of white
-  // space and dropped when empty; a quoted one is kept even when empty.
-  void AddToken(std::string_view text, std::size_t begin, std::size_t end, bool quoted);
 
-  // --- value forms; values[0] is never read -----------------------------------
-  // values[1], or a copy of `defaultText` when there are fewer than two values.
+  // --- value forms; the first value is never read ---------------------------
+  // The second value, or a copy of `defaultText` when there are fewer than two values.
   CountedString GetString(const char* defaultText) const;
-  // ParseInt(values[1]), or `defaultValue` when there are fewer than two values.
+  // ParseInt(second value), or `defaultValue` when there are fewer than two values.
   std::int32_t GetInt(std::int32_t defaultValue) const;
-  // values[1], values[3], values[5], ...
+  // Values 1, 3, 5, ...
   void GetList(CountedStringArray& out) const;
-  // The first "(" x "," y ")" group from values[2] on; (0, 0) without a complete one.
+  // The first "(" x "," y ")" group from the third value on; (0, 0) without a complete one.
   Vect2 GetVect2() const;
   // Every such group, in order; an incomplete last group is left out.
   void GetVect2List(std::vector<Vect2>& out) const;
@@ -51,9 +68,19 @@ class CScriptEntry {
   // fourth element, a fourth row with 1). A definition shorter than its
   // pattern (or a missing one) gives 0.9, 1.0 and the identity.
   void GetCamera(float& fov, float& second, CMatrix& matrix) const;
-  // Sound definition: file, loop flag, volume and pan (script/sprite_reader.cpp).
+  // Sound definition: file, loop flag, volume and pan (room/sprite_reader.cpp).
   void GetSound(CountedString& file, bool& loop, std::int32_t& volume, std::int32_t& pan) const;
+
+ private:
+  CountedString type_;
+  CountedString name_;
+  CountedStringArray values_;
 };
+
+// The statement rule for one token, spelled out: text[begin, end) is appended
+// to `tokens`; an unquoted token is trimmed of white space and dropped when
+// empty, a quoted one is kept even when empty.
+void AddToken(std::vector<std::string>& tokens, std::string_view text, std::size_t begin, std::size_t end, bool quoted);
 
 using CScriptEntryArray = std::vector<CScriptEntry>;
 

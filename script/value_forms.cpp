@@ -21,14 +21,9 @@ int HexDigit(unsigned char c) {
   return -1;
 }
 
-// The token at `index`, or an empty text past the end.
-std::string_view At(const CountedStringArray& v, std::size_t index) {
-  return index < v.size() ? v[index].bytes() : std::string_view();
-}
-
 // First index from `i` on whose token is exactly "(", or v.size().
-std::size_t FindGroup(const CountedStringArray& v, std::size_t i) {
-  while (i < v.size() && v[i].bytes() != "(") ++i;
+std::size_t FindGroup(const ScriptValues& v, std::size_t i) {
+  while (i < v.size() && v[i] != "(") ++i;
   return i;
 }
 
@@ -116,41 +111,47 @@ float ParseFloat(std::string_view text) {
 // --- value forms ------------------------------------------------------------------
 
 CountedString CScriptEntry::GetString(const char* defaultText) const {
-  if (values.size() < 2) return CountedString(defaultText);
-  return values[1];
+  const ScriptValues v = Values();
+  if (v.size() < 2) return CountedString(defaultText);
+  return CountedString(v[1]);
 }
 
 std::int32_t CScriptEntry::GetInt(std::int32_t defaultValue) const {
-  if (values.size() < 2) return defaultValue;
-  return ParseInt(values[1].bytes());
+  const ScriptValues v = Values();
+  if (v.size() < 2) return defaultValue;
+  return ParseInt(v[1]);
 }
 
 void CScriptEntry::GetList(CountedStringArray& out) const {
   out.clear();
-  for (std::size_t i = 1; i < values.size(); i += 2) out.push_back(values[i]);
+  const ScriptValues v = Values();
+  for (std::size_t i = 1; i < v.size(); i += 2) out.emplace_back(v[i]);
 }
 
 Vect2 CScriptEntry::GetVect2() const {
-  const std::size_t i = FindGroup(values, 2);
-  if (i >= values.size() || i + 4 >= values.size()) return Vect2{};
-  return Vect2{ParseInt(values[i + 1].bytes()), ParseInt(values[i + 3].bytes())};
+  const ScriptValues v = Values();
+  const std::size_t i = FindGroup(v, 2);
+  if (i >= v.size() || i + 4 >= v.size()) return Vect2{};
+  return Vect2{ParseInt(v[i + 1]), ParseInt(v[i + 3])};
 }
 
 void CScriptEntry::GetVect2List(std::vector<Vect2>& out) const {
   out.clear();
-  const std::size_t count = values.size();
+  const ScriptValues v = Values();
+  const std::size_t count = v.size();
   if (count <= 2) return;
-  std::size_t i = FindGroup(values, 2);
+  std::size_t i = FindGroup(v, 2);
   while (i + 4 < count) {
-    out.push_back(Vect2{ParseInt(values[i + 1].bytes()), ParseInt(values[i + 3].bytes())});
-    i = FindGroup(values, i + 4);
+    out.push_back(Vect2{ParseInt(v[i + 1]), ParseInt(v[i + 3])});
+    i = FindGroup(v, i + 4);
   }
 }
 
 void CScriptEntry::GetCamera(float& fov, float& second, CMatrix& matrix) const {
-  const std::size_t count = values.size();
+  const ScriptValues v = Values();
+  const std::size_t count = v.size();
   std::size_t b = 6;
-  if (count > 3 && values[3].bytes() == "(") b = 4;
+  if (count > 3 && v[3] == "(") b = 4;
   // Too short for the pattern (a missing definition included): a usable
   // default view instead of reading past the tokens.
   if (count <= b + 28) {
@@ -159,11 +160,11 @@ void CScriptEntry::GetCamera(float& fov, float& second, CMatrix& matrix) const {
     matrix = CMatrix::Identity();
     return;
   }
-  fov = ParseFloat(values[1].bytes());
-  second = b == 4 ? 1.0f : ParseFloat(values[3].bytes());
+  fov = ParseFloat(v[1]);
+  second = b == 4 ? 1.0f : ParseFloat(v[3]);
   for (std::size_t row = 0; row < 4; ++row) {
     for (std::size_t column = 0; column < 3; ++column) {
-      matrix.m[row][column] = ParseFloat(At(values, b + row * 8 + column * 2));
+      matrix.m[row][column] = ParseFloat(v[b + row * 8 + column * 2]);
     }
     matrix.m[row][3] = row == 3 ? 1.0f : 0.0f;
   }
@@ -174,35 +175,37 @@ CountedString CScript::GetConstString(const char* name) const { return Find("con
 void CScript::GetRect3(const char* name, std::vector<Vec3>& out) const {
   const CScriptEntry& entry = Find("rect3", name);
   out.clear();
-  const CountedStringArray& v = entry.values;
+  const ScriptValues v = entry.Values();
   const std::size_t count = v.size();
   if (count < 3) return;
   std::size_t i = FindGroup(v, 2);
   while (i + 24 < count) {
     for (std::size_t corner = 0; corner < 4; ++corner) {
       const std::size_t at = i + 1 + corner * 6;
-      out.push_back(Vec3{ParseFloat(v[at].bytes()), ParseFloat(v[at + 2].bytes()), ParseFloat(v[at + 4].bytes())});
+      out.push_back(Vec3{ParseFloat(v[at]), ParseFloat(v[at + 2]), ParseFloat(v[at + 4])});
     }
     i = FindGroup(v, i + 24);
   }
 }
 
 void CScriptEntry::GetSound(CountedString& file, bool& loop, std::int32_t& volume, std::int32_t& pan) const {
-  const std::size_t count = values.size();
+  const ScriptValues v = Values();
+  const std::size_t count = v.size();
   loop = false;
   volume = 0;
   pan = 0;
-  const std::size_t fileAt = (count > 1 && IsNumber(values[1].text())) ? 3 : 1;
-  file = fileAt < count ? values[fileAt] : CountedString();
+  // Tokens hold no NUL, so each is its own NUL-terminated text.
+  const std::size_t fileAt = (count > 1 && IsNumber(v[1])) ? 3 : 1;
+  file = fileAt < count ? CountedString(v[fileAt]) : CountedString();
 
-  // From values[3] on, whichever token held the file.
+  // From the fourth value on, whichever token held the file.
   std::size_t i = 3;
   for (; i < count; ++i) {
-    if (values[i].text() == "loop") loop = true;
-    if (IsNumber(values[i].text())) break;
+    if (v[i] == "loop") loop = true;
+    if (IsNumber(v[i])) break;
   }
   if (i < count) {
-    volume = ParseInt(values[i].text());
-    if (i + 2 < count) pan = ParseInt(values[i + 2].text());
+    volume = ParseInt(v[i]);
+    if (i + 2 < count) pan = ParseInt(v[i + 2]);
   }
 }

@@ -176,7 +176,7 @@ void BM_Find100k(benchmark::State& state) {
   for (auto _ : state) {
     const auto& [type, name] = keys[k++ & 4095];
     const CScriptEntry& entry = script.Find(type.c_str(), name.c_str());
-    found += entry.values.empty() ? 0 : 1;
+    found += &entry == &script.defaultEntry ? 0 : 1;
     benchmark::DoNotOptimize(&entry);
   }
   if (hits && found != state.iterations()) state.SkipWithError("a definition was not found");

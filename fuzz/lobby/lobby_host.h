@@ -1,9 +1,7 @@
 // One whole lobby for the fuzz targets that drive the control: the headless
 // window system, a graphics and a memory sound card, the fixed-answer
-// component, and a small room written into a scratch directory (a
-// Multiplayer table with five seats and a dialog layout, a Machine table,
-// characters, a navigator to a second room, an animation with a sound, a
-// jackpot meter). The directory is removed when the process exits.
+// component, and the tests' small room (tests/common/small_room.h, with tiny
+// pictures) written into a scratch directory, removed when the process exits.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +14,19 @@
 #include "platform/gy/gy.h"
 #include "platform/gysound/gysound.h"
 #include "platform/win/headless.h"
+#include "tests/common/small_room.h"
 
 namespace zel::fuzz {
 
-inline constexpr int kDialogTable = 2001;  // covered by the dialog layout
-inline constexpr int kMachineTable = 22001;
-inline constexpr int kDialogTableX = 200, kDialogTableY = 150;
-inline constexpr int kMachineTableX = 520, kMachineTableY = 140;
-inline constexpr int kNavigatorX = 705, kNavigatorY = 405;
+// The room's tables and places (tests/common/small_room.h).
+using zel::test::kDialogTable;
+using zel::test::kDialogTableX;
+using zel::test::kDialogTableY;
+using zel::test::kMachineTable;
+using zel::test::kMachineTableX;
+using zel::test::kMachineTableY;
+using zel::test::kNavigatorX;
+using zel::test::kNavigatorY;
 
 class FuzzLobby : public ZelEventSink {
  public:

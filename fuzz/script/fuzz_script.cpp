@@ -54,7 +54,14 @@ volatile float g_sink;
 // The reading rules carried out literally (the comment really cut out of the
 // text, every token through AddToken), to check the one-pass reader against.
 // Quadratic, so only for small inputs.
-bool ReferenceParse(CScriptEntry& e, const CountedString& statement) {
+// A definition as the reference reads it: every token its own string.
+struct ReferenceEntry {
+  std::string type;
+  std::string name;
+  std::vector<std::string> values;
+};
+
+bool ReferenceParse(ReferenceEntry& e, const CountedString& statement) {
   const std::string_view t = statement.text();
   bool inQuote = false;
   std::size_t start = 0;
@@ -62,11 +69,11 @@ bool ReferenceParse(CScriptEntry& e, const CountedString& statement) {
     const unsigned char b = static_cast<unsigned char>(t[p]);
     if (!inQuote) {
       if (b <= 0x20 || b >= 0x80 || b == '(' || b == ')' || b == ',' || b == ':') {
-        e.AddToken(t, start, p, false);
-        e.AddToken(t, p, p + 1, false);
+        AddToken(e.values, t, start, p, false);
+        AddToken(e.values, t, p, p + 1, false);
         start = p + 1;
       } else if (b == '"') {
-        e.AddToken(t, start, p, false);
+        AddToken(e.values, t, start, p, false);
         start = p + 1;
         inQuote = true;
       }
@@ -74,23 +81,23 @@ bool ReferenceParse(CScriptEntry& e, const CountedString& statement) {
       if (p + 1 >= t.size()) break;
       ++p;
     } else if (b == '"') {
-      e.AddToken(t, start, p, true);
+      AddToken(e.values, t, start, p, true);
       start = p + 1;
       inQuote = false;
     }
   }
-  e.AddToken(t, start, t.size(), false);
+  AddToken(e.values, t, start, t.size(), false);
   if (e.values.size() < 2) {
     e.values.clear();
     return false;
   }
-  e.type = e.values[0].Lowered();
-  e.name = e.values[1].Lowered();
+  e.type = std::string(CountedString(e.values[0]).Lowered().bytes());
+  e.name = std::string(CountedString(e.values[1]).Lowered().bytes());
   e.values.erase(e.values.begin(), e.values.begin() + 2);
   return true;
 }
 
-void ReferenceRead(const char* path, std::vector<CScriptEntry>& out, std::vector<std::string>& seen) {
+void ReferenceRead(const char* path, std::vector<ReferenceEntry>& out, std::vector<std::string>& seen) {
   const std::string folded(CountedString(path).Lowered().bytes());
   for (const std::string& s : seen) {
     if (CountedString(s.c_str()).Lowered().bytes() == folded) return;
@@ -125,10 +132,10 @@ void ReferenceRead(const char* path, std::vector<CScriptEntry>& out, std::vector
       } else {
         prevSlash = false;
         if (text[i] == ';') {
-          CScriptEntry entry;
+          ReferenceEntry entry;
           if (ReferenceParse(entry, text.Mid(start, i - start))) {
-            const CountedString include = entry.type.bytes() == "include" ? entry.name : CountedString();
-            const bool isInclude = entry.type.bytes() == "include";
+            const std::string include = entry.type == "include" ? entry.name : std::string();
+            const bool isInclude = entry.type == "include";
             out.push_back(std::move(entry));
             if (isInclude) ReferenceRead(include.c_str(), out, seen);
           }
@@ -140,12 +147,11 @@ void ReferenceRead(const char* path, std::vector<CScriptEntry>& out, std::vector
   }
 }
 
-bool SameEntry(const CScriptEntry& a, const CScriptEntry& b) {
-  if (a.type.bytes() != b.type.bytes() || a.name.bytes() != b.name.bytes() || a.values.size() != b.values.size()) {
-    return false;
-  }
+bool SameEntry(const ReferenceEntry& a, const CScriptEntry& b) {
+  const ScriptValues values = b.Values();
+  if (a.type != b.type() || a.name != b.name() || a.values.size() != values.size()) return false;
   for (std::size_t i = 0; i < a.values.size(); ++i) {
-    if (a.values[i].bytes() != b.values[i].bytes()) return false;
+    if (a.values[i] != values[i]) return false;
   }
   return true;
 }
@@ -164,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size <= 4096) {
     CScript inOrder;
     inOrder.ReadScriptFile("a.dsc", true);
-    std::vector<CScriptEntry> expected;
+    std::vector<ReferenceEntry> expected;
     std::vector<std::string> seen;
     ReferenceRead("a.dsc", expected, seen);
     if (expected.size() != inOrder.entries.size()) std::abort();
@@ -182,8 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   float total = 0.0f;
   for (const CScriptEntry& entry : script.entries) {
-    const char* type = entry.type.c_str();
-    const char* name = entry.name.c_str();
+    const std::string typeText(entry.type());
+    const std::string nameText(entry.name());
+    const char* type = typeText.c_str();
+    const char* name = nameText.c_str();
     const CScriptEntry& found = script.Find(type, name);
     if (CompareEntries(found, entry) != 0) std::abort();  // whatever is in the table is found
 
@@ -207,9 +215,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (corners.size() % 4 != 0) std::abort();
     total += static_cast<float>(corners.size());
     total += static_cast<float>(script.GetConstString(name).GetLength());
-    for (const CountedString& value : entry.values) {
-      total += static_cast<float>(ParseInt(value.bytes()) & 1) + (IsNumber(value.bytes()) ? 1.0f : 0.0f);
-      total += ParseFloat(value.bytes()) * 0.0f;
+    for (const std::string_view value : entry.Values()) {
+      total += static_cast<float>(ParseInt(value) & 1) + (IsNumber(value) ? 1.0f : 0.0f);
+      total += ParseFloat(value) * 0.0f;
     }
   }
   for (std::size_t i = 1; i < script.entries.size(); ++i) {

@@ -26,11 +26,17 @@
 
 namespace {
 
-void AppendStringArray(std::string& out, const CountedStringArray& items) {
+std::string_view BytesOf(const CountedString& text) { return text.bytes(); }
+std::string_view BytesOf(std::string_view text) { return text; }
+
+template <typename Texts>
+void AppendStringArray(std::string& out, const Texts& items) {
   out.push_back('[');
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i != 0) out.push_back(',');
-    zel::json::AppendString(out, items[i].bytes());
+  bool first = true;
+  for (const auto& item : items) {
+    if (!first) out.push_back(',');
+    first = false;
+    zel::json::AppendString(out, BytesOf(item));
   }
   out.push_back(']');
 }
@@ -49,11 +55,11 @@ std::string DumpTable(const CScript& script) {
   std::string out;
   for (const CScriptEntry& entry : script.entries) {
     out.append("{\"type\":");
-    zel::json::AppendString(out, entry.type.bytes());
+    zel::json::AppendString(out, entry.type());
     out.append(",\"name\":");
-    zel::json::AppendString(out, entry.name.bytes());
+    zel::json::AppendString(out, entry.name());
     out.append(",\"values\":");
-    AppendStringArray(out, entry.values);
+    AppendStringArray(out, entry.Values());
     out.append("}\n");
   }
   out.append("{\"filesRead\":");

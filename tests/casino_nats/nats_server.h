@@ -7,23 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/files_fixture.h"
+
 namespace zel::testing {
 
 // A TCP port on 127.0.0.1 that nobody listens on right now.
 int FreePort();
 
-// A fresh temporary directory (removed by the destructor).
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// A fresh temporary directory, the working directory while it lives.
+using zel::test::TempDir;
 
 class NatsServer {
  public:
@@ -52,7 +44,11 @@ class NatsServer {
   pid_t pid_ = -1;
 };
 
-// Runs a command line through the shell; returns its exit status and stdout.
-int RunCommand(const std::string& command, std::string* output);
+// Runs a command line through the shell; returns its exit status and appends its stdout.
+inline int RunCommand(const std::string& command, std::string* output) {
+  zel::test::CommandResult result = zel::test::RunCommand(command);
+  if (output) output->append(result.out);
+  return result.status;
+}
 
 }  // namespace zel::testing

@@ -16,7 +16,7 @@
 #include "include/zel/component.h"
 #include "room/lobby_texts.h"
 #include "tests/common/lobby_harness.h"
-#include "tests/robustness/small_room.h"
+#include "tests/robustness/seat_of.h"
 
 namespace zel::test {
 namespace {

@@ -19,7 +19,7 @@
 #include "include/zel/component.h"
 #include "room/room_reading.h"
 #include "tests/common/lobby_harness.h"
-#include "tests/robustness/small_room.h"
+#include "tests/common/small_room.h"
 
 namespace zel::test {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "include/zel/component.h"
 #include "tests/common/lobby_harness.h"
-#include "tests/robustness/small_room.h"
+#include "tests/common/small_room.h"
 
 namespace zel::test {
 namespace {

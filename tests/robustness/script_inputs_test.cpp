@@ -12,7 +12,7 @@
 
 #include "include/zel/component.h"
 #include "tests/common/lobby_harness.h"
-#include "tests/robustness/small_room.h"
+#include "tests/robustness/seat_of.h"
 
 namespace zel::test {
 namespace {
@@ -102,7 +102,7 @@ TEST(ScriptCorpus, EveryScriptSeedReadsIntoASortedTable) {
       EXPECT_LE(CompareEntries(script.entries[i - 1], script.entries[i]), 0);
     }
     for (const CScriptEntry& e : script.entries) {
-      EXPECT_EQ(CompareEntries(script.Find(e.type.c_str(), e.name.c_str()), e), 0);
+      EXPECT_EQ(CompareEntries(script.Find(std::string(e.type()).c_str(), std::string(e.name()).c_str()), e), 0);
     }
   }
   SetNoticeHook(nullptr, nullptr);

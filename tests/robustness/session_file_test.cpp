@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/common/files_fixture.h"
-#include "tests/robustness/small_room.h"
+#include "tests/common/small_room.h"
 
 namespace zel::test {
 namespace {

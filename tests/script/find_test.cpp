@@ -28,15 +28,15 @@ TEST(DefinitionTable, FindIgnoresCaseAndFallsBackToTheEmptyEntry) {
   EXPECT_EQ(script.Find("const", "alpha\xC9").GetInt(0), 6);  // only ASCII letters fold
   EXPECT_EQ(script.Find("const", "ALPHA\xE9").GetInt(0), 7);
   EXPECT_EQ(script.Find("Sprite", "Alpha").GetString("").bytes(), "pic.bmp");
-  EXPECT_EQ(script.Find("camera", "Camera").values.size(), 2u);
+  EXPECT_EQ(script.Find("camera", "Camera").Values().size(), 2u);
 
   for (const auto& [type, name] : std::vector<std::pair<const char*, const char*>>{
            {"const", "gamma"}, {"const", ""}, {"", ""}, {"sprite", "beta"}, {"cons", "alpha"}, {nullptr, nullptr}}) {
     const CScriptEntry& missing = script.Find(type, name);
     EXPECT_EQ(&missing, &script.defaultEntry);
-    EXPECT_EQ(missing.type.GetLength(), 0);
-    EXPECT_EQ(missing.name.GetLength(), 0);
-    EXPECT_TRUE(missing.values.empty());
+    EXPECT_TRUE(missing.type().empty());
+    EXPECT_TRUE(missing.name().empty());
+    EXPECT_TRUE(missing.Values().empty());
   }
 }
 

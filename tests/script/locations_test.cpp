@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> Places(const CScript& s) {
   std::vector<std::string> out;
   for (const CScriptEntry& e : s.entries) {
-    out.push_back(std::string(e.name.bytes()) + "@" + s.sources.at(e.file).resolved + ":" + std::to_string(e.line));
+    out.push_back(std::string(e.name()) + "@" + s.sources.at(e.file).resolved + ":" + std::to_string(e.line));
   }
   return out;
 }

@@ -12,7 +12,7 @@ using Tokens = std::vector<std::string>;
 
 Tokens ValuesOf(const CScriptEntry& e) {
   Tokens out;
-  for (const CountedString& v : e.values) out.emplace_back(v.bytes());
+  for (const std::string_view v : e.Values()) out.emplace_back(v);
   return out;
 }
 
@@ -65,20 +65,20 @@ TEST(StatementParser, TokenisesAsTheLanguageDefines) {
   for (const ParseCase& c : cases) {
     CScriptEntry e;
     EXPECT_EQ(e.Parse(CountedString(c.text)), c.ok) << c.text;
-    EXPECT_EQ(std::string(e.type.bytes()), c.type) << c.text;
-    EXPECT_EQ(std::string(e.name.bytes()), c.name) << c.text;
+    EXPECT_EQ(std::string(e.type()), c.type) << c.text;
+    EXPECT_EQ(std::string(e.name()), c.name) << c.text;
     EXPECT_EQ(ValuesOf(e), c.values) << c.text;
   }
 }
 
 TEST(StatementParser, AddTokenTrimsOnlyUnquotedTokens) {
-  CScriptEntry e;
+  Tokens tokens;
   const std::string text = "  a b  ";
-  e.AddToken(text, 0, text.size(), false);
-  e.AddToken(text, 0, 2, false);  // white space alone: dropped
-  e.AddToken(text, 0, 2, true);   // quoted: kept as written
-  e.AddToken(text, 3, 3, true);   // empty quoted token: kept
-  EXPECT_EQ(ValuesOf(e), (Tokens{"a b", "  ", ""}));
+  AddToken(tokens, text, 0, text.size(), false);
+  AddToken(tokens, text, 0, 2, false);  // white space alone: dropped
+  AddToken(tokens, text, 0, 2, true);   // quoted: kept as written
+  AddToken(tokens, text, 3, 3, true);   // empty quoted token: kept
+  EXPECT_EQ(tokens, (Tokens{"a b", "  ", ""}));
 }
 
 }  // namespace

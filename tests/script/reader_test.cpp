@@ -13,8 +13,8 @@ using namespace std::string_literals;
 
 // One definition as "type name value value ...", tokens joined by '|'.
 std::string Row(const CScriptEntry& e) {
-  std::string out = std::string(e.type.bytes()) + "|" + std::string(e.name.bytes());
-  for (const CountedString& v : e.values) out += "|" + std::string(v.bytes());
+  std::string out = std::string(e.type()) + "|" + std::string(e.name());
+  for (const std::string_view v : e.Values()) out += "|" + std::string(v);
   return out;
 }
 
@@ -113,7 +113,7 @@ TEST(ScriptReader, IncludesAreReadWhereTheyStandOncePerLoad) {
 
   script.Load("scripts\\room.dsc");  // a fresh load reads everything again, sorted
   EXPECT_EQ(script.entries.size(), 10u);
-  EXPECT_EQ(script.entries.front().type.bytes(), "a");
+  EXPECT_EQ(script.entries.front().type(), "a");
   for (std::size_t i = 1; i < script.entries.size(); ++i) {
     EXPECT_LE(CompareEntries(script.entries[i - 1], script.entries[i]), 0);
   }
@@ -139,7 +139,7 @@ TEST(ScriptReader, UnreadableFilesAreNoticedOnceAndReadingGoesOn) {
   EXPECT_EQ(notices.paths, (std::vector<std::string>{"missing.dsc", "folder.dsc"}));
   EXPECT_EQ(Files(script), (std::vector<std::string>{"top.dsc", "missing.dsc", "folder.dsc"}));
   EXPECT_EQ(script.entries.size(), 6u);  // three x entries and three include entries
-  EXPECT_EQ(script.Find("x", "t").values.size(), 1u);
+  EXPECT_EQ(script.Find("x", "t").Values().size(), 1u);
 
   // A missing top-level script: noticed, and an empty, usable table.
   CScript empty;

@@ -1,6 +1,4 @@
-#include "tests/robustness/small_room.h"
-
-#include <gtest/gtest.h>
+#include "tests/common/small_room.h"
 
 #include "tests/common/files_fixture.h"
 
@@ -85,40 +83,42 @@ vect2 Amount2 : at (20, 80);
 )";
 }
 
-void WriteSmallRoom(const std::string& extra) {
-  WriteBmp24("pics/bg.bmp", PatternPicture(800, 465, [](int x, int y) { return 0x102030u + ((x ^ y) & 0x3F); }));
+void WriteSmallRoom(const std::string& extra, RoomMedia media) {
+  const bool tiny = media == RoomMedia::tiny;
+  if (tiny) {
+    WriteBmp24("pics/bg.bmp", SolidPicture(200, 116, 0x102030));
+  } else {
+    WriteBmp24("pics/bg.bmp", PatternPicture(800, 465, [](int x, int y) { return 0x102030u + ((x ^ y) & 0x3F); }));
+  }
+  const int dialogWidth = tiny ? 16 : 64, dialogHeight = tiny ? 24 : 96;
   for (int n = 1; n <= 3; ++n) {
     WriteBmp24("pics/room" + std::to_string(n) + ".bmp",
                GridPicture(20, 30, 4, 1, {0x800000u * n, 0x008000, 0x000080, 0x808080}));
-    WriteBmp24("pics/dlg" + std::to_string(n) + ".bmp", GridPicture(64, 96, 2, 1, {0x404080u, 0x408040}));
-    WriteBmp24("pics/dlg" + std::to_string(n) + "_m.bmp", SolidPicture(128, 96, 0xFFFFFF));
+    WriteBmp24("pics/dlg" + std::to_string(n) + ".bmp",
+               GridPicture(dialogWidth, dialogHeight, 2, 1, {0x404080u, 0x408040}));
+    WriteBmp24("pics/dlg" + std::to_string(n) + "_m.bmp", SolidPicture(2 * dialogWidth, dialogHeight, 0xFFFFFF));
   }
-  WriteBmp24("pics/dealer.bmp", GridPicture(30, 40, 2, 1, {0x802020, 0x208020}));
+  WriteBmp24("pics/dealer.bmp",
+             tiny ? GridPicture(10, 10, 2, 1, {0x802020, 0x208020}) : GridPicture(30, 40, 2, 1, {0x802020, 0x208020}));
   WriteBmp24("pics/arrow.bmp", GridPicture(30, 30, 3, 1, {0xC0C000, 0xFFFF00, 0x808000}));
-  WriteBmp24("pics/lamp.bmp", GridPicture(16, 16, 2, 1, {0xFFFFC0, 0x404020}));
-  WriteBmp8("pics/lamp.ms8", SolidPicture(32, 16, 0x808080));
+  const int lamp = tiny ? 8 : 16;
+  WriteBmp24("pics/lamp.bmp", GridPicture(lamp, lamp, 2, 1, {0xFFFFC0, 0x404020}));
+  WriteBmp8("pics/lamp.ms8", SolidPicture(2 * lamp, lamp, 0x808080));
   WriteBmp24("pics/jp_face.bmp", SolidPicture(96, 20, 0x202020));
   WriteBmp24("pics/jp_pattern.bmp", SolidPicture(96, 20, 0x804000));
   WriteBmp24("pics/jp_glyphs.bmp", GridPicture(12, 16, 1, 14, {0xFFFFFF, 0xC0C0C0}));
   WriteBmp24("pics/tab.bmp", SolidPicture(420, 30, 0x303060));
-  WriteBmp24("pics/body.bmp", SolidPicture(500, 420, 0x202040));
+  WriteBmp24("pics/body.bmp", tiny ? SolidPicture(50, 42, 0x202040) : SolidPicture(500, 420, 0x202040));
   WriteBmp24("pics/button.bmp", GridPicture(120, 30, 3, 1, {0x606060, 0x909090, 0xB0B0B0}));
-  WriteBmp24("pics/dlg_table.bmp", GridPicture(420, 280, 2, 1, {0x206020, 0x308030}));
-  WriteWav16("sounds/ding.wav", Tone(22050, 1, 0.05, 880));
-  WriteWav16("sounds/music.wav", Tone(22050, 2, 0.2, 440));
-  WriteWav16("sounds/ambience.wav", Tone(11025, 1, 0.2, 220));
+  WriteBmp24("pics/dlg_table.bmp", tiny ? GridPicture(42, 28, 2, 1, {0x206020, 0x308030})
+                                        : GridPicture(420, 280, 2, 1, {0x206020, 0x308030}));
+  const int rate = tiny ? 8000 : 22050;
+  WriteWav16("sounds/ding.wav", Tone(rate, 1, tiny ? 0.02 : 0.05, 880));
+  WriteWav16("sounds/music.wav", Tone(rate, 2, tiny ? 0.05 : 0.2, 440));
+  WriteWav16("sounds/ambience.wav", Tone(tiny ? 8000 : 11025, 1, tiny ? 0.05 : 0.2, 220));
   const std::string script = SmallRoomScript() + extra;
   WriteFile("scripts/room.dsc", script);
   WriteFile("scripts/other.dsc", script);
-}
-
-const RoomSeat& SeatOf(const CZELCtrl& ctrl, std::int32_t tableId, std::int32_t seatNo) {
-  for (const RoomSeat& seat : ctrl.room().seats) {
-    if (seat.tableId == tableId && seat.seatNo == seatNo) return seat;
-  }
-  static const RoomSeat none;
-  ADD_FAILURE() << "no seat " << seatNo << " at table " << tableId;
-  return none;
 }
 
 }  // namespace zel::test
