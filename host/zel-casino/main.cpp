@@ -74,66 +74,91 @@ struct Numbers {
   }
 };
 
-// The option table of the groups in `groups`, filling `options` and `numbers`.
-void AddOptions(zel::tools::CommandLine& line, unsigned groups, Options& options, Numbers& numbers) {
-  if ((groups & kConnection) != 0) {
-    line.Add({"--nats", "URL[,URL...]", "the casino's servers (several separated by commas: a cluster)",
-              [&options](const char* value) {
-                options.settings.servers = zel::casino::SplitServers(value);
-                return options.settings.servers.empty() ? "'" + std::string(value) + "' names no server"
-                                                        : std::string();
-              }});
-  }
-  if ((groups & (kConnection | kCasinoName)) != 0) {
-    line.Add({"--casino", "NAME", "the casino's bucket, of A-Z a-z 0-9 _ - (default: zel_demo)",
-              [&options](const char* value) -> std::string {
-                if (!zel::casino::ValidCasinoName(value))
-                  return "'" + std::string(value) + "' is not a bucket name (A-Z a-z 0-9 _ -)";
-                options.settings.casino = value;
-                return "";
-              }});
-  }
-  if ((groups & kConnection) != 0) {
-    line.Add({"--settings", "FILE",
-              "the connection from a casino settings file (server-config writes them);\n"
-              "options after it override it",
-              [&options](const char* value) {
-                std::string error;
-                auto settings = zel::casino::ReadSettingsFile(value, &error);
-                if (!settings) return error;
-                options.settings = std::move(*settings);
-                return std::string();
-              }});
-    line.AddText("--creds", "FILE", "a NATS credentials file", options.settings.credsFile);
-    line.AddText("--user", "USER", "the user name, with --password", options.settings.user);
-    line.AddText("--password", "PASSWORD", "the user's password", options.settings.password);
-    line.AddText("--tls-ca", "FILE", "trust only this CA for the servers' TLS", options.settings.tlsCa);
-  }
-  if ((groups & kSimulation) != 0) {
-    line.AddText("--data", "FILE", "the casino data file to play (default: data/casino.txt)", options.data);
-    line.AddInt("--seed", "N", "the simulation's random seed, 0 to 4294967295 (default: 1)", 0, 4294967295LL,
-                numbers.seed);
-    line.AddNumber("--rate", "R", "how fast the players come and go, 0.01 to 100 (default: 1)", 0.01, 100,
-                   options.rate);
-  }
-  if ((groups & kFeed) != 0) {
-    line.AddInt("--replicas", "N", "the bucket's replicas when the feed creates it, 1 to 5 (default: 1)", 1, 5,
-                numbers.replicas);
-  }
-  if ((groups & kDuration) != 0) {
-    line.AddInt("--for", "MS", "stop after MS milliseconds (default: run until stopped)", 0, 86400000LL * 365,
-                numbers.forMs);
-  }
-  if ((groups & kCount) != 0) {
-    line.AddInt("--count", "N", "stop after N lines (default: run until stopped)", 0, 1000000000000LL, numbers.count);
-  }
-  if ((groups & kServer) != 0) {
-    line.AddText("--out", "DIR", "where the configuration, the TLS files and the settings files go", options.out);
-    line.AddText("--host", "HOST", "the address the server listens on (default: 0.0.0.0)", options.host);
-    line.AddInt("--port", "N", "the server's port, 1 to 65535 (default: 4222)", 1, 65535, numbers.port);
-  }
-  if ((groups & kUnregister) != 0) {
-    line.AddSwitch("--unregister", "take the network casino out of the registry again", options.unregister);
+zel::tools::Option Text(std::string name, std::string valueName, std::string help, std::string& target) {
+  return {std::move(name), std::move(valueName), std::move(help), [&target](const char* value) {
+            target = value;
+            return std::string();
+          }};
+}
+
+zel::tools::Option Int(std::string name, std::string valueName, std::string help, std::int64_t min, std::int64_t max,
+                       std::int64_t& target) {
+  return {std::move(name), std::move(valueName), std::move(help),
+          [&target, min, max](const char* value) { return zel::tools::ReadInt(value, min, max, target); }};
+}
+
+// Every option with the groups it belongs to, filling `options` and `numbers`.
+std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options, Numbers& numbers) {
+  std::vector<std::pair<unsigned, zel::tools::Option>> all;
+  all.push_back({kConnection,
+                 {"--nats", "URL[,URL...]", "the casino's servers (several separated by commas: a cluster)",
+                  [&options](const char* value) {
+                    options.settings.servers = zel::casino::SplitServers(value);
+                    return options.settings.servers.empty() ? "'" + std::string(value) + "' names no server"
+                                                            : std::string();
+                  }}});
+  all.push_back({kConnection | kCasinoName,
+                 {"--casino", "NAME", "the casino's bucket, of A-Z a-z 0-9 _ - (default: zel_demo)",
+                  [&options](const char* value) -> std::string {
+                    if (!zel::casino::ValidCasinoName(value))
+                      return "'" + std::string(value) + "' is not a bucket name (A-Z a-z 0-9 _ -)";
+                    options.settings.casino = value;
+                    return "";
+                  }}});
+  all.push_back({kConnection,
+                 {"--settings", "FILE",
+                  "the connection from a casino settings file (server-config writes them);\n"
+                  "options after it override it",
+                  [&options](const char* value) {
+                    std::string error;
+                    auto settings = zel::casino::ReadSettingsFile(value, &error);
+                    if (!settings) return error;
+                    options.settings = std::move(*settings);
+                    return std::string();
+                  }}});
+  all.push_back({kConnection, Text("--creds", "FILE", "a NATS credentials file", options.settings.credsFile)});
+  all.push_back({kConnection, Text("--user", "USER", "the user name, with --password", options.settings.user)});
+  all.push_back({kConnection, Text("--password", "PASSWORD", "the user's password", options.settings.password)});
+  all.push_back(
+      {kConnection, Text("--tls-ca", "FILE", "trust only this CA for the servers' TLS", options.settings.tlsCa)});
+  all.push_back(
+      {kSimulation, Text("--data", "FILE", "the casino data file to play (default: data/casino.txt)", options.data)});
+  all.push_back({kSimulation, Int("--seed", "N", "the simulation's random seed, 0 to 4294967295 (default: 1)", 0,
+                                  4294967295LL, numbers.seed)});
+  all.push_back({kSimulation,
+                 {"--rate", "R", "how fast the players come and go, 0.01 to 100 (default: 1)",
+                  [&options](const char* value) { return zel::tools::ReadNumber(value, 0.01, 100, options.rate); }}});
+  all.push_back({kFeed, Int("--replicas", "N", "the bucket's replicas when the feed creates it, 1 to 5 (default: 1)", 1,
+                            5, numbers.replicas)});
+  all.push_back({kDuration, Int("--for", "MS", "stop after MS milliseconds (default: run until stopped)", 0,
+                                86400000LL * 365, numbers.forMs)});
+  all.push_back({kCount, Int("--count", "N", "stop after N lines (default: run until stopped)", 0, 1000000000000LL,
+                             numbers.count)});
+  all.push_back(
+      {kServer, Text("--out", "DIR", "where the configuration, the TLS files and the settings files go", options.out)});
+  all.push_back(
+      {kServer, Text("--host", "HOST", "the address the server listens on (default: 0.0.0.0)", options.host)});
+  all.push_back({kServer, Int("--port", "N", "the server's port, 1 to 65535 (default: 4222)", 1, 65535, numbers.port)});
+  all.push_back(
+      {kUnregister, {"--unregister", "", "take the network casino out of the registry again", [&options](const char*) {
+                       options.unregister = true;
+                       return std::string();
+                     }}});
+  return all;
+}
+
+// The options of `groups` into `line`; another command's option is refused
+// by name (and not listed).
+void AddOptions(zel::tools::CommandLine& line, unsigned groups, const std::string& command, Options& options,
+                Numbers& numbers) {
+  for (auto& [belongsTo, option] : AllOptions(options, numbers)) {
+    if ((belongsTo & groups) != 0) {
+      line.Add(std::move(option));
+    } else {
+      line.Add({option.name, option.valueName, "", [command](const char*) {
+                  return "not an option of " + command + " (zel-casino " + command + " --help lists them)";
+                }});
+    }
   }
 }
 
@@ -190,7 +215,7 @@ int Main(int argc, char** argv) {
     // No command first: every option is known, so --help, --version and any
     // misspelt option answer as they would after a command.
     zel::tools::CommandLine line("zel-casino", kSynopsis, "");
-    AddOptions(line, kAll, options, numbers);
+    AddOptions(line, kAll, "", options, numbers);
     line.AddNotes(kCommands);
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0') {
       const zel::tools::Parsed parsed = line.Parse(argc, argv);
@@ -200,7 +225,7 @@ int Main(int argc, char** argv) {
     return line.UsageError(argc < 2 ? "no command given" : "unknown command '" + std::string(name) + "'");
   }
   zel::tools::CommandLine line("zel-casino", command->synopsis, command->about);
-  AddOptions(line, command->groups, options, numbers);
+  AddOptions(line, command->groups, command->name, options, numbers);
   const zel::tools::Parsed parsed = line.Parse(argc, argv, 2);
   if (!parsed.run) return parsed.status;
   options.operands.assign(parsed.operands.begin(), parsed.operands.end());

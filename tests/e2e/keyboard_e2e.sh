@@ -8,6 +8,7 @@
 set -euo pipefail
 lobby=$(realpath "$1")
 check=$(realpath "$2")
+# shellcheck source=tests/e2e/x_session.sh
 source "$(dirname "$0")/x_session.sh"
 
 start_x 1280x800

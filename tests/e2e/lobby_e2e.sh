@@ -21,6 +21,7 @@
 set -euo pipefail
 lobby=$(realpath "$1")
 check=$(realpath "$2")
+# shellcheck source=tests/e2e/x_session.sh
 source "$(dirname "$0")/x_session.sh"
 
 # A 24-bit BMP of 800 x 465 whose every byte is the octal $2 (a grey).

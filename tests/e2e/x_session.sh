@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the end-to-end scripts share, sourced by them: a virtual X display of
 # their own (and, when asked, a window manager on it), the lobby's window,
 # screenshots and polling. The sourcing script sets $lobby and $check first.
@@ -50,7 +51,8 @@ start_x() {
   Xvfb -displayfd 3 -screen 0 "${size}x24" -br -nolisten tcp -noreset "$@" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   wait_until 60 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=:$(tr -dc 0-9 <"$work/display")
+  DISPLAY=:$(tr -dc 0-9 <"$work/display")
+  export DISPLAY
 }
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

@@ -189,7 +189,10 @@ TEST(ToolConventions, ErrorsSayWhatIsWrongWithTheValue) {
         {"serve --nats nats://x --rate abc", "zel-casino: error: --rate: 'abc' is not a number\n"},
         {"serve --nats nats://x --replicas 6", "zel-casino: error: --replicas: '6' is out of range (1 to 5)\n"},
         {"server-config --out d --port 65536", "zel-casino: error: --port: '65536' is out of range (1 to 65535)\n"},
-        {"register --port 5", "zel-casino: error: unknown option '--port'\n"},
+        {"register --port 5",
+         "zel-casino: error: --port: not an option of register (zel-casino register --help lists "
+         "them)\n"},
+        {"serve --nats nats://x --bogus", "zel-casino: error: unknown option '--bogus'\n"},
         {"load --nats nats://x", "zel-casino: error: load needs one casino data file\n"},
     };
     for (const Case& c : cases) {
