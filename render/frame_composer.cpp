@@ -9,6 +9,11 @@ std::int64_t Area(const GyRect& r) {
   return r.right > r.left && r.bottom > r.top ? std::int64_t{r.Width()} * r.Height() : 0;
 }
 
+bool SameButForVersion(const GyDrawRecord& a, const GyDrawRecord& b) {
+  return a.op == GyDrawRecord::Op::Quad && b.op == a.op && a.source == b.source && a.shape == b.shape &&
+         a.args == b.args && a.text == b.text && a.bounds == b.bounds;
+}
+
 }  // namespace
 
 void DamageBetween(const std::vector<GyDrawRecord>& before, const std::vector<GyDrawRecord>& after,
@@ -19,6 +24,12 @@ void DamageBetween(const std::vector<GyDrawRecord>& before, const std::vector<Gy
   const std::size_t common = std::min(before.size(), after.size());
   for (std::size_t i = 0; i < common; ++i) {
     if (before[i] == after[i]) continue;
+    // The same quad over another version of its texture: only the parts that
+    // the texels changed since that version reach.
+    if (SameButForVersion(before[i], after[i]) && after[i].since != 0 && after[i].since == before[i].version) {
+      damage.insert(damage.end(), after[i].parts.begin(), after[i].parts.end());
+      continue;
+    }
     damage.push_back(before[i].bounds);
     if (!(after[i].bounds == before[i].bounds)) damage.push_back(after[i].bounds);
   }

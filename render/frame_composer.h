@@ -51,7 +51,9 @@ class FrameComposer {
 };
 
 // The rectangles where two frames' draws differ: both places of every call
-// that changed, and every call one frame has beyond the other.
+// that changed (of a quad that changed only by its texture's version, the
+// parts of its box that the changed texels reach), and every call one frame
+// has beyond the other.
 void DamageBetween(const std::vector<GyDrawRecord>& before, const std::vector<GyDrawRecord>& after,
                    std::vector<GyRect>& damage);
 

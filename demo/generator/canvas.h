@@ -4,6 +4,7 @@
 
 #include <pixman.h>
 
+#include "demo/generator/point.h"
 #include "platform/gy/gy_types.h"
 
 #include <cstdint>
@@ -18,10 +19,6 @@ struct Colour {
 
 Colour Rgb(std::uint32_t rgb, std::uint8_t alpha = 255);
 Colour Mix(Colour a, Colour b, double t);
-
-struct Pt {
-  double x = 0, y = 0;
-};
 
 // What a shape is filled with.
 class Paint {

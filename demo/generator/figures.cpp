@@ -99,12 +99,13 @@ void DrawDealer(Canvas& c, double x, double y, double w, double h, bool female, 
             Paint::Solid(Rgb(0xC62828)));
   if (dealing) {
     c.Line({cx - w * 0.3, y + h * 0.5}, {cx - w * 0.1, y + h * 0.78}, w * 0.12, Paint::Solid(Rgb(0xEEEEEE)));
-    c.Line({cx + w * 0.3, y + h * 0.5}, {cx + w * 0.45, y + h * 0.72}, w * 0.12, Paint::Solid(Rgb(0xEEEEEE)));
+    c.Line({cx + w * 0.3, y + h * 0.5}, {cx + w * 0.36, y + h * 0.72}, w * 0.12, Paint::Solid(Rgb(0xEEEEEE)));
     c.Ellipse(cx - w * 0.08, y + h * 0.8, w * 0.07, w * 0.07, Paint::Solid(skin));
-    c.Ellipse(cx + w * 0.46, y + h * 0.74, w * 0.07, w * 0.07, Paint::Solid(skin));
-    // A card being dealt.
-    c.RoundRect(cx + w * 0.38, y + h * 0.6, w * 0.16, w * 0.22, 2, Paint::Solid(Rgb(0xFFFFFF)));
-    c.Rect(cx + w * 0.41, y + h * 0.63, w * 0.1, w * 0.16, Paint::Solid(Rgb(0x1565C0)));
+    c.Ellipse(cx + w * 0.37, y + h * 0.74, w * 0.07, w * 0.07, Paint::Solid(skin));
+    // A card being dealt, held inside the dealer's box: the frames of a
+    // dealer picture sit side by side.
+    c.RoundRect(cx + w * 0.27, y + h * 0.6, w * 0.16, w * 0.22, 2, Paint::Solid(Rgb(0xFFFFFF)));
+    c.Rect(cx + w * 0.30, y + h * 0.63, w * 0.1, w * 0.16, Paint::Solid(Rgb(0x1565C0)));
   } else {
     c.Line({cx - w * 0.3, y + h * 0.5}, {cx - w * 0.2, y + h * 0.9}, w * 0.12, Paint::Solid(Rgb(0xEEEEEE)));
     c.Line({cx + w * 0.3, y + h * 0.5}, {cx + w * 0.2, y + h * 0.9}, w * 0.12, Paint::Solid(Rgb(0xEEEEEE)));

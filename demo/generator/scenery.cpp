@@ -1,5 +1,7 @@
 #include "demo/generator/scenery.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -16,6 +18,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Window colour value (0x00BBGGRR) of an 0xRRGGBB colour, for text.
 std::uint32_t Colorref(std::uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 void Save(const Canvas& c, const std::string& path) {
   if (!c.SaveBmp24(path)) std::fprintf(stderr, "zel-demo-gen: cannot write %s\n", path.c_str());
@@ -125,9 +131,68 @@ void DrawSign(Canvas& c, double x, double y, double w, const std::string& text) 
          DT_CENTER);
 }
 
+// Draws frame `index` of a row of w x h frames on a canvas of its own, so
+// nothing of it reaches the neighbouring frames of the strip.
+template <typename DrawOne>
+void DrawFrame(Canvas& strip, int index, int w, int h, DrawOne draw) {
+  Canvas frame(w, h);
+  draw(frame);
+  strip.Draw(frame, index * w, 0);
+}
+
+struct Metal {
+  Colour light, mid, dark, edge;
+};
+const Metal kGold = {Rgb(0xFFE9A0), Rgb(0xD4AF37), Rgb(0x8D6E0F), Rgb(0x3A2608)};
+const Metal kSilver = {Rgb(0xEEF4F7), Rgb(0x9DB4C0), Rgb(0x5A6E7A), Rgb(0x18242C)};
+
+// The frame of a jackpot meter, on the wall around the panel the lobby draws:
+// the panel widened in its own plane by margins in face pixels, projected as
+// the lobby projects the panel. The lobby's digit windows cover the whole
+// panel, so the frame has to stay outside it.
+void DrawMeterFrame(Canvas& c, const RoomPanels& room, const std::array<Vec3, 4>& panel, const Metal& metal) {
+  auto widened = [&](double margin) {
+    const std::array<Pt, 4> corners = room.Outline(panel, margin, kMeterFaceWidth, kMeterFaceHeight);
+    return std::vector<Pt>(corners.begin(), corners.end());
+  };
+  std::vector<Pt> shadow = widened(8);
+  for (Pt& s : shadow) s = {s.x + 2, s.y + 3};
+  c.Polygon(shadow, Paint::Solid(Rgb(0x000000, 110)));
+  const std::vector<Pt> outer = widened(8);
+  c.Polygon(outer, Paint::Solid(metal.edge));
+  double top = outer[0].y, bottom = outer[0].y;
+  for (const Pt& o : outer) {
+    top = std::min(top, o.y);
+    bottom = std::max(bottom, o.y);
+  }
+  c.Polygon(widened(7), Paint::Linear({0, top}, {0, bottom}, {{0, metal.light}, {0.45, metal.mid}, {1, metal.dark}}));
+  // A dark lip where the frame opens: the panel's edge sits in it.
+  c.Polygon(widened(kMeterFrameOpening), Paint::Solid(metal.edge));
+  for (const Pt& stud : widened(4.5)) {
+    c.Ellipse(stud.x, stud.y, 1.6, 1.6, Paint::Solid(metal.light));
+  }
+}
+
+// A chair seen from behind, in the box where the dialog draws a seated player
+// (whose picture covers its back but not its edges): free seats show it whole.
+void DrawDialogChair(Canvas& c, double x, double y, double w, double h) {
+  const double cx = x + w / 2;
+  const Colour wood = Rgb(0x3E1F0E);
+  c.Rect(cx - w * 0.31, y + h * 0.82, w * 0.06, h * 0.14, Paint::Solid(wood));
+  c.Rect(cx + w * 0.25, y + h * 0.82, w * 0.06, h * 0.14, Paint::Solid(wood));
+  c.RoundRect(cx - w * 0.37, y + h * 0.77, w * 0.74, h * 0.09, 4,
+              Paint::Linear({0, y + h * 0.77}, {0, y + h * 0.86}, {{0, Rgb(0xE8C872)}, {1, Rgb(0x8D6E0F)}}));
+  c.RoundRect(cx - w * 0.32, y + h * 0.38, w * 0.64, h * 0.42, w * 0.12, Paint::Solid(Rgb(0xC9A227)));
+  c.RoundRect(cx - w * 0.27, y + h * 0.42, w * 0.54, h * 0.34, w * 0.09,
+              Paint::Linear({0, y + h * 0.42}, {0, y + h * 0.76}, {{0, Rgb(0x8E2A2A)}, {1, Rgb(0x4A1010)}}));
+  for (int i = 0; i < 3; ++i) {
+    c.Ellipse(cx - w * 0.14 + i * w * 0.14, y + h * 0.59, 1.6, 1.6, Paint::Solid(Rgb(0xE8C872)));
+  }
+}
+
 }  // namespace
 
-void WriteMainFloor(const std::string& dir) {
+void WriteMainFloor(const std::string& dir, const RoomPanels& panels) {
   Canvas c(800, 465);
   DrawRoomShell(c, 175, Rgb(0x4A1C1C), Rgb(0x2A0E0E), Rgb(0x7A1020), Rgb(0xC9A227));
   DrawSign(c, 40, 92, 150, "BLACKJACK");
@@ -146,10 +211,11 @@ void WriteMainFloor(const std::string& dir) {
   for (int i = 0; i < 7; ++i)
     c.Ellipse(20 + 14 * std::cos(i * 0.9), 385 + 12 * std::sin(i * 1.3), 12, 20,
               Paint::Solid(Rgb(0x2E7D32 + 0x001100 * (i % 3))));
+  for (const auto& panel : panels.panels) DrawMeterFrame(c, panels, panel, kGold);
   Save(c, dir + "/floor.bmp");
 }
 
-void WriteSalon(const std::string& dir) {
+void WriteSalon(const std::string& dir, const RoomPanels& panels) {
   Canvas c(800, 465);
   DrawRoomShell(c, 190, Rgb(0x14213D), Rgb(0x0B1224), Rgb(0x0D3B66), Rgb(0x9DB4C0));
   DrawSign(c, 300, 100, 200, "HIGH LIMIT SALON");
@@ -167,6 +233,7 @@ void WriteSalon(const std::string& dir) {
   c.RoundRect(756, 400, 28, 40, 4, Paint::Solid(Rgb(0x5D4037)));
   for (int i = 0; i < 7; ++i)
     c.Ellipse(770 + 14 * std::cos(i * 0.9), 385 + 12 * std::sin(i * 1.3), 12, 20, Paint::Solid(Rgb(0x1B5E20)));
+  for (const auto& panel : panels.panels) DrawMeterFrame(c, panels, panel, kSilver);
   Save(c, dir + "/salon.bmp");
 }
 
@@ -177,12 +244,17 @@ void WritePeople(const std::string& dir) {
     const Look look = PlayerLook(n);
     Canvas room(160, 64);
     const View views[] = {View::Back, View::Left, View::Right, View::Front};
-    for (int f = 0; f < 4; ++f) DrawPlayer(room, f * 40, 0, 40, 64, look, views[f]);
+    for (int f = 0; f < 4; ++f) {
+      DrawFrame(room, f, 40, 64, [&](Canvas& c) { DrawPlayer(c, 0, 0, 40, 64, look, views[f]); });
+    }
     Save(room, dir + "/chars/room" + std::to_string(n) + ".bmp");
     room.SaveAlphaBmp8(dir + "/chars/room" + std::to_string(n) + ".ms8");
-    Canvas dialog(128, 96);
-    DrawPlayer(dialog, 0, 0, 64, 96, look, View::Back);
-    DrawPlayer(dialog, 64, 0, 64, 96, look, View::Front);
+    Canvas dialog(2 * kDialogPlayerWidth, kDialogPlayerHeight);
+    for (int f = 0; f < 2; ++f) {
+      DrawFrame(dialog, f, kDialogPlayerWidth, kDialogPlayerHeight, [&](Canvas& c) {
+        DrawPlayer(c, 0, 0, kDialogPlayerWidth, kDialogPlayerHeight, look, f == 0 ? View::Back : View::Front);
+      });
+    }
     Save(dialog, dir + "/chars/dialog" + std::to_string(n) + ".bmp");
     dialog.SaveMaskBmp24(dir + "/chars/dialog" + std::to_string(n) + "_m.bmp");
   }
@@ -190,13 +262,15 @@ void WritePeople(const std::string& dir) {
   for (int dealing = 0; dealing < 2; ++dealing) {
     const std::string kind = dealing ? "playing" : "idle";
     Canvas room(100, 72);
-    DrawDealer(room, 0, 0, 50, 72, false, dealing);
-    DrawDealer(room, 50, 0, 50, 72, true, dealing);
+    for (int f = 0; f < 2; ++f) {
+      DrawFrame(room, f, 50, 72, [&](Canvas& c) { DrawDealer(c, 0, 0, 50, 72, f == 1, dealing); });
+    }
     Save(room, dir + "/dealer_" + kind + ".bmp");
     room.SaveMaskBmp24(dir + "/dealer_" + kind + "_m.bmp");
     Canvas dialog(160, 96);
-    DrawDealer(dialog, 0, 0, 80, 96, false, dealing);
-    DrawDealer(dialog, 80, 0, 80, 96, true, dealing);
+    for (int f = 0; f < 2; ++f) {
+      DrawFrame(dialog, f, 80, 96, [&](Canvas& c) { DrawDealer(c, 0, 0, 80, 96, f == 1, dealing); });
+    }
     Save(dialog, dir + "/dealer_" + kind + "_dialog.bmp");
   }
 }
@@ -288,10 +362,11 @@ void WriteAnimations(const std::string& dir) {
   }
 }
 
-void WriteDialog(const std::string& dir) {
+void WriteDialog(const std::string& dir, const std::vector<DialogSeats>& layouts) {
   {
-    Canvas tab(500, 34);
-    tab.RoundRect(0, 0, 500, 44, 12, Paint::Linear({0, 0}, {0, 34}, {{0, Rgb(0x8B5A2B)}, {1, Rgb(0x5D3A1A)}}));
+    Canvas tab(500, kDialogTabHeight);
+    tab.RoundRect(0, 0, 500, kDialogTabHeight + 10, 12,
+                  Paint::Linear({0, 0}, {0, kDialogTabHeight}, {{0, Rgb(0x8B5A2B)}, {1, Rgb(0x5D3A1A)}}));
     Save(tab, dir + "/dlg_tab.bmp");
   }
   {
@@ -313,48 +388,65 @@ void WriteDialog(const std::string& dir) {
       Save(c, dir + files[b]);
     }
   }
-  // Enlarged tables, 2 frames: empty, and with chips and cards when someone sits.
+  // Enlarged tables, 2 frames: empty, and with chips and cards when someone
+  // sits; a chair at every seat of the layouts that show the picture.
   for (int poker = 0; poker < 2; ++poker) {
-    Canvas c(840, 150);
+    const std::string file = poker ? "dlg_poker.bmp" : "dlg_blackjack.bmp";
+    Canvas c(2 * kDialogTableWidth, kDialogTableHeight);
     for (int f = 0; f < 2; ++f) {
-      const double x0 = f * 420;
+      const double x0 = f * kDialogTableWidth, cx = x0 + kDialogTableWidth / 2.0;
       if (poker) {
-        DrawOvalTable(c, x0 + 210, 70, 190, 62, Rgb(0x1B5E20));
+        DrawOvalTable(c, cx, 70, 190, 62, Rgb(0x1B5E20));
       } else {
-        DrawBlackjackTable(c, x0 + 210, 6, 190, 128);
+        DrawBlackjackTable(c, cx, 6, 190, 128);
       }
       if (f == 1) {
         for (int i = 0; i < 5; ++i) {
           const double a = kPi * (0.2 + 0.6 * i / 4.0);
-          const double px = x0 + 210 + 120 * std::cos(a), py = (poker ? 70 : 6) + (poker ? 40 : 85) * std::sin(a);
+          const double px = cx + 120 * std::cos(a), py = (poker ? 70 : 6) + (poker ? 40 : 85) * std::sin(a);
           c.Ellipse(px - 10, py, 8, 4, Paint::Solid(Rgb(0xD32F2F)));
           c.Ellipse(px - 10, py - 3, 8, 4, Paint::Solid(Rgb(0x1565C0)));
           c.RoundRect(px + 2, py - 10, 12, 16, 2, Paint::Solid(Rgb(0xFFFFFF)));
           c.RoundRect(px + 8, py - 8, 12, 16, 2, Paint::Solid(Rgb(0xFAFAFA)));
         }
       }
+      for (const DialogSeats& layout : layouts) {
+        if (!EndsWith(layout.tablePicture, file)) continue;
+        for (const Pt& seat : layout.seats) {
+          DrawDialogChair(c, x0 + seat.x, seat.y, kDialogPlayerWidth, kDialogPlayerHeight);
+        }
+      }
     }
-    Save(c, dir + (poker ? "/dlg_poker.bmp" : "/dlg_blackjack.bmp"));
+    Save(c, dir + "/" + file);
   }
 }
 
 void WriteJackpots(const std::string& dir) {
-  // Face: a dark panel with a gold frame; 300 x 40.
+  // Face: the dark glass behind the digits, with the meter's name left of
+  // them; the frame is on the wall around the panel (DrawMeterFrame), since
+  // the digit windows reach the panel's edges.
   for (int salon = 0; salon < 2; ++salon) {
-    Canvas face(300, 40);
-    face.RoundRect(0, 0, 300, 40, 6, Paint::Solid(salon ? Rgb(0x9DB4C0) : Rgb(0xD4AF37)));
-    face.RoundRect(3, 3, 294, 34, 5, Paint::Linear({0, 0}, {0, 40}, {{0, Rgb(0x2A0A0A)}, {1, Rgb(0x120404)}}));
-    face.Text(salon ? "SALON" : "JACKPOT", 6, 12, 70, FW_BOLD, Colorref(salon ? 0xBBDEFB : 0xFFD54F), 60, DT_LEFT);
+    Canvas face(kMeterFaceWidth, kMeterFaceHeight);
+    face.Rect(0, 0, kMeterFaceWidth, kMeterFaceHeight,
+              Paint::Linear({0, 0}, {0, double(kMeterFaceHeight)}, {{0, Rgb(0x2A0A0A)}, {1, Rgb(0x120404)}}));
+    face.Text(salon ? "SALON" : "JACKPOT", 6, 14, 70, FW_BOLD, Colorref(salon ? 0xBBDEFB : 0xFFD54F), 60, DT_LEFT);
     Save(face, dir + (salon ? "/jp_face_salon.bmp" : "/jp_face.bmp"));
   }
-  // Pattern: diagonal stripes of gold and fire, 128 x 40, seen through the digits.
+  // Pattern: diagonal stripes of gold and fire, seen through the digits. The
+  // lobby wraps the scrolled pattern once, so it is at least as wide as the
+  // face (else the right of the face sees none), in whole stripe periods so
+  // the wrap has no seam.
   {
-    Canvas pattern(128, 40);
-    pattern.Rect(0, 0, 128, 40,
-                 Paint::Linear({0, 0}, {0, 40}, {{0, Rgb(0xFFF59D)}, {0.5, Rgb(0xFFB300)}, {1, Rgb(0xE65100)}}));
-    for (int i = -2; i < 8; ++i)
-      pattern.Polygon({{i * 32.0, 40}, {i * 32.0 + 12, 40}, {i * 32.0 + 28, 0}, {i * 32.0 + 16, 0}},
-                      Paint::Solid(Rgb(0xFFFFFF, 90)));
+    constexpr int kStripe = 32;
+    constexpr int kWidth = (kMeterFaceWidth + kStripe - 1) / kStripe * kStripe;
+    Canvas pattern(kWidth, kMeterFaceHeight);
+    pattern.Rect(0, 0, kWidth, kMeterFaceHeight,
+                 Paint::Linear({0, 0}, {0, double(kMeterFaceHeight)},
+                               {{0, Rgb(0xFFF59D)}, {0.5, Rgb(0xFFB300)}, {1, Rgb(0xE65100)}}));
+    for (int i = 0; i < kWidth / kStripe; ++i) {
+      const double x = i * kStripe, h = kMeterFaceHeight;
+      pattern.Polygon({{x, h}, {x + 12, h}, {x + 28, 0}, {x + 16, 0}}, Paint::Solid(Rgb(0xFFFFFF, 90)));
+    }
     Save(pattern, dir + "/jp_pattern.bmp");
   }
   // Glyph strips: "0123456789 ,.$" stacked in cells of 24 x 40; white glyph on black.

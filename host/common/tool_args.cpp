@@ -173,6 +173,7 @@ std::string CommandLine::Help() const {
     out += head + text + "\n";
   };
   for (const Option& option : options_) {
+    if (option.help.empty()) continue;
     line(option.valueName.empty() ? option.name : option.name + " " + option.valueName, option.help);
   }
   line("-h, --help", "print this help and exit");

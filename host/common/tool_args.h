@@ -25,7 +25,8 @@ namespace zel::tools {
 constexpr int kUsageError = 2;
 
 // One entry of the table. `apply` takes the value (null for a switch) and
-// returns what is wrong with it, or "" when it is taken.
+// returns what is wrong with it, or "" when it is taken. An entry without
+// help is not listed (a tool refuses by name what belongs elsewhere).
 struct Option {
   std::string name;       // "--root"
   std::string valueName;  // "DIR"; empty for a switch

@@ -175,10 +175,12 @@ void SdlWindowServices::SetPlacement(const LobbyPlacement& placement) {
 void SdlWindowServices::ShowNotice(std::string_view caption, std::string_view text) {
   if (noticeObserver_) noticeObserver_(text);
   const std::string c(caption), t(text);
-  // Without a message system (no window manager, a dummy video driver) the
-  // box cannot be shown: the notice goes to stderr, where a person starting
-  // the lobby from a terminal sees it, and to the host's own fallback.
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), hostWindow_) != 0) {
+  // The host's own notice, in the lobby's window, comes first: SDL's box is a
+  // window of its own that needs the display's core fonts (so it shows on one
+  // display and not on the next) and stands wherever the server puts it. The
+  // notice also goes to stderr, where a person starting the lobby from a
+  // terminal sees it.
+  if (noticeFallback_ || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), hostWindow_) != 0) {
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     std::fflush(stderr);
     if (noticeFallback_) noticeFallback_(caption, text);

@@ -1,7 +1,7 @@
 // The window services on SDL2, for the reference host. The control window is
 // the host's SDL window (the lobby fills it, scaled as LobbyPlacement says);
 // popups are windows that never take the focus (popup_surface.h), scaled
-// alike; the notice is a modal message box. Timers are a due-time table that the host's
+// alike; the notice is modal, the host's own or SDL's message box. Timers are a due-time table that the host's
 // loop runs (RunDueTimers), so every handler runs on the loop's thread.
 #pragma once
 
@@ -41,8 +41,8 @@ class SdlWindowServices final : public zel::win::WindowServices {
   // Where the lobby lies in the host's window: pointer events are mapped to
   // lobby pixels through it, popups placed and scaled by it.
   void SetPlacement(const LobbyPlacement& placement);
-  // Shows the notice when SDL's own message box cannot (no message system on
-  // the display): returns once the user acknowledged it.
+  // Shows notices in the host's window instead of SDL's own message box:
+  // returns once the user acknowledged it.
   void SetNoticeFallback(std::function<void(std::string_view caption, std::string_view text)> fallback) {
     noticeFallback_ = std::move(fallback);
   }

@@ -10,10 +10,15 @@
 // --settings FILE reads the connection from a casino settings file (what
 // server-config writes for the feed); options after it override it.
 // --nats takes one URL or several separated by commas (a cluster).
-#include <cstdlib>
+//
+// Each command reads its own options through the tools' shared option table;
+// `zel-casino --help` lists every command and option.
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/common/tool_args.h"
 #include "host/zel-casino/casino_tool.h"
@@ -23,29 +28,173 @@ namespace zel::casino_tool {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zel-casino serve --nats URL [--casino NAME] [--data FILE] [--seed N] [--rate R] [--replicas N]\n"
+constexpr const char* kSynopsis =
+    "serve --nats URL [--casino NAME] [--data FILE] [--seed N] [--rate R] [--replicas N]\n"
     "                        [--creds FILE | --user USER --password PASSWORD] [--tls-ca FILE] [--for MS]\n"
     "       zel-casino load --nats URL [--casino NAME] [connection options] FILE\n"
     "       zel-casino watch --nats URL [--casino NAME] [connection options] [--count N] [--for MS]\n"
     "       zel-casino server-config --casino NAME --out DIR [--host HOST] [--port N]\n"
-    "       zel-casino register [--unregister]\n"
-    "\n"
-    "serve          plays the casino simulation (DATA: a casino data file) into the casino's bucket\n"
-    "load           writes the state of a casino data file into the bucket once\n"
-    "watch          prints every change of the bucket as JSON Lines\n"
-    "server-config  writes a nats-server configuration with JetStream, TLS files and a feed and a lobby user\n"
-    "register       enters the network casino into the component registry (ZEL_REGISTRY); hosts then\n"
-    "               create it for the lobby with the settings file named by ZEL_CASINO\n"
-    "\n"
-    "--nats URL[,URL...]  the casino's servers; --casino NAME  the bucket (default zel_demo)\n"
-    "--settings FILE      the connection from a casino settings file (server-config writes them)\n";
+    "       zel-casino register [--unregister]";
 
-bool ParseNumber(const char* text, long long& out) {
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtoll(text, &end, 10);
-  return end != text && *end == '\0' && errno == 0;
+constexpr const char* kCommands =
+    "Commands:\n"
+    "  serve          plays the casino simulation (a casino data file) into the casino's bucket\n"
+    "  load           writes the state of a casino data file (FILE) into the bucket once\n"
+    "  watch          prints every change of the bucket as JSON Lines\n"
+    "  server-config  writes a nats-server configuration with JetStream, TLS files and a feed and a\n"
+    "                 lobby user\n"
+    "  register       enters the network casino into the component registry (ZEL_REGISTRY); hosts\n"
+    "                 then create it for the lobby with the settings file named by ZEL_CASINO\n"
+    "Each command takes the options it uses: zel-casino COMMAND --help lists them.";
+
+// Which options a command takes.
+enum Group : unsigned {
+  kConnection = 1,  // --nats, --casino, --settings and the credentials
+  kCasinoName = 2,  // --casino alone (server-config)
+  kFeed = 4,        // --replicas
+  kSimulation = 8,  // --data, --seed, --rate
+  kDuration = 16,   // --for
+  kCount = 32,      // --count
+  kServer = 64,     // --out, --host, --port
+  kUnregister = 128,
+  kAll = 255,
+};
+
+// The typed entries' whole numbers, moved into Options once the line is read.
+struct Numbers {
+  std::int64_t seed, replicas, port, forMs, count;
+  explicit Numbers(const Options& o)
+      : seed(o.seed), replicas(o.replicas), port(o.port), forMs(o.forMs), count(o.count) {}
+  void MoveTo(Options& o) const {
+    o.seed = static_cast<std::uint32_t>(seed);
+    o.replicas = static_cast<int>(replicas);
+    o.port = static_cast<int>(port);
+    o.forMs = forMs;
+    o.count = count;
+  }
+};
+
+zel::tools::Option Text(std::string name, std::string valueName, std::string help, std::string& target) {
+  return {std::move(name), std::move(valueName), std::move(help), [&target](const char* value) {
+            target = value;
+            return std::string();
+          }};
+}
+
+zel::tools::Option Int(std::string name, std::string valueName, std::string help, std::int64_t min, std::int64_t max,
+                       std::int64_t& target) {
+  return {std::move(name), std::move(valueName), std::move(help),
+          [&target, min, max](const char* value) { return zel::tools::ReadInt(value, min, max, target); }};
+}
+
+// Every option with the groups it belongs to, filling `options` and `numbers`.
+std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options, Numbers& numbers) {
+  std::vector<std::pair<unsigned, zel::tools::Option>> all;
+  all.push_back({kConnection,
+                 {"--nats", "URL[,URL...]", "the casino's servers (several separated by commas: a cluster)",
+                  [&options](const char* value) {
+                    options.settings.servers = zel::casino::SplitServers(value);
+                    return options.settings.servers.empty() ? "'" + std::string(value) + "' names no server"
+                                                            : std::string();
+                  }}});
+  all.push_back({kConnection | kCasinoName,
+                 {"--casino", "NAME", "the casino's bucket, of A-Z a-z 0-9 _ - (default: zel_demo)",
+                  [&options](const char* value) -> std::string {
+                    if (!zel::casino::ValidCasinoName(value))
+                      return "'" + std::string(value) + "' is not a bucket name (A-Z a-z 0-9 _ -)";
+                    options.settings.casino = value;
+                    return "";
+                  }}});
+  all.push_back({kConnection,
+                 {"--settings", "FILE",
+                  "the connection from a casino settings file (server-config writes them);\n"
+                  "options after it override it",
+                  [&options](const char* value) {
+                    std::string error;
+                    auto settings = zel::casino::ReadSettingsFile(value, &error);
+                    if (!settings) return error;
+                    options.settings = std::move(*settings);
+                    return std::string();
+                  }}});
+  all.push_back({kConnection, Text("--creds", "FILE", "a NATS credentials file", options.settings.credsFile)});
+  all.push_back({kConnection, Text("--user", "USER", "the user name, with --password", options.settings.user)});
+  all.push_back({kConnection, Text("--password", "PASSWORD", "the user's password", options.settings.password)});
+  all.push_back(
+      {kConnection, Text("--tls-ca", "FILE", "trust only this CA for the servers' TLS", options.settings.tlsCa)});
+  all.push_back(
+      {kSimulation, Text("--data", "FILE", "the casino data file to play (default: data/casino.txt)", options.data)});
+  all.push_back({kSimulation, Int("--seed", "N", "the simulation's random seed, 0 to 4294967295 (default: 1)", 0,
+                                  4294967295LL, numbers.seed)});
+  all.push_back({kSimulation,
+                 {"--rate", "R", "how fast the players come and go, 0.01 to 100 (default: 1)",
+                  [&options](const char* value) { return zel::tools::ReadNumber(value, 0.01, 100, options.rate); }}});
+  all.push_back({kFeed, Int("--replicas", "N", "the bucket's replicas when the feed creates it, 1 to 5 (default: 1)", 1,
+                            5, numbers.replicas)});
+  all.push_back({kDuration, Int("--for", "MS", "stop after MS milliseconds (default: run until stopped)", 0,
+                                86400000LL * 365, numbers.forMs)});
+  all.push_back({kCount, Int("--count", "N", "stop after N lines (default: run until stopped)", 0, 1000000000000LL,
+                             numbers.count)});
+  all.push_back(
+      {kServer, Text("--out", "DIR", "where the configuration, the TLS files and the settings files go", options.out)});
+  all.push_back(
+      {kServer, Text("--host", "HOST", "the address the server listens on (default: 0.0.0.0)", options.host)});
+  all.push_back({kServer, Int("--port", "N", "the server's port, 1 to 65535 (default: 4222)", 1, 65535, numbers.port)});
+  all.push_back(
+      {kUnregister, {"--unregister", "", "take the network casino out of the registry again", [&options](const char*) {
+                       options.unregister = true;
+                       return std::string();
+                     }}});
+  return all;
+}
+
+// The options of `groups` into `line`; another command's option is refused
+// by name (and not listed).
+void AddOptions(zel::tools::CommandLine& line, unsigned groups, const std::string& command, Options& options,
+                Numbers& numbers) {
+  for (auto& [belongsTo, option] : AllOptions(options, numbers)) {
+    if ((belongsTo & groups) != 0) {
+      line.Add(std::move(option));
+    } else {
+      line.Add({option.name, option.valueName, "", [command](const char*) {
+                  return "not an option of " + command + " (zel-casino " + command + " --help lists them)";
+                }});
+    }
+  }
+}
+
+struct Command {
+  const char* name;
+  const char* synopsis;  // after "zel-casino "
+  const char* about;
+  unsigned groups;
+  int (*run)(const Options&);
+};
+
+constexpr Command kCommandTable[] = {
+    {"serve", "serve --nats URL [OPTION]...",
+     "Plays the casino simulation of a casino data file into the casino's bucket.",
+     kConnection | kFeed | kSimulation | kDuration, &Serve},
+    {"load", "load --nats URL [OPTION]... FILE", "Writes the state of the casino data file FILE into the bucket once.",
+     kConnection | kFeed, &Load},
+    {"watch", "watch --nats URL [OPTION]...", "Prints every change of the casino's bucket as JSON Lines.",
+     kConnection | kDuration | kCount, &Watch},
+    {"server-config", "server-config --casino NAME --out DIR [OPTION]...",
+     "Writes a nats-server configuration with JetStream, TLS files and a feed and a lobby user.", kCasinoName | kServer,
+     &ServerConfig},
+    {"register", "register [--unregister]",
+     "Enters the network casino into the component registry (ZEL_REGISTRY); hosts then create\n"
+     "it for the lobby with the settings file named by ZEL_CASINO.",
+     kUnregister, &Register},
+};
+
+// What a command needs beyond its options' own checks; "" when it can run.
+std::string Missing(const Command& command, const Options& options) {
+  const std::string name = command.name;
+  if ((command.groups & kConnection) != 0 && options.settings.servers.empty()) return name + " needs --nats URL";
+  if (name == "server-config" && options.out.empty()) return "server-config needs --out DIR";
+  if (name == "load") return options.operands.size() == 1 ? "" : "load needs one casino data file";
+  if (!options.operands.empty()) return name + " takes no operands";
+  return "";
 }
 
 }  // namespace
@@ -55,111 +204,39 @@ int UsageError(const std::string& what) {
   return kUsageError;
 }
 
+int Main(int argc, char** argv) {
+  Options options;
+  Numbers numbers(options);
+  const char* name = argc >= 2 ? argv[1] : "";
+  const Command* command = nullptr;
+  for (const Command& candidate : kCommandTable)
+    if (std::strcmp(candidate.name, name) == 0) command = &candidate;
+  if (command == nullptr) {
+    // No command first: every option is known, so --help, --version and any
+    // misspelt option answer as they would after a command.
+    zel::tools::CommandLine line("zel-casino", kSynopsis, "");
+    AddOptions(line, kAll, "", options, numbers);
+    line.AddNotes(kCommands);
+    if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0') {
+      const zel::tools::Parsed parsed = line.Parse(argc, argv);
+      if (!parsed.run) return parsed.status;
+      return line.UsageError("no command given before the options");
+    }
+    return line.UsageError(argc < 2 ? "no command given" : "unknown command '" + std::string(name) + "'");
+  }
+  zel::tools::CommandLine line("zel-casino", command->synopsis, command->about);
+  AddOptions(line, command->groups, command->name, options, numbers);
+  const zel::tools::Parsed parsed = line.Parse(argc, argv, 2);
+  if (!parsed.run) return parsed.status;
+  options.operands.assign(parsed.operands.begin(), parsed.operands.end());
+  numbers.MoveTo(options);
+  if (const std::string missing = Missing(*command, options); !missing.empty()) return line.UsageError(missing);
+  return command->run(options);
+}
+
 }  // namespace zel::casino_tool
 
 int main(int argc, char** argv) {
-  using namespace zel::casino_tool;
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
-  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::cout << "zel-casino " << zel::tools::Version() << "\n";
-    return 0;
-  }
-  if (argc < 2) return UsageError("no command given");
-  const std::string command = argv[1];
-  Options options;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    const bool takesValue = arg == "--nats" || arg == "--casino" || arg == "--data" || arg == "--seed" ||
-                            arg == "--rate" || arg == "--creds" || arg == "--tls-ca" || arg == "--user" ||
-                            arg == "--password" || arg == "--replicas" || arg == "--for" || arg == "--count" ||
-                            arg == "--out" || arg == "--port" || arg == "--host" || arg == "--settings";
-    if (takesValue) {
-      if (i + 1 >= argc) return UsageError("option " + arg + " needs a value");
-      const char* value = argv[++i];
-      long long n = 0;
-      if (arg == "--settings") {
-        std::string error;
-        auto settings = zel::casino::ReadSettingsFile(value, &error);
-        if (!settings) return UsageError(error);
-        options.settings = std::move(*settings);
-      } else if (arg == "--host") {
-        options.host = value;
-      } else if (arg == "--nats") {
-        options.settings.servers = zel::casino::SplitServers(value);
-      } else if (arg == "--casino") {
-        if (!zel::casino::ValidCasinoName(value))
-          return UsageError(std::string("casino name '") + value + "' is not a bucket name (A-Z a-z 0-9 _ -)");
-        options.settings.casino = value;
-      } else if (arg == "--data") {
-        options.data = value;
-      } else if (arg == "--creds") {
-        options.settings.credsFile = value;
-      } else if (arg == "--tls-ca") {
-        options.settings.tlsCa = value;
-      } else if (arg == "--user") {
-        options.settings.user = value;
-      } else if (arg == "--password") {
-        options.settings.password = value;
-      } else if (arg == "--out") {
-        options.out = value;
-      } else if (arg == "--rate") {
-        char* end = nullptr;
-        options.rate = std::strtod(value, &end);
-        if (end == value || *end != '\0' || !(options.rate > 0))
-          return UsageError(std::string("--rate wants a positive number, not '") + value + "'");
-      } else if (!ParseNumber(value, n) || n < 0) {
-        return UsageError("option " + arg + " wants a number, not '" + value + "'");
-      } else if (arg == "--seed") {
-        options.seed = static_cast<std::uint32_t>(n);
-      } else if (arg == "--replicas") {
-        if (n < 1 || n > 5) return UsageError("--replicas wants 1 to 5");
-        options.replicas = static_cast<int>(n);
-      } else if (arg == "--for") {
-        options.forMs = n;
-      } else if (arg == "--count") {
-        options.count = n;
-      } else if (arg == "--port") {
-        if (n < 1 || n > 65535) return UsageError("--port wants 1 to 65535");
-        options.port = static_cast<int>(n);
-      }
-    } else if (arg == "--unregister") {
-      options.unregister = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return UsageError("unknown option " + arg);
-    } else {
-      options.operands.push_back(arg);
-    }
-  }
-  const bool needsServer = command == "serve" || command == "load" || command == "watch";
-  if (needsServer && options.settings.servers.empty()) return UsageError(command + " needs --nats URL");
-  if (command == "serve") {
-    if (!options.operands.empty()) return UsageError("serve takes no operands");
-    return Serve(options);
-  }
-  if (command == "load") {
-    if (options.operands.size() != 1) return UsageError("load needs one casino data file");
-    return Load(options);
-  }
-  if (command == "watch") {
-    if (!options.operands.empty()) return UsageError("watch takes no operands");
-    return Watch(options);
-  }
-  if (command == "server-config") {
-    if (options.out.empty()) return UsageError("server-config needs --out DIR");
-    if (!options.operands.empty()) return UsageError("server-config takes no operands");
-    return ServerConfig(options);
-  }
-  if (command == "register") {
-    if (!options.operands.empty()) return UsageError("register takes no operands");
-    return Register(options);
-  }
-  return UsageError("unknown command '" + command + "'");
+  return zel::casino_tool::Main(argc, argv);
 }

@@ -7,4 +7,8 @@ namespace zel::host {
 
 double ScaleForDisplay(int displayIndex, int lobbyWidth, int lobbyHeight);
 
+// The choice itself, for a display of `dpi` whose usable area is `usableWidth`
+// x `usableHeight` (0 x 0: unknown, any size fits).
+double ChooseScale(double dpi, int usableWidth, int usableHeight, int lobbyWidth, int lobbyHeight);
+
 }  // namespace zel::host

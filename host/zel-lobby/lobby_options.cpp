@@ -108,4 +108,10 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   return parsed;
 }
 
+void SetCardVolumes(const LobbyOptions& options, CSoundCard& card) {
+  card.SetKindVolume(SoundKind::kMusic, options.musicVolume);
+  card.SetKindVolume(SoundKind::kAmbient, options.ambientVolume);
+  card.SetKindVolume(SoundKind::kEffect, options.effectsVolume);
+}
+
 }  // namespace zel::host

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/common/tool_args.h"
+#include "platform/gysound/gysound.h"
 
 namespace zel::host {
 
@@ -39,5 +40,8 @@ struct LobbyOptions {
 // print and give run = false with status 0; a usage error prints and gives
 // status 2.
 zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOptions& options);
+
+// The options' volume of each kind of sound, set at the card.
+void SetCardVolumes(const LobbyOptions& options, CSoundCard& card);
 
 }  // namespace zel::host

@@ -26,6 +26,7 @@
 #include "host/common/install_paths.h"
 #include "host/sdl/sdl_sound_card.h"
 #include "host/sdl/sdl_window_services.h"
+#include "host/sdl/volume_keys.h"
 #include "host/zel-lobby/display_scale.h"
 #include "host/zel-lobby/focus_speech.h"
 #include "host/zel-lobby/lobby_options.h"
@@ -72,31 +73,6 @@ bool NamesRoomScript(std::string_view path) {
     if (c != kRoomScript[i]) return false;
   }
   return true;
-}
-
-// The keys that set each kind of sound's loudness at the card.
-struct VolumeKey {
-  SDL_Keycode key;
-  SoundKind kind;
-  double step;
-  const char* name;
-};
-constexpr VolumeKey kVolumeKeys[] = {
-    {SDLK_F5, SoundKind::kMusic, -3, "Music"},      {SDLK_F6, SoundKind::kMusic, 3, "Music"},
-    {SDLK_F7, SoundKind::kAmbient, -3, "Ambience"}, {SDLK_F8, SoundKind::kAmbient, 3, "Ambience"},
-    {SDLK_F9, SoundKind::kEffect, -3, "Effects"},   {SDLK_F10, SoundKind::kEffect, 3, "Effects"},
-};
-
-const VolumeKey* FindVolumeKey(SDL_Keycode key) {
-  for (const VolumeKey& entry : kVolumeKeys)
-    if (entry.key == key) return &entry;
-  return nullptr;
-}
-
-std::string FormatDecibels(double decibels) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%+.0f dB", decibels);
-  return text;
 }
 
 // A game start the host has to show: the lobby rests meanwhile.
@@ -212,11 +188,7 @@ int Main(int argc, char** argv) {
     // --mute opens no device at all.
     std::unique_ptr<CSdlSoundCard> soundCard = options.mute ? nullptr : CSdlSoundCard::Open(44100);
     if (!options.mute && soundCard == nullptr) std::fprintf(stderr, "zel-lobby: no sound device: sound off\n");
-    if (soundCard != nullptr) {
-      soundCard->SetKindVolume(SoundKind::kMusic, options.musicVolume);
-      soundCard->SetKindVolume(SoundKind::kAmbient, options.ambientVolume);
-      soundCard->SetKindVolume(SoundKind::kEffect, options.effectsVolume);
-    }
+    if (soundCard != nullptr) zel::host::SetCardVolumes(options, *soundCard);
 
     // The network casino (--casino, or the settings file in ZEL_CASINO), else the local one.
     std::optional<zel::casino::CasinoSettings> network;
@@ -336,15 +308,9 @@ int Main(int argc, char** argv) {
               lobby.SoundSwitchChanged();
               showNote(context.soundEnabled ? "Sound on" : "Sound off");
             }
-            if (const VolumeKey* volumeKey = FindVolumeKey(key)) {
-              if (soundCard == nullptr) {
-                showNote("Sound off: no sound device");
-              } else {
-                const double volume =
-                    std::clamp(soundCard->GetKindVolume(volumeKey->kind) + volumeKey->step, -100.0, 0.0);
-                soundCard->SetKindVolume(volumeKey->kind, volume);
-                showNote(std::string(volumeKey->name) + (volume <= -100 ? " off" : " " + FormatDecibels(volume)));
-              }
+            if (zel::host::IsVolumeKey(key)) {
+              showNote(soundCard == nullptr ? "Sound off: no sound device"
+                                            : *zel::host::ApplyVolumeKey(key, *soundCard));
             }
             if (key == SDLK_s) {
               const zel::host::SnapshotNames::Name name = snapshotNames.Next();

@@ -121,9 +121,13 @@ struct ScreenViewport {
   double x = 0, y = 0, width = 0, height = 0;
 };
 
-// Which texels of a texture are not fully transparent: a summed-area table of
-// the texels with alpha > 0, so a quad can leave out the parts of its box
-// that only ever sample transparent texels.
+// Which texels of a texture are not fully transparent, by blocks of eight
+// columns of one row (a bit per block), or, made by Difference, which texels
+// differ between two versions of it (a bit per texel), so a quad can leave
+// out the parts of its box that only ever sample transparent (or unchanged)
+// texels. The answer
+// may say "some" for an area without any (a block holds one beside it, or the
+// area is too large to look at), never "none" for one with some.
 class TexelCoverage {
  public:
   // Made from `texture` when first needed after Forget().
@@ -131,15 +135,20 @@ class TexelCoverage {
     if (!made_) Build(texture);
   }
   void Forget() { made_ = false; }
+  // The texels where two pictures of the same size differ.
+  void Difference(const GyBitmap& before, const GyBitmap& after);
   // Whether any texel in columns u0..u1, rows v0..v1 (inclusive, clamped to
-  // the texture) has alpha > 0.
+  // the texture) may have alpha > 0 (may differ).
   bool Any(int u0, int v0, int u1, int v1) const;
 
  private:
   void Build(const GyBitmap& texture);
+  void Reset(int width, int height, int shift);
+  int shift_ = 0;  // a bit holds 2^shift_ columns
   bool made_ = false;
   int width_ = 0, height_ = 0;
-  std::vector<std::uint32_t> sums_;  // (width + 1) x (height + 1)
+  int words_ = 0;                      // 64-bit words per row
+  std::vector<std::uint64_t> blocks_;  // words_ x height_
 };
 
 // The sampling of a quad's box worked out once for its geometry: for every
@@ -150,21 +159,37 @@ class TexelCoverage {
 // the arithmetic of that fetch and of pixman's OVER, so the pixels are the
 // same as a composite through pixman.
 struct SamplingMap {
+  // Every sample reads a block of 2 x 2 texels from `texel` on: where the
+  // fetch reads one column or row twice (pad repeat at an edge), the block
+  // takes in its neighbour with no weight, which adds nothing to the exact
+  // sum, so the pixel is the same. `step` says which texels beyond the first
+  // the block has (bit 0: next column, bit 1: next row); only a texture one
+  // texel wide or high has blocks without them.
   struct Sample {
-    std::uint32_t texel = 0;      // index of the top-left texel
-    std::uint8_t wx = 0, wy = 0;  // bilinear weights, 0..127
-    std::uint8_t mask = 0;        // coverage, 1..255
-    std::uint8_t step = 0;        // bit 0: next column, bit 1: next row
+    std::uint32_t texel = 0;  // index of the block's top-left texel
+    // The bilinear weights of the block (each 0..16384, summing to 16384):
+    // top-left | top-right << 16, bottom-left | bottom-right << 16.
+    std::uint32_t top = 0, bottom = 0;
+    std::uint8_t mask = 0;  // coverage, 1..255
+    std::uint8_t step = 0;
   };
-  // Neighbouring covered pixels of one row of the box (at most kRunLength),
-  // and the texels they read, so a run over clear texels can be left out.
+  // Neighbouring covered pixels of one row of the box (at most kRunLength).
   struct Run {
     std::int32_t y = 0, x = 0, count = 0, first = 0;
-    std::int32_t u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   };
   static constexpr int kRunLength = 16;
-  bool built = false;   // worked out for the textures below
-  bool usable = false;  // false: pixman's fetch would fail somewhere; draw through pixman
+  // A tile of kTileWidth x kTileHeight pixels of the box (cut to it) with
+  // covered pixels, and the texels its samples read (inclusive), so the parts
+  // of the box that a change of some texels reaches are found per tile.
+  struct Tile {
+    GyRect pixels;  // in the box
+    std::int32_t u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  };
+  static constexpr int kTileWidth = 8, kTileHeight = 4;
+  std::vector<Tile> tiles;  // by rows of tiles, left to right
+  bool built = false;       // worked out for the textures below
+  bool usable = false;      // false: pixman's fetch would fail somewhere; draw through pixman
+  bool blocks = false;      // every sample has step 3
   int textureWidth = 0, textureHeight = 0;
   std::vector<Sample> samples;
   std::vector<Run> runs;
@@ -178,11 +203,14 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
 // Draws the texture through the map with its box at `origin` of the target:
 // OVER it, or (`over` false, into a cleared box) the masked source itself, as
 // pixman's SRC would. Only the parts inside `clip` are written when given
-// (disjoint rectangles in target coordinates).
-// Runs that read only clear texels (by `coverage`, of this texture, when
-// given) are left out: they add nothing.
+// (disjoint rectangles in target coordinates). Pixels whose four texels are
+// all clear are left as they are: they add nothing.
 void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& target, GyPoint origin, bool over,
-                 const std::vector<GyRect>* clip = nullptr, const TexelCoverage* coverage = nullptr);
+                 const std::vector<GyRect>* clip = nullptr);
+
+// The rectangles of the map's box (at `origin` in the target) whose pixels
+// read a texel that `changed` has (disjoint, by rows of tiles).
+void ReachedBy(const SamplingMap& map, const TexelCoverage& changed, GyPoint origin, std::vector<GyRect>& parts);
 
 // What a quad drew from a texture that has not changed: the texture sampled
 // through the quad's map and its coverage mask, premultiplied, over the quad's
@@ -242,8 +270,16 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
 
 // Where DrawPerspectiveQuad would draw, without drawing: the box of the
 // quad's kept geometry and that geometry's serial. False when nothing shows
-// or the texture keeps no geometry.
+// or the texture keeps no geometry. Given the texels of the texture that
+// changed, also the parts of the box they reach (`reached` false when the
+// quad does not sample through a map, so they are not known).
+struct QuadReach {
+  const TexelCoverage* changed = nullptr;
+  std::vector<GyRect> parts;
+  bool reached = false;
+};
 bool QuadFootprint(const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
-                   const ClipVertex (&quad)[4], const QuadTextureExtras& extras, GyRect& box, std::uint64_t& shape);
+                   const ClipVertex (&quad)[4], const QuadTextureExtras& extras, GyRect& box, std::uint64_t& shape,
+                   QuadReach* reach = nullptr);
 
 }  // namespace zel::gy

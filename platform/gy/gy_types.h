@@ -39,7 +39,17 @@ struct GyDrawRecord {
   std::array<int, 8> args{};
   std::string text;
   GyRect bounds;
-  bool operator==(const GyDrawRecord&) const = default;
+  // A quad whose texture was noted at version `since` before (0: not known):
+  // the parts of `bounds` whose pixels read a texel that differs between that
+  // version and this one. Pixels outside them come out as they did then.
+  std::uint64_t since = 0;
+  std::vector<GyRect> parts;
+  // The same call on the same pixels; what is known of a change (`since`,
+  // `parts`) is not part of what is drawn.
+  bool operator==(const GyDrawRecord& o) const {
+    return op == o.op && source == o.source && version == o.version && shape == o.shape && args == o.args &&
+           text == o.text && bounds == o.bounds;
+  }
 };
 
 // Premultiplied ARGB32 pixels, row-major, stride = width.

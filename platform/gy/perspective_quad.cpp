@@ -151,20 +151,45 @@ bool SamplesOnlyTransparent(const Mat3& boxToTexel, const TexelCoverage& coverag
 
 }  // namespace
 
-void TexelCoverage::Build(const GyBitmap& texture) {
+void TexelCoverage::Reset(int width, int height, int shift) {
   made_ = true;
-  width_ = HasPixels(texture) ? texture.width : 0;
-  height_ = HasPixels(texture) ? texture.height : 0;
-  const std::size_t stride = static_cast<std::size_t>(width_) + 1;
-  sums_.assign(stride * (static_cast<std::size_t>(height_) + 1), 0);
+  width_ = width;
+  height_ = height;
+  shift_ = shift;
+  words_ = (((width_ + (1 << shift) - 1) >> shift) + 63) / 64;
+  blocks_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_), 0);
+}
+
+void TexelCoverage::Difference(const GyBitmap& before, const GyBitmap& after) {
+  const bool same =
+      HasPixels(before) && HasPixels(after) && before.width == after.width && before.height == after.height;
+  Reset(same ? after.width : 0, same ? after.height : 0, 0);
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* a = before.pixels.data() + static_cast<std::size_t>(y) * width_;
+    const std::uint32_t* b = after.pixels.data() + static_cast<std::size_t>(y) * width_;
+    std::uint64_t* out = blocks_.data() + static_cast<std::size_t>(y) * words_;
+    for (int x = 0; x < width_; ++x) {
+      if (a[x] != b[x]) out[x / 64] |= std::uint64_t{1} << (x % 64);
+    }
+  }
+}
+
+void TexelCoverage::Build(const GyBitmap& texture) {
+  constexpr int kBlock = 8;
+  Reset(HasPixels(texture) ? texture.width : 0, HasPixels(texture) ? texture.height : 0, 3);
+  const int blocks = (width_ + kBlock - 1) / kBlock;
   for (int y = 0; y < height_; ++y) {
     const std::uint32_t* row = texture.pixels.data() + static_cast<std::size_t>(y) * width_;
-    std::uint32_t* above = sums_.data() + static_cast<std::size_t>(y) * stride;
-    std::uint32_t* out = above + stride;
-    std::uint32_t run = 0;
-    for (int x = 0; x < width_; ++x) {
-      run += (row[x] >> 24) != 0 ? 1u : 0u;
-      out[x + 1] = above[x + 1] + run;
+    std::uint64_t* out = blocks_.data() + static_cast<std::size_t>(y) * words_;
+    for (int b = 0; b < blocks; ++b) {
+      const int from = b * kBlock, to = std::min(from + kBlock, width_);
+      std::uint32_t any = 0;
+      if (to - from == kBlock) {
+        for (int x = 0; x < kBlock; ++x) any |= row[from + x];
+      } else {
+        for (int x = from; x < to; ++x) any |= row[x];
+      }
+      if ((any >> 24) != 0) out[b / 64] |= std::uint64_t{1} << (b % 64);
     }
   }
 }
@@ -177,9 +202,19 @@ bool TexelCoverage::Any(int u0, int v0, int u1, int v1) const {
   v0 = std::clamp(v0, 0, height_ - 1);
   v1 = std::clamp(v1, 0, height_ - 1);
   if (u1 < u0 || v1 < v0) return false;
-  const std::size_t stride = static_cast<std::size_t>(width_) + 1;
-  auto at = [&](int u, int v) { return sums_[static_cast<std::size_t>(v) * stride + static_cast<std::size_t>(u)]; };
-  return at(u1 + 1, v1 + 1) - at(u0, v1 + 1) - at(u1 + 1, v0) + at(u0, v0) != 0;
+  const int b0 = u0 >> shift_, b1 = u1 >> shift_;
+  const int w0 = b0 / 64, w1 = b1 / 64;
+  // A wide area is not worth looking through: it is said to show.
+  if (static_cast<std::int64_t>(w1 - w0 + 1) * (v1 - v0 + 1) > 512) return true;
+  for (int w = w0; w <= w1; ++w) {
+    std::uint64_t bits = ~std::uint64_t{0};
+    if (w == w0) bits &= ~std::uint64_t{0} << (b0 % 64);
+    if (w == w1) bits &= ~std::uint64_t{0} >> (63 - b1 % 64);
+    for (int v = v0; v <= v1; ++v) {
+      if ((blocks_[static_cast<std::size_t>(v) * words_ + static_cast<std::size_t>(w)] & bits) != 0) return true;
+    }
+  }
+  return false;
 }
 
 bool SampledQuadCache::Key::operator==(const Key& other) const {
@@ -366,16 +401,36 @@ SampledQuadCache::Geometry* KeptGeometry(SampledQuadCache& cache, const SampledQ
   return geometry;
 }
 
+// The geometry's map for the texture, worked out once per geometry and
+// texture size.
+SamplingMap& PreparedMap(SampledQuadCache::Geometry& geometry, const GyBitmap& texture) {
+  SamplingMap& map = geometry.map;
+  if (!map.built || map.textureWidth != texture.width || map.textureHeight != texture.height) {
+    BuildSamplingMap(geometry.transform, geometry.mask.data(), geometry.maskStride, geometry.box.Width(),
+                     geometry.box.Height(), texture.width, texture.height, map);
+  }
+  return map;
+}
+
 }  // namespace
 
 bool QuadFootprint(const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
-                   const ClipVertex (&quad)[4], const QuadTextureExtras& extras, GyRect& box, std::uint64_t& shape) {
+                   const ClipVertex (&quad)[4], const QuadTextureExtras& extras, GyRect& box, std::uint64_t& shape,
+                   QuadReach* reach) {
+  if (reach != nullptr) reach->reached = false;
   if (extras.cache == nullptr || !Drawable(clip, vp, texture, quad)) return false;
   const SampledQuadCache::Key key = KeyOf(target, clip, vp, quad, extras.version);
-  const SampledQuadCache::Geometry* geometry = KeptGeometry(*extras.cache, key, target, clip, vp, quad);
+  SampledQuadCache::Geometry* geometry = KeptGeometry(*extras.cache, key, target, clip, vp, quad);
   if (geometry == nullptr) return false;
   box = geometry->box;
   shape = geometry->serial;
+  if (reach != nullptr && reach->changed != nullptr) {
+    SamplingMap& map = PreparedMap(*geometry, texture);
+    if (map.usable) {
+      ReachedBy(map, *reach->changed, GyPoint{box.left, box.top}, reach->parts);
+      reach->reached = true;
+    }
+  }
   return true;
 }
 
@@ -427,22 +482,16 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
   PixmanImage mask(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(),
                                             reinterpret_cast<std::uint32_t*>(geometry->mask.data()), maskStride));
 
-  // A kept geometry samples through its map, worked out once per geometry
-  // and texture size.
+  // A kept geometry samples through its map.
   if (cache != nullptr) {
-    SamplingMap& map = geometry->map;
-    if (!map.built || map.textureWidth != texture.width || map.textureHeight != texture.height) {
-      BuildSamplingMap(geometry->transform, coverage.data(), maskStride, box.Width(), box.Height(), texture.width,
-                       texture.height, map);
-    }
+    SamplingMap& map = PreparedMap(*geometry, texture);
     if (map.usable) {
-      if (extras.coverage != nullptr) extras.coverage->Ensure(texture);
       if (keep == nullptr) {
-        DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target), extras.coverage);
+        DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target));
         return true;
       }
       keep->sampled = GyBitmap(box.Width(), box.Height());
-      DrawSampled(map, texture, keep->sampled, GyPoint{0, 0}, false, nullptr, extras.coverage);
+      DrawSampled(map, texture, keep->sampled, GyPoint{0, 0}, false);
       PixmanImage from = Wrap(keep->sampled);
       PixmanImage to = Wrap(target);
       if (!from || !to) return false;

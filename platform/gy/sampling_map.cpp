@@ -8,9 +8,12 @@
 // to know every position and that none overflows. Each position is divided as
 // pixman divides it (unsigned 64-bit, truncated to 16.16), half a texel taken
 // off, the weight's top 7 fraction bits kept and the texel clamped to the
-// texture (pad repeat).
+// texture (pad repeat). The weights of each sample's 2 x 2 block are kept
+// ready for the sum, and with SSE2 two pixels go through the sum and the
+// blend together.
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "platform/gy/gy_internal.h"
 
@@ -50,6 +53,22 @@ Axis Locate(std::int32_t coordinate, int size) {
   return a;
 }
 
+// The texels of one axis a sample reads as a block of two: where the fetch
+// reads one texel twice (clamped at an edge), the block takes in the texel
+// beside it with no weight. Only an axis of one texel keeps a single one.
+struct Block {
+  std::int32_t first = 0;
+  bool next = false;
+  std::uint32_t weight = 0;  // of the second texel, 0..128
+};
+
+Block Widen(const Axis& a, int size) {
+  if (a.next) return {a.first, true, a.weight};
+  if (size < 2) return {a.first, false, a.weight};
+  if (a.first > 0) return {a.first - 1, true, 1u << kWeightBits};
+  return {a.first, true, 0};
+}
+
 // x * a / 255 per channel, rounded as pixman rounds.
 inline std::uint32_t MulUn8x4(std::uint32_t x, std::uint32_t a) {
   std::uint32_t rb = (x & 0xFF00FFu) * a + 0x800080u;
@@ -70,23 +89,11 @@ inline std::uint32_t AddUn8x4(std::uint32_t x, std::uint32_t y) {
 
 inline std::uint32_t Over(std::uint32_t s, std::uint32_t d) { return AddUn8x4(MulUn8x4(d, (~s >> 24) & 0xFFu), s); }
 
-// The four texels weighted (sum of weights 2^14), each channel floored: the
-// same value as pixman's 64-bit bilinear sum with its weights doubled.
-inline std::uint32_t Bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, int wx, int wy) {
-  const int ix = (1 << kWeightBits) - wx, iy = (1 << kWeightBits) - wy;
-  const int wtl = ix * iy, wtr = wx * iy, wbl = ix * wy, wbr = wx * wy;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i top = _mm_unpacklo_epi8(
-      _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(tl)), _mm_cvtsi32_si128(static_cast<int>(tr))), zero);
-  const __m128i bottom = _mm_unpacklo_epi8(
-      _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bl)), _mm_cvtsi32_si128(static_cast<int>(br))), zero);
-  const __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, _mm_set1_epi32((wtr << 16) | wtl)),
-                                    _mm_madd_epi16(bottom, _mm_set1_epi32((wbr << 16) | wbl)));
-  const __m128i channels = _mm_srli_epi32(sum, 2 * kWeightBits);
-  const __m128i words = _mm_packs_epi32(channels, channels);
-  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-#else
+// The four texels weighted (weights summing to 2^14), each channel floored:
+// the same value as pixman's 64-bit bilinear sum with its weights doubled.
+inline std::uint32_t Bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, std::uint32_t top,
+                              std::uint32_t bottom) {
+  const std::uint32_t wtl = top & 0xFFFFu, wtr = top >> 16, wbl = bottom & 0xFFFFu, wbr = bottom >> 16;
   std::uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     const std::uint32_t c = ((tl >> shift) & 0xFFu) * wtl + ((tr >> shift) & 0xFFu) * wtr +
@@ -94,62 +101,19 @@ inline std::uint32_t Bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t 
     out |= (c >> (2 * kWeightBits)) << shift;
   }
   return out;
-#endif
 }
 
-#if defined(__SSE2__)
-// x * a / 255 per 16-bit lane, rounded as pixman rounds: ((x a + 128) 257) >> 16.
-inline __m128i MulLanes(__m128i x, __m128i a) {
-  return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80)), _mm_set1_epi16(0x101));
-}
-
-// The same as DrawRun below, the pixel kept in 16-bit lanes from the
-// bilinear sum to the blend.
-void DrawRunWide(const SamplingMap::Sample* sample, int count, const std::uint32_t* texels, int stride,
-                 std::uint32_t* out, bool over) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i full = _mm_set1_epi16(0xFF);
-  for (int i = 0; i < count; ++i, ++sample) {
-    const std::uint32_t* t = texels + sample->texel;
-    const int dx = sample->step & 1;
-    const int dy = (sample->step & 2) != 0 ? stride : 0;
-    const std::uint32_t tl = t[0], tr = t[dx], bl = t[dy], br = t[dy + dx];
-    if ((tl | tr | bl | br) == 0) continue;
-    const int wx = sample->wx, wy = sample->wy;
-    const int ix = (1 << kWeightBits) - wx, iy = (1 << kWeightBits) - wy;
-    const __m128i top = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(tl)), _mm_cvtsi32_si128(static_cast<int>(tr))), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bl)), _mm_cvtsi32_si128(static_cast<int>(br))), zero);
-    const __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, _mm_set1_epi32((wx * iy) << 16 | (ix * iy))),
-                                      _mm_madd_epi16(bottom, _mm_set1_epi32((wx * wy) << 16 | (ix * wy))));
-    __m128i src = _mm_packs_epi32(_mm_srli_epi32(sum, 2 * kWeightBits), zero);  // b g r a, 16 bits each
-    if (sample->mask != 0xFF) src = MulLanes(src, _mm_set1_epi16(static_cast<short>(sample->mask)));
-    if (!over) {
-      out[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(src, zero)));
-      continue;
-    }
-    // s + d (255 - alpha) / 255, saturated: pixman's OVER (exact for an
-    // opaque or a clear source too).
-    const __m128i inverse = _mm_sub_epi16(full, _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)));
-    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out[i])), zero);
-    out[i] = static_cast<std::uint32_t>(
-        _mm_cvtsi128_si32(_mm_packus_epi16(_mm_adds_epu16(src, MulLanes(dst, inverse)), zero)));
-  }
-}
-#endif
-
-// Samples first..first+count of a run onto `out` (pixels of one row): the
-// portable form, drawn where SSE2 is missing.
-[[maybe_unused]] void DrawRun(const SamplingMap::Sample* sample, int count, const std::uint32_t* texels, int stride,
-                              std::uint32_t* out, bool over) {
+// Samples of a run onto `out` (pixels of one row): the portable form, and the
+// form of a map whose blocks lack a column or row.
+void DrawRun(const SamplingMap::Sample* sample, int count, const std::uint32_t* texels, int stride, std::uint32_t* out,
+             bool over) {
   for (int i = 0; i < count; ++i, ++sample) {
     const std::uint32_t* t = texels + sample->texel;
     const int dx = sample->step & 1;
     const int dy = (sample->step & 2) != 0 ? stride : 0;
     const std::uint32_t tl = t[0], tr = t[dx], bl = t[dy], br = t[dy + dx];
     if ((tl | tr | bl | br) == 0) continue;  // nothing to add, and a cleared box stays cleared
-    std::uint32_t s = Bilinear(tl, tr, bl, br, sample->wx, sample->wy);
+    std::uint32_t s = Bilinear(tl, tr, bl, br, sample->top, sample->bottom);
     if (sample->mask != 0xFF) s = MulUn8x4(s, sample->mask);
     if (!over) {
       out[i] = s;
@@ -161,6 +125,78 @@ void DrawRunWide(const SamplingMap::Sample* sample, int count, const std::uint32
   }
 }
 
+#if defined(__SSE2__)
+// x * a / 255 per 16-bit lane, rounded as pixman rounds: ((x a + 128) 257) >> 16.
+inline __m128i MulLanes(__m128i x, __m128i a) {
+  return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80)), _mm_set1_epi16(0x101));
+}
+
+// One sample's bilinear sum, as four 32-bit channels (b g r a), of its
+// block's rows (tl tr and bl br in the low 64 bits of each).
+inline __m128i BlockSum(const SamplingMap::Sample& s, __m128i upper, __m128i lower) {
+  const __m128i zero = _mm_setzero_si128();
+  // tl tr bl br -> tl bl tr br -> (tl, tr) and (bl, br) byte pairs per channel.
+  const __m128i block = _mm_shuffle_epi32(_mm_unpacklo_epi64(upper, lower), _MM_SHUFFLE(3, 1, 2, 0));
+  const __m128i pairs = _mm_unpacklo_epi8(block, _mm_unpackhi_epi64(block, block));
+  const __m128i sum =
+      _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(pairs, zero), _mm_set1_epi32(static_cast<int>(s.top))),
+                    _mm_madd_epi16(_mm_unpackhi_epi8(pairs, zero), _mm_set1_epi32(static_cast<int>(s.bottom))));
+  return _mm_srli_epi32(sum, 2 * kWeightBits);
+}
+
+inline __m128i Row(const std::uint32_t* t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)); }
+
+// Two pixels in 16-bit lanes (b g r a of the first, then of the second):
+// the coverage applied, then written or blended OVER `out` (pixman's OVER:
+// s + d (255 - alpha) / 255, saturated, exact for an opaque or a clear
+// source too).
+inline void FinishPair(__m128i src, std::uint32_t maskA, std::uint32_t maskB, std::uint32_t* out, bool over) {
+  const __m128i zero = _mm_setzero_si128();
+  if ((maskA & maskB) != 0xFFu) {
+    __m128i m = _mm_cvtsi32_si128(static_cast<int>(maskA | maskB << 16));
+    m = _mm_unpacklo_epi16(m, m);
+    src = MulLanes(src, _mm_unpacklo_epi32(m, m));
+  }
+  if (!over) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(src, zero));
+    return;
+  }
+  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(0xFF), alpha);
+  const __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                   _mm_packus_epi16(_mm_adds_epu16(src, MulLanes(dst, inverse)), zero));
+}
+
+// The samples of a map of whole blocks, two pixels at a time. A clear block
+// gives a clear source, which leaves the pixel as it is (and a cleared box
+// cleared), so only a pair of clear blocks is left out.
+void DrawBlocks(const SamplingMap::Sample* sample, int count, const std::uint32_t* texels, int stride,
+                std::uint32_t* out, bool over) {
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 1 < count; i += 2, sample += 2) {
+    const std::uint32_t* ta = texels + sample[0].texel;
+    const std::uint32_t* tb = texels + sample[1].texel;
+    const __m128i a0 = Row(ta), a1 = Row(ta + stride), b0 = Row(tb), b1 = Row(tb + stride);
+    const __m128i any = _mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(b0, b1));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) & 0xFF) == 0xFF) continue;
+    FinishPair(_mm_packs_epi32(BlockSum(sample[0], a0, a1), BlockSum(sample[1], b0, b1)), sample[0].mask,
+               sample[1].mask, out + i, over);
+  }
+  if (i < count) {
+    const std::uint32_t* t = texels + sample->texel;
+    const __m128i t0 = Row(t), t1 = Row(t + stride);
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(t0, t1), zero)) & 0xFF) == 0xFF) return;
+    // The pair's second pixel is this one again, written to a scratch pixel.
+    std::uint32_t two[2] = {out[i], out[i]};
+    const __m128i a = BlockSum(*sample, t0, t1);
+    FinishPair(_mm_packs_epi32(a, a), sample->mask, sample->mask, two, over);
+    out[i] = two[0];
+  }
+}
+#endif
+
 }  // namespace
 
 void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* mask, int maskStride, int width,
@@ -171,8 +207,23 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
   map.textureHeight = textureHeight;
   map.samples.clear();
   map.runs.clear();
+  map.tiles.clear();
   if (width <= 0 || height <= 0 || textureWidth <= 0 || textureHeight <= 0) return;
   const std::int32_t ux = transform.matrix[0][0], uy = transform.matrix[1][0], uw = transform.matrix[2][0];
+  // Tiles start with no texels (u0 > u1) and keep them only when they get some.
+  const int across = (width + SamplingMap::kTileWidth - 1) / SamplingMap::kTileWidth;
+  const int down = (height + SamplingMap::kTileHeight - 1) / SamplingMap::kTileHeight;
+  std::vector<SamplingMap::Tile> tiles(static_cast<std::size_t>(across) * static_cast<std::size_t>(down));
+  for (int ty = 0; ty < down; ++ty) {
+    for (int tx = 0; tx < across; ++tx) {
+      SamplingMap::Tile& tile = tiles[static_cast<std::size_t>(ty * across + tx)];
+      tile.pixels = Intersect(GyRect{tx * SamplingMap::kTileWidth, ty * SamplingMap::kTileHeight,
+                                     (tx + 1) * SamplingMap::kTileWidth, (ty + 1) * SamplingMap::kTileHeight},
+                              GyRect{0, 0, width, height});
+      tile.u0 = tile.v0 = std::numeric_limits<std::int32_t>::max();
+      tile.u1 = tile.v1 = std::numeric_limits<std::int32_t>::min();
+    }
+  }
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* coverage = mask + static_cast<std::size_t>(y) * maskStride;
     // Rows the mask leaves empty are never fetched.
@@ -185,6 +236,7 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
     if (!pixman_transform_point_3d(&transform, &start) || !pixman_transform_point_3d(&transform, &end)) {
       map.samples.clear();
       map.runs.clear();
+      map.tiles.clear();
       return;
     }
     std::int64_t px = start.vector[0], py = start.vector[1], pw = start.vector[2];
@@ -200,60 +252,109 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
         run.y = y;
         run.x = x;
         run.first = static_cast<std::int32_t>(map.samples.size());
-        run.u0 = run.v0 = std::numeric_limits<std::int32_t>::max();
-        run.u1 = run.v1 = std::numeric_limits<std::int32_t>::min();
       }
       ++run.count;
       const auto w = static_cast<std::int32_t>(pw);
       const Axis u = Locate(Divide(static_cast<std::int32_t>(px), w), textureWidth);
       const Axis v = Locate(Divide(static_cast<std::int32_t>(py), w), textureHeight);
+      const Block bu = Widen(u, textureWidth), bv = Widen(v, textureHeight);
       SamplingMap::Sample s;
-      s.texel = static_cast<std::uint32_t>(v.first) * static_cast<std::uint32_t>(textureWidth) +
-                static_cast<std::uint32_t>(u.first);
-      s.wx = u.weight;
-      s.wy = v.weight;
+      s.texel = static_cast<std::uint32_t>(bv.first) * static_cast<std::uint32_t>(textureWidth) +
+                static_cast<std::uint32_t>(bu.first);
+      const std::uint32_t ix = (1u << kWeightBits) - bu.weight, iy = (1u << kWeightBits) - bv.weight;
+      s.top = ix * iy | (bu.weight * iy) << 16;
+      s.bottom = ix * bv.weight | (bu.weight * bv.weight) << 16;
       s.mask = coverage[x];
-      s.step = static_cast<std::uint8_t>((u.next ? 1 : 0) | (v.next ? 2 : 0));
+      s.step = static_cast<std::uint8_t>((bu.next ? 1 : 0) | (bv.next ? 2 : 0));
       map.samples.push_back(s);
-      run.u0 = std::min(run.u0, u.first);
-      run.v0 = std::min(run.v0, v.first);
-      run.u1 = std::max(run.u1, u.first + (u.next ? 1 : 0));
-      run.v1 = std::max(run.v1, v.first + (v.next ? 1 : 0));
+      SamplingMap::Tile& tile =
+          tiles[static_cast<std::size_t>((y / SamplingMap::kTileHeight) * across + x / SamplingMap::kTileWidth)];
+      tile.u0 = std::min(tile.u0, bu.first);
+      tile.v0 = std::min(tile.v0, bv.first);
+      tile.u1 = std::max(tile.u1, bu.first + (bu.next ? 1 : 0));
+      tile.v1 = std::max(tile.v1, bv.first + (bv.next ? 1 : 0));
     }
     if (run.count > 0) map.runs.push_back(run);
   }
+  for (const SamplingMap::Tile& tile : tiles) {
+    if (tile.u0 <= tile.u1) map.tiles.push_back(tile);
+  }
+  map.blocks = textureWidth >= 2 && textureHeight >= 2;
   map.usable = true;
 }
 
+void ReachedBy(const SamplingMap& map, const TexelCoverage& changed, GyPoint origin, std::vector<GyRect>& parts) {
+  parts.clear();
+  for (const SamplingMap::Tile& tile : map.tiles) {
+    if (!changed.Any(tile.u0, tile.v0, tile.u1, tile.v1)) continue;
+    const GyRect r{origin.x + tile.pixels.left, origin.y + tile.pixels.top, origin.x + tile.pixels.right,
+                   origin.y + tile.pixels.bottom};
+    // Neighbours in a row of tiles make one rectangle.
+    if (!parts.empty() && parts.back().right == r.left && parts.back().top == r.top &&
+        parts.back().bottom == r.bottom) {
+      parts.back().right = r.right;
+    } else {
+      parts.push_back(r);
+    }
+  }
+}
+
 void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& target, GyPoint origin, bool over,
-                 const std::vector<GyRect>* clip, const TexelCoverage* coverage) {
+                 const std::vector<GyRect>* clip) {
   if (!map.usable || texture.width != map.textureWidth || texture.height != map.textureHeight || !HasPixels(texture) ||
       !HasPixels(target)) {
     return;
   }
   const std::uint32_t* texels = texture.pixels.data();
   const GyRect bounds = Bounds(target);
+  if (map.runs.empty()) return;
+  // The parts of the clip inside the target, listed by the rows of the box
+  // they cross (runs go by rows, and a clip may have many parts).
+  const int firstRow = origin.y + map.runs.front().y, rows = map.runs.back().y - map.runs.front().y + 1;
+  static std::vector<GyRect> within;  // the engine draws on one thread
+  static std::vector<int> rowStart, byRow, filled;
+  within.clear();
+  if (clip == nullptr) {
+    within.push_back(bounds);
+  } else {
+    for (const GyRect& r : *clip) {
+      const GyRect cut = Intersect(r, Intersect(bounds, GyRect{bounds.left, firstRow, bounds.right, firstRow + rows}));
+      if (!IsEmpty(cut)) within.push_back(cut);
+    }
+  }
+  if (within.empty()) return;
+  rowStart.assign(static_cast<std::size_t>(rows) + 1, 0);
+  for (const GyRect& r : within) {
+    for (int y = std::max(r.top, firstRow); y < std::min(r.bottom, firstRow + rows); ++y) ++rowStart[y - firstRow + 1];
+  }
+  for (int y = 0; y < rows; ++y) rowStart[y + 1] += rowStart[y];
+  byRow.resize(static_cast<std::size_t>(rowStart[rows]));
+  filled.assign(rowStart.begin(), rowStart.end() - 1);
+  for (std::size_t i = 0; i < within.size(); ++i) {
+    const GyRect& r = within[i];
+    for (int y = std::max(r.top, firstRow); y < std::min(r.bottom, firstRow + rows); ++y) {
+      byRow[static_cast<std::size_t>(filled[static_cast<std::size_t>(y - firstRow)]++)] = static_cast<int>(i);
+    }
+  }
+  [[maybe_unused]] const bool blocks = map.blocks;
   for (const SamplingMap::Run& run : map.runs) {
-    if (coverage != nullptr && !coverage->Any(run.u0, run.v0, run.u1, run.v1)) continue;
     const int y = origin.y + run.y;
     const int left = origin.x + run.x;
-    const GyRect row{left, y, left + run.count, y + 1};
-    auto draw = [&](const GyRect& within) {
-      const GyRect part = Intersect(row, within);
-      if (IsEmpty(part)) return;
-      const int skip = part.left - left;
+    const int right = left + run.count;
+    const int row = y - firstRow;
+    for (int k = rowStart[row]; k < rowStart[row + 1]; ++k) {
+      const GyRect& r = within[static_cast<std::size_t>(byRow[static_cast<std::size_t>(k)])];
+      const int from = std::max(left, r.left), to = std::min(right, r.right);
+      if (from >= to) continue;
+      const SamplingMap::Sample* first = map.samples.data() + run.first + (from - left);
+      std::uint32_t* out = target.Row(y) + from;
 #if defined(__SSE2__)
-      DrawRunWide(map.samples.data() + run.first + skip, part.Width(), texels, texture.width, target.Row(y) + part.left,
-                  over);
-#else
-      DrawRun(map.samples.data() + run.first + skip, part.Width(), texels, texture.width, target.Row(y) + part.left,
-              over);
+      if (blocks) {
+        DrawBlocks(first, to - from, texels, texture.width, out, over);
+        continue;
+      }
 #endif
-    };
-    if (clip == nullptr) {
-      draw(bounds);
-    } else {
-      for (const GyRect& r : *clip) draw(Intersect(r, bounds));
+      DrawRun(first, to - from, texels, texture.width, out, over);
     }
   }
 }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gy/texture_data.h"
 
 CGyTexture::CGyTexture(CGyViewport* viewport) : viewport_(viewport) {}
@@ -113,6 +117,62 @@ void CGyTexture::SetAlpha(const CDib* picture, GyPoint at, const GyRect& sourceR
     std::memcpy(d.AlphaRow(to.top + y) + to.left,
                 grey + static_cast<std::size_t>(from.top + y) * picture->GetWidth() + from.left,
                 static_cast<std::size_t>(to.Width()));
+  }
+}
+
+namespace {
+
+// c * a / 255 per channel of an opaque 0xFFRRGGBB (the alpha channel becomes
+// a), rounded as pixman rounds.
+std::uint32_t Scaled(std::uint32_t c, std::uint32_t a) {
+  std::uint32_t rb = (c & 0xFF00FFu) * a + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  std::uint32_t ag = ((c >> 8) & 0xFF00FFu) * a + 0x800080u;
+  ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+}  // namespace
+
+void CGyTexture::Data::Recombine() {
+  const int w = Width();
+  for (int y = 0; y < Height(); ++y) {
+    const std::uint32_t* c = colour.pixels.data() + static_cast<std::size_t>(y) * w;
+    const std::uint8_t* a = AlphaRow(y);
+    std::uint32_t* out = composed.Row(y);
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80), spread = _mm_set1_epi16(0x101);
+    for (; x + 4 <= w; x += 4) {
+      std::uint32_t four;
+      std::memcpy(&four, a + x, 4);
+      auto* to = reinterpret_cast<__m128i*>(out + x);
+      const __m128i colours =
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x)), _mm_set1_epi32(-0x1000000));
+      if (four == 0) {
+        _mm_storeu_si128(to, zero);
+        continue;
+      }
+      if (four == 0xFFFFFFFFu) {
+        _mm_storeu_si128(to, colours);
+        continue;
+      }
+      // Each alpha spread over its pixel's four 16-bit lanes.
+      __m128i alphas = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+      alphas = _mm_unpacklo_epi16(alphas, alphas);
+      const __m128i lo = _mm_unpacklo_epi32(alphas, alphas), hi = _mm_unpackhi_epi32(alphas, alphas);
+      auto scale = [&](__m128i pixels, __m128i by) {
+        return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(pixels, by), half), spread);
+      };
+      _mm_storeu_si128(to, _mm_packus_epi16(scale(_mm_unpacklo_epi8(colours, zero), lo),
+                                            scale(_mm_unpackhi_epi8(colours, zero), hi)));
+    }
+#endif
+    for (; x < w; ++x) {
+      const std::uint32_t opaque = c[x] | 0xFF000000u;  // the colour plane is read as opaque
+      out[x] = a[x] == 0 ? 0u : (a[x] == 0xFF ? opaque : Scaled(opaque, a[x]));
+    }
   }
 }
 

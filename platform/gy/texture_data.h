@@ -12,13 +12,7 @@
 
 struct CGyTexture::Data {
   Data(int w, int h)
-      : colour(w, h), alphaStride((w + 3) & ~3), alpha(static_cast<std::size_t>(alphaStride) * h, 0), composed(w, h) {
-    // The planes never change size, so their pixman views are made once.
-    colourImage = zel::gy::PixmanImage(pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, colour.pixels.data(), w * 4));
-    alphaImage = zel::gy::PixmanImage(
-        pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<std::uint32_t*>(alpha.data()), alphaStride));
-    composedImage = zel::gy::Wrap(composed);
-  }
+      : colour(w, h), alphaStride((w + 3) & ~3), alpha(static_cast<std::size_t>(alphaStride) * h, 0), composed(w, h) {}
   Data(const Data&) = delete;
   Data& operator=(const Data&) = delete;
 
@@ -35,17 +29,34 @@ struct CGyTexture::Data {
   }
 
   // The premultiplied texture, recombined when colour or alpha changed: the
-  // opaque colour through the alpha onto transparent black, which is the
-  // colour scaled by the alpha (OVER onto zero, pixman's fast masked path).
+  // opaque colour scaled by the alpha, rounded as pixman's OVER of the colour
+  // through the alpha onto transparent black rounds it.
   GyBitmap& Composed() {
     if (dirty) {
-      std::fill(composed.pixels.begin(), composed.pixels.end(), 0u);
-      pixman_image_composite32(PIXMAN_OP_OVER, colourImage.get(), alphaImage.get(), composedImage.get(), 0, 0, 0, 0, 0,
-                               0, Width(), Height());
+      Recombine();
       dirty = false;
     }
     return composed;
   }
+  void Recombine();
+  // The composed pixels as noted for recorded quads (after Composed()), so a
+  // recorded quad can tell the parts of its box that a change reaches: which
+  // texels differ between the version noted before (`before`, 0 when none)
+  // and the one noted last.
+  void Note() {
+    if (noted.version == version) return;
+    noted.before = noted.version;
+    if (noted.before != 0) noted.changed.Difference(noted.pixels, composed);
+    noted.pixels = composed;
+    noted.version = version;
+  }
+  struct Noted {
+    std::uint64_t version = 0, before = 0;
+    GyBitmap pixels;
+    zel::gy::TexelCoverage changed;
+  };
+  Noted noted;
+
   // What a quad needs besides the pixels (after Composed()).
   zel::gy::QuadTextureExtras Extras() { return {&coverage, &quads, version}; }
 
@@ -53,7 +64,6 @@ struct CGyTexture::Data {
   int alphaStride;  // bytes per alpha row, a multiple of 4 as pixman needs
   std::vector<std::uint8_t> alpha;
   GyBitmap composed;
-  zel::gy::PixmanImage colourImage, alphaImage, composedImage;
   bool dirty = true;
   std::uint64_t serial = zel::gy::NextSerial();  // what a recorded draw names it by
   std::uint64_t version = zel::gy::NextSerial();

@@ -435,8 +435,18 @@ void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, i
     record.op = GyDrawRecord::Op::Quad;
     record.source = texture.serial;
     record.version = texture.version;
-    if (zel::gy::QuadFootprint(*working, clip, screen, pixels, quad, texture.Extras(), record.bounds, record.shape)) {
-      impl_->records->push_back(record);
+    // A texture noted before tells which texels changed since, and so which
+    // parts of the quad's box.
+    texture.Note();
+    zel::gy::QuadReach reach;
+    if (texture.noted.before != 0) reach.changed = &texture.noted.changed;
+    if (zel::gy::QuadFootprint(*working, clip, screen, pixels, quad, texture.Extras(), record.bounds, record.shape,
+                               &reach)) {
+      if (reach.reached) {
+        record.since = texture.noted.before;
+        record.parts = std::move(reach.parts);
+      }
+      impl_->records->push_back(std::move(record));
     }
     return;
   }

@@ -30,11 +30,11 @@ TEST(CasinoTool, FollowsTheCommandLineConventions) {
       {"dance", "unknown command 'dance'"},
       {"load FILE", "load needs --nats URL"},
       {"load --nats nats://127.0.0.1:1", "load needs one casino data file"},
-      {"serve --nats nats://x --rate -1", "--rate wants a positive number"},
-      {"serve --nats nats://x --casino a.b", "casino name 'a.b' is not a bucket name"},
-      {"watch --nats", "option --nats needs a value"},
+      {"serve --nats nats://x --rate -1", "--rate: '-1' is out of range (0.01 to 100)"},
+      {"serve --nats nats://x --casino a.b", "--casino: 'a.b' is not a bucket name"},
+      {"watch --nats", "--nats needs a value (URL[,URL...])"},
       {"server-config --casino c", "server-config needs --out DIR"},
-      {"serve --nats nats://x --frobnicate", "unknown option --frobnicate"},
+      {"serve --nats nats://x --frobnicate", "unknown option '--frobnicate'"},
   };
   for (const Case& c : cases) {
     out.clear();

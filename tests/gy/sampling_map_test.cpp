@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "platform/gy/gy_internal.h"
 
@@ -107,6 +108,38 @@ TEST(SamplingMap, FollowsTheTextureItIsDrawnWith) {
     zel::gy::DrawPerspectiveQuad(actual, GyRect{0, 0, 200, 100}, screen, texture, quad,
                                  QuadTextureExtras{nullptr, &cache, static_cast<std::uint64_t>(size.first)});
     EXPECT_EQ(Differing(expected, actual), 0) << size.first;
+  }
+}
+
+TEST(SamplingMap, NarrowTexturesAndDrawsCutToRectangles) {
+  std::mt19937 rng(11);
+  const ScreenViewport screen{0, 0, 240, 120};
+  const std::vector<GyRect> cut = {{0, 0, 240, 9}, {30, 20, 95, 61}, {100, 40, 101, 90}, {150, 15, 239, 119}};
+  const struct {
+    int width, height;
+    bool cutToRects;
+  } cases[] = {{1, 1, false}, {1, 9, false}, {13, 1, false}, {2, 2, false},
+               {2, 11, true}, {17, 2, true}, {64, 16, true}, {301, 40, true}};
+  for (const auto& c : cases) {
+    for (bool soft : {true, false}) {
+      GyBitmap texture = Noise(c.width, c.height, rng, soft);
+      const GyBitmap background = Noise(240, 120, rng, true);
+      ClipVertex quad[4];
+      Panel(0.7, -0.3, 4.0, 0.1, c.width, c.height, quad);
+      GyBitmap expected = background, actual = background;
+      if (c.cutToRects) {
+        zel::gy::SetDrawClip(expected, cut);
+        zel::gy::SetDrawClip(actual, cut);
+      }
+      zel::gy::DrawPerspectiveQuad(expected, GyRect{0, 0, 240, 120}, screen, texture, quad);
+      SampledQuadCache cache;
+      zel::gy::DrawPerspectiveQuad(actual, GyRect{0, 0, 240, 120}, screen, texture, quad,
+                                   QuadTextureExtras{nullptr, &cache, 1});
+      zel::gy::ClearDrawClip(expected);
+      zel::gy::ClearDrawClip(actual);
+      EXPECT_GT(Differing(expected, background), 0) << c.width << " x " << c.height;
+      EXPECT_EQ(Differing(expected, actual), 0) << c.width << " x " << c.height << (soft ? " soft" : " hard");
+    }
   }
 }
 

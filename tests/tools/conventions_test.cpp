@@ -44,6 +44,45 @@ std::vector<Tool> Tools() {
 #ifdef ZEL_SESSION_TOOL
   tools.push_back({"zel-session", ZEL_SESSION_TOOL, {"--root"}, {"--bogus", "", "a.session b.session", "--root"}});
 #endif
+#ifdef ZEL_CASINO_TOOL
+  // Each command reads its own options; none of these gets as far as a server.
+  tools.push_back({"zel-casino",
+                   ZEL_CASINO_TOOL,
+                   {"--nats", "--casino", "--settings", "--creds", "--user", "--password", "--tls-ca", "--data",
+                    "--seed", "--rate", "--replicas", "--for", "--count", "--out", "--host", "--port", "--unregister"},
+                   {"--bogus",
+                    "",
+                    "dance",
+                    "--nats nats://x",
+                    "serve",
+                    "serve --nats",
+                    "serve --nats nats://x --bogus",
+                    "serve --nats nats://x --seed -1",
+                    "serve --nats nats://x --seed 4294967296",
+                    "serve --nats nats://x --seed abc",
+                    "serve --nats nats://x --rate 0",
+                    "serve --nats nats://x --rate abc",
+                    "serve --nats nats://x --rate 1e400",
+                    "serve --nats nats://x --replicas 0",
+                    "serve --nats nats://x --replicas 6",
+                    "serve --nats nats://x --for -5",
+                    "serve --nats nats://x --casino a.b",
+                    "serve --nats nats://x --settings /nonexistent/feed.settings",
+                    "serve --nats nats://x extra",
+                    "load --nats nats://x",
+                    "load --nats nats://x a.txt b.txt",
+                    "watch --nats nats://x --count -1",
+                    "watch --nats nats://x --count 1.5",
+                    "watch --nats nats://x --data casino.txt",
+                    "server-config --casino c",
+                    "server-config --out d --port 0",
+                    "server-config --out d --port 65536",
+                    "server-config --out d --port http",
+                    "server-config --out d --nats nats://x",
+                    "register extra",
+                    "register --port 5",
+                    "register --unregister=1"}});
+#endif
 #ifdef ZEL_REGISTER_TOOL
   tools.push_back({"zel-register",
                    ZEL_REGISTER_TOOL,
@@ -132,6 +171,38 @@ TEST(ToolConventions, ErrorsSayWhatIsWrongWithTheValue) {
 #endif
 #ifdef ZEL_SESSION_TOOL
   EXPECT_TRUE(StartsWith(RunTool(ZEL_SESSION_TOOL, "").err, "zel-session: error: expected one SESSION file\n"));
+#endif
+#ifdef ZEL_CASINO_TOOL
+  {
+    struct Case {
+      const char* args;
+      const char* message;
+    };
+    const Case cases[] = {
+        {"", "zel-casino: error: no command given\n"},
+        {"dance", "zel-casino: error: unknown command 'dance'\n"},
+        {"--nats nats://x", "zel-casino: error: no command given before the options\n"},
+        {"serve", "zel-casino: error: serve needs --nats URL\n"},
+        {"serve --nats nats://x --seed 4294967296",
+         "zel-casino: error: --seed: '4294967296' is out of range (0 to "
+         "4294967295)\n"},
+        {"serve --nats nats://x --rate abc", "zel-casino: error: --rate: 'abc' is not a number\n"},
+        {"serve --nats nats://x --replicas 6", "zel-casino: error: --replicas: '6' is out of range (1 to 5)\n"},
+        {"server-config --out d --port 65536", "zel-casino: error: --port: '65536' is out of range (1 to 65535)\n"},
+        {"register --port 5",
+         "zel-casino: error: --port: not an option of register (zel-casino register --help lists "
+         "them)\n"},
+        {"serve --nats nats://x --bogus", "zel-casino: error: unknown option '--bogus'\n"},
+        {"load --nats nats://x", "zel-casino: error: load needs one casino data file\n"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.args);
+      const std::string err = RunTool(ZEL_CASINO_TOOL, c.args).err;
+      EXPECT_TRUE(StartsWith(err, c.message)) << err;
+    }
+    // A settings file that cannot be read is named as given.
+    EXPECT_TRUE(Has(RunTool(ZEL_CASINO_TOOL, "watch --settings missing/lobby.settings").err, "missing/lobby.settings"));
+  }
 #endif
 }
 

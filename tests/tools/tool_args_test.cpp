@@ -112,5 +112,21 @@ TEST(ToolArgs, HelpListsEveryEntryAndTheNotes) {
   EXPECT_EQ(parsed.status, 0);
 }
 
+// What belongs to another of the tool's commands: read by name, refused, not listed.
+TEST(ToolArgs, AnEntryWithoutHelpIsReadButNotListed) {
+  Table t;
+  const std::string listed = t.line.Help();
+  t.line.Add({"--port", "N", "", [](const char*) { return std::string("not an option of this command"); }});
+  EXPECT_EQ(t.line.Help(), listed);
+  const char* argv[] = {"zel-test", "--port", "5", "--mute"};
+  testing::internal::CaptureStderr();
+  const Parsed parsed = t.line.Parse(4, argv);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(parsed.run);
+  EXPECT_EQ(parsed.status, kUsageError);
+  EXPECT_EQ(err.rfind("zel-test: error: --port: not an option of this command\n", 0), 0u) << err;
+  EXPECT_FALSE(t.mute);  // reading stopped there
+}
+
 }  // namespace
 }  // namespace zel::tools
