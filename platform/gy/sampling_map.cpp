@@ -336,7 +336,16 @@ void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& targ
       byRow[static_cast<std::size_t>(filled[static_cast<std::size_t>(y - firstRow)]++)] = static_cast<int>(i);
     }
   }
-  [[maybe_unused]] const bool blocks = map.blocks;
+  // The pieces of runs to draw are listed first and their samples asked of
+  // memory ahead of the drawing: a frame that repaints a few parts of a quad
+  // finds its map out of the caches.
+  struct Piece {
+    const SamplingMap::Sample* first;
+    std::uint32_t* out;
+    int count;
+  };
+  static std::vector<Piece> pieces;
+  pieces.clear();
   for (const SamplingMap::Run& run : map.runs) {
     const int y = origin.y + run.y;
     const int left = origin.x + run.x;
@@ -345,17 +354,30 @@ void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& targ
     for (int k = rowStart[row]; k < rowStart[row + 1]; ++k) {
       const GyRect& r = within[static_cast<std::size_t>(byRow[static_cast<std::size_t>(k)])];
       const int from = std::max(left, r.left), to = std::min(right, r.right);
-      if (from >= to) continue;
-      const SamplingMap::Sample* first = map.samples.data() + run.first + (from - left);
-      std::uint32_t* out = target.Row(y) + from;
-#if defined(__SSE2__)
-      if (blocks) {
-        DrawBlocks(first, to - from, texels, texture.width, out, over);
-        continue;
-      }
-#endif
-      DrawRun(first, to - from, texels, texture.width, out, over);
+      if (from < to)
+        pieces.push_back({map.samples.data() + run.first + (from - left), target.Row(y) + from, to - from});
     }
+  }
+  constexpr std::size_t kAhead = 8;
+  auto ask = [](const Piece& p) {
+#if defined(__SSE2__)
+    _mm_prefetch(reinterpret_cast<const char*>(p.first), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p.first + p.count - 1), _MM_HINT_T0);
+#else
+    (void)p;
+#endif
+  };
+  for (std::size_t i = 0; i < std::min(kAhead, pieces.size()); ++i) ask(pieces[i]);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i + kAhead < pieces.size()) ask(pieces[i + kAhead]);
+    const Piece& p = pieces[i];
+#if defined(__SSE2__)
+    if (map.blocks) {
+      DrawBlocks(p.first, p.count, texels, texture.width, p.out, over);
+      continue;
+    }
+#endif
+    DrawRun(p.first, p.count, texels, texture.width, p.out, over);
   }
 }
 
