@@ -144,6 +144,11 @@ class TexelCoverage {
   // one: bit k of `bits` marks column x + k of row y (x + k inside the row).
   void Clear(int width, int height) { Reset(width, height, 0); }
   void Mark(int x, int y, std::uint32_t bits) {
+    if (x % 64 <= 60) {  // four columns from x in one word
+      blocks_[static_cast<std::size_t>(y) * words_ + static_cast<std::size_t>(x / 64)] |= std::uint64_t{bits & 0xFu}
+                                                                                          << (x % 64);
+      bits &= ~0xFu;
+    }
     for (; bits != 0; bits &= bits - 1) {
       const int u = x + __builtin_ctz(bits);
       blocks_[static_cast<std::size_t>(y) * words_ + static_cast<std::size_t>(u / 64)] |= std::uint64_t{1} << (u % 64);
@@ -190,7 +195,7 @@ struct SamplingMap {
   struct Run {
     std::int32_t y = 0, x = 0, count = 0, first = 0;
   };
-  static constexpr int kRunLength = 16;
+  static constexpr int kRunLength = 256;
   // A tile of kTileWidth x kTileHeight pixels of the box (cut to it) with
   // covered pixels, and the texels its samples read (inclusive), so the parts
   // of the box that a change of some texels reaches are found per tile.
@@ -245,6 +250,7 @@ struct SampledQuadCache {
   // the drawing area only: kept for a texture that changes between draws.
   struct Geometry {
     bool valid = false;
+    bool shows = false;  // false: kept to know that nothing of the quad shows
     Key key;
     GyRect box;
     double boxToTexel[3][3] = {};    // box pixel -> homogeneous texel

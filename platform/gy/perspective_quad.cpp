@@ -376,15 +376,14 @@ SampledQuadCache::Geometry* KeptGeometry(SampledQuadCache& cache, const SampledQ
                                          const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp,
                                          const ClipVertex (&quad)[4]) {
   for (SampledQuadCache::Geometry& gm : cache.geometry) {
-    if (gm.valid && gm.key.SameGeometry(key)) return &gm;
+    if (gm.valid && gm.key.SameGeometry(key)) return gm.shows ? &gm : nullptr;
   }
   SampledQuadCache::Geometry* geometry = &cache.geometry[cache.nextGeometry];
   cache.nextGeometry = (cache.nextGeometry + 1) % std::size(cache.geometry);
-  geometry->valid = false;
-  if (!MakeGeometry(target, clip, vp, quad, *geometry)) return nullptr;
+  geometry->shows = MakeGeometry(target, clip, vp, quad, *geometry);
   geometry->key = key;
   geometry->valid = true;
-  return geometry;
+  return geometry->shows ? geometry : nullptr;
 }
 
 // The geometry's map for the texture, worked out once per geometry and

@@ -142,10 +142,11 @@ void ClearWithBackground(const Background& bg, GyBitmap& working, GyRect region)
       // Rows of the frame made opaque, as pixman's copy from x8r8g8b8 makes them.
       const GyBitmap& b = *bg.pixels;
       const int fromX = frame.left + r.left - bg.at.x, fromY = frame.top + r.top - bg.at.y;
+      const int w = r.Width();
       for (int y = 0; y < r.Height(); ++y) {
-        const std::uint32_t* in = b.pixels.data() + static_cast<std::size_t>(fromY + y) * b.width + fromX;
-        std::uint32_t* out = working.Row(r.top + y) + r.left;
-        for (int x = 0; x < r.Width(); ++x) out[x] = in[x] | 0xFF000000u;
+        const std::uint32_t* __restrict in = b.pixels.data() + static_cast<std::size_t>(fromY + y) * b.width + fromX;
+        std::uint32_t* __restrict out = working.Row(r.top + y) + r.left;
+        for (int x = 0; x < w; ++x) out[x] = in[x] | 0xFF000000u;
       }
       painted = r;
     }
@@ -168,6 +169,7 @@ void ClearWithBackground(const Background& bg, GyBitmap& working, GyRect region)
     zel::gy::Fill(working, region, 0xFF000000u);
     return;
   }
+  if (painted == region) return;
   // The bands of the region around the painted rectangle.
   zel::gy::Fill(working, GyRect{region.left, region.top, region.right, painted.top}, 0xFF000000u);
   zel::gy::Fill(working, GyRect{region.left, painted.bottom, region.right, region.bottom}, 0xFF000000u);
@@ -465,9 +467,15 @@ void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, i
   const zel::gy::ScreenViewport screen{static_cast<double>(area.left), static_cast<double>(area.top),
                                        static_cast<double>(area.Width()), static_cast<double>(area.Height())};
   const GyRect clip = zel::gy::Intersect(area, zel::gy::Bounds(*working));
+  // Where the quad shows needs only the texture's size (its picture as last
+  // combined has it): a quad that shows nothing leaves the texture as it is.
+  GyDrawRecord record;
+  if (!zel::gy::QuadFootprint(*working, clip, screen, texture.composed, quad, texture.Extras(), record.bounds,
+                              record.shape)) {
+    return;
+  }
   const GyBitmap& pixels = texture.Composed();
   if (impl_->records != nullptr) {
-    GyDrawRecord record;
     record.op = GyDrawRecord::Op::Quad;
     record.source = texture.serial;
     record.version = texture.version;
@@ -476,14 +484,12 @@ void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, i
     texture.Note();
     zel::gy::QuadReach reach;
     if (texture.noted.before != 0) reach.changed = &texture.noted.changed;
-    if (zel::gy::QuadFootprint(*working, clip, screen, pixels, quad, texture.Extras(), record.bounds, record.shape,
-                               &reach)) {
-      if (reach.reached) {
-        record.since = texture.noted.before;
-        record.parts = std::move(reach.parts);
-      }
-      impl_->records->push_back(std::move(record));
+    zel::gy::QuadFootprint(*working, clip, screen, pixels, quad, texture.Extras(), record.bounds, record.shape, &reach);
+    if (reach.reached) {
+      record.since = texture.noted.before;
+      record.parts = std::move(reach.parts);
     }
+    impl_->records->push_back(std::move(record));
     return;
   }
   if (zel::gy::DrawPerspectiveQuad(*working, clip, screen, pixels, quad, texture.Extras())) DrawnOutsideUnit();
