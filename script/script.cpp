@@ -11,8 +11,12 @@
 #include <utility>
 
 #include "platform/files/files.h"
+#include "script/byte_search.h"
+#include "script/token_cursor.h"
 
 namespace {
+
+using zel::script::TrimSpace;
 
 constexpr const char* kNoticeCaption = "Cannot read file";
 
@@ -29,64 +33,36 @@ void ShowCannotRead(const char* path, const std::string& reason) {
   }
 }
 
-// Outside quotes these bytes end the token before them and are offered as
-// one-byte tokens themselves (white space among them is then trimmed away).
-constexpr bool IsSeparator(unsigned char b) {
-  return b <= 0x20 || b >= 0x80 || b == '(' || b == ')' || b == ',' || b == ':';
-}
-
-constexpr bool IsTrimmedSpace(unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
-
-std::string_view TrimSpace(std::string_view token) {
-  std::size_t begin = 0;
-  std::size_t end = token.size();
-  while (begin < end && IsTrimmedSpace(static_cast<unsigned char>(token[begin]))) ++begin;
-  while (end > begin && IsTrimmedSpace(static_cast<unsigned char>(token[end - 1]))) --end;
-  return token.substr(begin, end - begin);
-}
-
-// The token with ASCII letters A-Z lowered (tokens hold no NUL).
-CountedString LowerCopy(std::string_view token) {
-  CountedString out(token);
-  char* c = out.GetBuffer(0);
-  for (std::int32_t i = 0; i < out.GetLength(); ++i) {
-    if (c[i] >= 'A' && c[i] <= 'Z') c[i] = static_cast<char>(c[i] + ('a' - 'A'));
+// ASCII letters A-Z lowered in place.
+void FoldInPlace(char* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (bytes[i] >= 'A' && bytes[i] <= 'Z') bytes[i] = static_cast<char>(bytes[i] + ('a' - 'A'));
   }
-  return out;
 }
 
 // Bytes the reader must look at outside quotes; all others only clear the
-// previous-slash flag.
-enum class ByteClass : unsigned char { Ordinary, Separator, Quote };
-
+// previous-slash flag. The run between them is skipped with FirstOf. A NUL
+// is noted, as the statement ends at its first one.
 constexpr std::array<bool, 256> kReaderByte = [] {
   std::array<bool, 256> table{};
-  table['/'] = table[';'] = table['"'] = true;
+  table['/'] = table[';'] = table['"'] = table[0] = true;
   return table;
 }();
 bool IsReaderByte(unsigned char b) { return kReaderByte[b]; }
 
-// How the statement parser sees each byte outside quotes.
-constexpr std::array<ByteClass, 256> kParseClass = [] {
-  std::array<ByteClass, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    const auto c = static_cast<unsigned char>(b);
-    table[static_cast<std::size_t>(b)] = IsSeparator(c) ? ByteClass::Separator
-                                         : c == '"'     ? ByteClass::Quote
-                                                        : ByteClass::Ordinary;
-  }
-  return table;
-}();
-
-// One file being scanned. Statement bytes are taken straight from `text`
-// between statement ends; only a statement that contained a comment is
-// assembled in `pending` (with the comment already replaced by one space),
-// so reading stays one pass over the file.
+// One file being scanned. Its text is kept whole for the definitions read
+// from it, which point into it. A statement is read where it stands between
+// statement ends; only one with a comment inside it (after its first token)
+// is assembled in `assembled`, with the comment replaced by one space, and
+// kept there. So reading stays one pass over the file.
 struct FileScan {
-  std::string text;
-  std::size_t pos = 0;       // next byte to examine
-  std::size_t segBegin = 0;  // first statement byte not yet copied into `pending`
-  std::string pending;       // statement bytes before segBegin, when a comment was removed
+  std::shared_ptr<std::string> text;
+  std::size_t pos = 0;                               // next byte to examine
+  std::size_t segBegin = 0;                          // first statement byte not yet taken into `assembled`
+  std::shared_ptr<std::string> assembled;            // statements with a comment cut out; made when first needed
+  bool assembling = false;                           // the current statement's first bytes are in `assembled`
+  std::size_t nulAt = static_cast<std::size_t>(-1);  // its first NUL outside comments, if any
+  std::size_t assembledAt = 0;                       // where in `assembled` it begins
   bool inQuotes = false;
   bool prevSlash = false;
   // Lines are counted lazily, only up to each statement's first token, so
@@ -98,8 +74,8 @@ struct FileScan {
   std::uint32_t source = 0;  // index in CScript::sources
 
   std::uint32_t LineAt(std::size_t offset) {
-    const char* t = text.data();
-    offset = std::min(offset, text.size());
+    const char* t = text->data();
+    offset = std::min(offset, text->size());
     while (lineCursor < offset) {
       const void* lf = std::memchr(t + lineCursor, '\n', offset - lineCursor);
       if (lf == nullptr) {
@@ -124,6 +100,17 @@ std::string SpelledAs(std::string_view statement, std::string_view type, std::st
       return std::string(statement.substr(at, name.size()));
   }
   return std::string(name);
+}
+
+// A definition with its comment takes some 60 to 100 bytes of script.
+constexpr std::size_t kBytesPerDefinition = 64;
+
+// True when t[from, to) is only white space, which makes no token.
+bool OnlySpace(const char* t, std::size_t from, std::size_t to) {
+  for (; from < to; ++from) {
+    if (!zel::script::IsTrimmedSpace(static_cast<unsigned char>(t[from]))) return false;
+  }
+  return true;
 }
 
 // The first byte in t[from, to) that is not white space or a control byte, or `to`.
@@ -151,30 +138,26 @@ int CompareKey(const CScriptEntry& entry, std::string_view type, std::string_vie
 
 // The first CR or LF in t[from, n), or n.
 std::size_t FirstLineBreak(const char* t, std::size_t from, std::size_t n) {
-  if (from >= n) return n;
-  const void* lf = std::memchr(t + from, '\n', n - from);
-  const std::size_t end = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - t) : n;
-  const void* cr = std::memchr(t + from, '\r', end - from);
-  return cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - t) : end;
+  return from >= n ? n : zel::script::FirstOf(t, from, n, '\n', '\r', '\n', '\r');
 }
 
-// Sorting the table: the entries themselves are large and scattered, so the
-// sort runs over small keys (the first eight folded bytes of type and name,
-// big-endian, so integer order is byte order) and falls back to the full
-// comparison only on a tie; the entries are then moved once into place.
+// Sorting the table: the sort runs over small keys (the first eight folded
+// bytes of the type and sixteen of the name, big-endian, so integer order is
+// byte order) and falls back to the full comparison only on a tie of a
+// longer text; the records are then moved once into place.
 struct SortKey {
   std::uint64_t type;
   std::uint64_t name;
-  bool typeFits;  // the whole (NUL-cut) type is in `type`
-  bool nameFits;
+  std::uint64_t nameRest;  // name bytes 8 to 15
+  bool typeFits;           // the whole (NUL-cut) type is in `type`
+  bool nameFits;           // the whole name is in `name` and `nameRest`
   std::uint32_t index;
 };
 
-std::uint64_t FoldedPrefix(std::string_view text, bool& fits) {
-  text = UpToNul(text);
-  fits = text.size() <= 8;
+// Folded bytes [from, from + 8) of `text`, zeros past its end.
+std::uint64_t FoldedBytes(std::string_view text, std::size_t from) {
   std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
+  for (std::size_t i = from; i < from + 8; ++i) {
     unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
     if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
     key = (key << 8) | c;
@@ -186,8 +169,13 @@ void SortEntries(CScriptEntryArray& entries) {
   std::vector<SortKey> keys(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SortKey& k = keys[i];
-    k.type = FoldedPrefix(entries[i].type(), k.typeFits);
-    k.name = FoldedPrefix(entries[i].name(), k.nameFits);
+    const std::string_view type = UpToNul(entries[i].type());
+    const std::string_view name = UpToNul(entries[i].name());
+    k.type = FoldedBytes(type, 0);
+    k.typeFits = type.size() <= 8;
+    k.name = FoldedBytes(name, 0);
+    k.nameRest = name.size() > 8 ? FoldedBytes(name, 8) : 0;
+    k.nameFits = name.size() <= 16;
     k.index = static_cast<std::uint32_t>(i);
   }
   std::sort(keys.begin(), keys.end(), [&entries](const SortKey& a, const SortKey& b) {
@@ -197,6 +185,7 @@ void SortEntries(CScriptEntryArray& entries) {
       if (byType != 0) return byType < 0;
     }
     if (a.name != b.name) return a.name < b.name;
+    if (a.nameRest != b.nameRest) return a.nameRest < b.nameRest;
     if (a.nameFits && b.nameFits) return false;
     return CompareNoCase(entries[a.index].name(), entries[b.index].name()) < 0;
   });
@@ -234,61 +223,47 @@ void AddToken(std::vector<std::string>& tokens, std::string_view text, std::size
 
 ScriptValues CScriptEntry::Values() const {
   ScriptValues out;
-  out.tokens_.reserve(values_.size());
-  for (const CountedString& v : values_) out.tokens_.push_back(v.bytes());
+  if (!text_) return out;
+  out.text_ = text_;
+  zel::script::TokenCursor cursor(std::string_view(text_->data() + valuesAt_, valuesLength_));
+  std::string_view token;
+  while (cursor.Next(token)) out.tokens_.push_back(token);
   return out;
+}
+
+bool CScriptEntry::Read(const std::shared_ptr<std::string>& text, std::size_t at, std::size_t length,
+                        std::string* includeWritten) {
+  text_.reset();
+  typeAt_ = typeLength_ = nameAt_ = nameLength_ = valuesAt_ = valuesLength_ = 0;
+  const std::string_view statement(text->data() + at, length);
+  zel::script::TokenCursor cursor(statement);
+  std::string_view type;
+  std::string_view name;
+  if (!cursor.Next(type) || !cursor.Next(name)) return false;
+  // The path as written, before the name is folded where it stands.
+  if (includeWritten != nullptr && CompareNoCase(type, "include") == 0) {
+    std::string folded(name);
+    FoldInPlace(folded.data(), folded.size());
+    *includeWritten = SpelledAs(statement, "include", folded);
+  }
+  char* base = text->data();
+  FoldInPlace(base + (type.data() - base), type.size());
+  FoldInPlace(base + (name.data() - base), name.size());
+  text_ = text;
+  typeAt_ = static_cast<std::uint32_t>(type.data() - base);
+  typeLength_ = static_cast<std::uint32_t>(type.size());
+  nameAt_ = static_cast<std::uint32_t>(name.data() - base);
+  nameLength_ = static_cast<std::uint32_t>(name.size());
+  valuesAt_ = static_cast<std::uint32_t>(at + cursor.position());
+  valuesLength_ = static_cast<std::uint32_t>(length - cursor.position());
+  return true;
 }
 
 bool CScriptEntry::Parse(const CountedString& text) { return Parse(text.bytes()); }
 
 bool CScriptEntry::Parse(std::string_view text) {
-  text = UpToNul(text);
-  type_ = CountedString();
-  name_ = CountedString();
-  values_.clear();
-  // Tokens are collected as views into the text first, so the entry's
-  // strings are built once each, at their final size.
-  static thread_local std::vector<std::string_view> tokens;
-  tokens.clear();
-
-  // White space is itself a separator, so a token between separators has
-  // none to trim; only an unclosed quoted token (below) needs trimming.
-  const std::size_t n = text.size();
-  const char* t = text.data();
-  std::size_t start = 0;
-  std::size_t p = 0;
-  while (p < n) {
-    const unsigned char b = static_cast<unsigned char>(t[p]);
-    const ByteClass kind = kParseClass[b];
-    if (kind == ByteClass::Ordinary) {
-      ++p;
-      continue;
-    }
-    if (p > start) tokens.push_back(text.substr(start, p - start));
-    start = ++p;
-    if (kind == ByteClass::Separator) {
-      if (!IsTrimmedSpace(b)) tokens.push_back(text.substr(p - 1, 1));  // the separator itself
-      continue;
-    }
-    // Inside quotes a backslash protects the next byte (both stay in the
-    // token); at the very end it protects nothing and the scan just ends.
-    while (p < n && t[p] != '"') p += t[p] == '\\' ? 2 : 1;
-    if (p >= n) break;
-    tokens.push_back(text.substr(start, p - start));  // quoted: kept even when empty
-    start = ++p;
-  }
-  // What remains, also a quoted token never closed, is an ordinary, trimmed token.
-  if (start < n) {
-    const std::string_view rest = TrimSpace(text.substr(start));
-    if (!rest.empty()) tokens.push_back(rest);
-  }
-
-  if (tokens.size() < 2) return false;
-  type_ = LowerCopy(tokens[0]);
-  name_ = LowerCopy(tokens[1]);
-  values_.reserve(tokens.size() - 2);
-  for (std::size_t i = 2; i < tokens.size(); ++i) values_.emplace_back(tokens[i]);
-  return true;
+  auto own = std::make_shared<std::string>(UpToNul(text));
+  return Read(own, 0, own->size(), nullptr);
 }
 
 int CompareEntries(const CScriptEntry& a, const CScriptEntry& b) {
@@ -337,34 +312,59 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
   // Includes are followed depth first at the point where their statement
   // ends. An explicit stack of open files does that without recursion, so a
   // long chain of includes cannot exhaust the call stack.
+  // Room for the definitions a text of this size usually holds, so the table
+  // is not moved again and again while it grows; what is left over is given
+  // back at the end.
+  const auto expect = [this](std::size_t bytes) {
+    const std::size_t wanted = entries.size() + bytes / kBytesPerDefinition;
+    if (entries.capacity() < wanted) entries.reserve(std::max(wanted, 2 * entries.capacity()));
+  };
+  expect(first->size());
   std::vector<FileScan> open;
   open.emplace_back();
-  open.back().text = std::move(*first);
+  open.back().text = std::make_shared<std::string>(std::move(*first));
   open.back().source = static_cast<std::uint32_t>(sources.size() - 1);
 
   while (!open.empty()) {
     bool descended = false;
     {
       FileScan& f = open.back();
-      const char* t = f.text.data();
-      const std::size_t n = f.text.size();
+      // The text stays where it is while the scan moves between files.
+      const char* t = f.text->data();
+      const std::size_t n = f.text->size();
       while (f.pos < n) {
         const std::size_t i = f.pos;
         const unsigned char b = static_cast<unsigned char>(t[i]);
         if (f.inQuotes) {
-          // Only the closing quote matters inside quotes.
-          const void* quote = std::memchr(t + i, '"', n - i);
-          if (quote == nullptr) {
-            f.pos = n;
-            break;
+          // Only the closing quote matters inside quotes (and the first NUL).
+          std::size_t quote = i;
+          if (f.nulAt == FileScan::kNone) {
+            quote = zel::script::FirstOf(t, i, n, '"', '\0', '"', '\0');
+            if (quote < n && t[quote] == '\0') {
+              f.nulAt = quote;
+              ++quote;
+            }
           }
-          f.pos = static_cast<std::size_t>(static_cast<const char*>(quote) - t) + 1;
+          if (quote >= n || t[quote] != '"') {
+            const void* found = std::memchr(t + quote, '"', n - std::min(quote, n));
+            if (found == nullptr) {
+              f.pos = n;
+              break;
+            }
+            quote = static_cast<std::size_t>(static_cast<const char*>(found) - t);
+          }
+          f.pos = quote + 1;
           f.inQuotes = false;
           continue;
         }
+        if (b == '\0') {
+          if (f.nulAt == FileScan::kNone) f.nulAt = i;
+          f.prevSlash = false;
+          ++f.pos;
+          continue;
+        }
         if (!IsReaderByte(b)) {
-          std::size_t j = i + 1;
-          while (j < n && !IsReaderByte(static_cast<unsigned char>(t[j]))) ++j;
+          const std::size_t j = zel::script::FirstOf(t, i + 1, n, '/', ';', '"', '\0');
           if (f.statementStart == FileScan::kNone) {
             const std::size_t v = FirstVisible(t, i, j);
             if (v < j) f.statementStart = v;
@@ -379,8 +379,17 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
             // line break run after it; it becomes one space, and that last
             // line-break byte stays (unless the run ends the text).
             const std::size_t c = i - 1;
-            f.pending.append(t + f.segBegin, c - f.segBegin);
-            f.pending.push_back(' ');
+            if (f.assembling || !OnlySpace(t, f.segBegin, c)) {
+              if (!f.assembling) {
+                if (!f.assembled) f.assembled = std::make_shared<std::string>();
+                f.assembledAt = f.assembled->size();
+                f.assembling = true;
+              }
+              f.assembled->append(t + f.segBegin, c - f.segBegin);
+              f.assembled->push_back(' ');
+            }
+            // Otherwise only white space came before the comment, and the
+            // statement's tokens are those after it: nothing is assembled.
             const std::size_t k = FirstLineBreak(t, i + 1, n);
             std::size_t e = n;
             if (k < n) {
@@ -400,24 +409,32 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
         } else {
           f.prevSlash = false;
           if (b == ';') {
-            std::string_view statement;
-            if (f.pending.empty()) {
-              statement = std::string_view(t + f.segBegin, i - f.segBegin);
-            } else {
-              f.pending.append(t + f.segBegin, i - f.segBegin);
-              statement = f.pending;
+            // The statement where it stands, or assembled; it ends at its first NUL.
+            std::shared_ptr<std::string>* holder = &f.text;
+            std::size_t at = f.segBegin;
+            std::size_t span = i - f.segBegin;
+            if (f.assembling) {
+              f.assembled->append(t + f.segBegin, i - f.segBegin);
+              holder = &f.assembled;
+              at = f.assembledAt;
+              span = f.assembled->size() - at;
             }
+            const std::size_t length = f.assembling ? UpToNul(std::string_view(**holder).substr(at, span)).size()
+                                       : f.nulAt >= at && f.nulAt < i ? f.nulAt - at
+                                                                      : span;
+            f.nulAt = FileScan::kNone;
             CScriptEntry entry;
-            const bool parsed = !statement.empty() && entry.Parse(statement);
+            // The name is folded; the source list keeps the path as spelled.
+            std::string writtenInclude;
+            const bool parsed = length != 0 && entry.Read(*holder, at, length, &writtenInclude);
             if (parsed) {
               entry.file = f.source;
               entry.line = f.LineAt(f.statementStart != FileScan::kNone ? f.statementStart : i);
+            } else if (f.assembling) {
+              f.assembled->resize(f.assembledAt);  // nothing refers to it
             }
+            f.assembling = false;
             f.statementStart = FileScan::kNone;
-            // The name is folded; the source list keeps the path as spelled.
-            std::string writtenInclude;
-            if (parsed && entry.type() == "include") writtenInclude = SpelledAs(statement, "include", entry.name());
-            f.pending.clear();
             f.segBegin = i + 1;
             f.pos = i + 1;
             if (parsed) {
@@ -436,7 +453,8 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
                   ShowCannotRead(includePath.c_str(), why);
                 } else {
                   FileScan child;
-                  child.text = std::move(*text);
+                  expect(text->size());
+                  child.text = std::make_shared<std::string>(std::move(*text));
                   child.source = static_cast<std::uint32_t>(sources.size() - 1);
                   open.push_back(std::move(child));  // invalidates f
                   descended = true;
@@ -458,6 +476,7 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
     if (!descended) open.pop_back();
   }
 
+  if (entries.capacity() / 2 > entries.size()) entries.shrink_to_fit();
   if (!nested) {
     SortEntries(entries);
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -16,8 +17,8 @@
 #include "script/counted_string.h"
 #include "script/value_forms.h"
 
-// The value tokens of one definition, in order, as views into its text: valid
-// while the definition they were read from (or its script) lives.
+// The value tokens of one definition, in order, as views into the text it
+// was read from, which the list keeps alive.
 class ScriptValues {
  public:
   std::size_t size() const { return tokens_.size(); }
@@ -29,16 +30,20 @@ class ScriptValues {
 
  private:
   friend class CScriptEntry;
+  std::shared_ptr<const std::string> text_;
   std::vector<std::string_view> tokens_;
 };
 
 // One definition: a type keyword, a name and the value tokens after them.
+// A small record: where in the text it was read from (a whole file, shared
+// by every definition of that file and by copies of the script) its type,
+// name and value text are. The values are cut into tokens when read.
 class CScriptEntry {
  public:
   // The first token, ASCII-lowercased.
-  std::string_view type() const { return type_.bytes(); }
+  std::string_view type() const { return Span(typeAt_, typeLength_); }
   // The second token, ASCII-lowercased.
-  std::string_view name() const { return name_.bytes(); }
+  std::string_view name() const { return Span(nameAt_, nameLength_); }
   // Every further token as written; "(", ")", "," and ":" are tokens too.
   ScriptValues Values() const;
 
@@ -72,9 +77,22 @@ class CScriptEntry {
   void GetSound(CountedString& file, bool& loop, std::int32_t& volume, std::int32_t& pan) const;
 
  private:
-  CountedString type_;
-  CountedString name_;
-  CountedStringArray values_;
+  friend class CScript;  // the reader fills the record in place
+  // Keeps the statement at (*text)[at, at + length), which holds no NUL, and
+  // folds its type and name there. With `includeWritten`, an include's path
+  // as the statement spells it is put there first.
+  bool Read(const std::shared_ptr<std::string>& text, std::size_t at, std::size_t length, std::string* includeWritten);
+  std::string_view Span(std::uint32_t at, std::uint32_t length) const {
+    return text_ ? std::string_view(text_->data() + at, length) : std::string_view();
+  }
+
+  std::shared_ptr<const std::string> text_;  // null for an empty definition
+  std::uint32_t typeAt_ = 0;                 // offsets into *text_ (a text's size fits: counts are 32-bit)
+  std::uint32_t typeLength_ = 0;
+  std::uint32_t nameAt_ = 0;
+  std::uint32_t nameLength_ = 0;
+  std::uint32_t valuesAt_ = 0;  // the text after the name, up to the statement's end
+  std::uint32_t valuesLength_ = 0;
 };
 
 // The statement rule for one token, spelled out: text[begin, end) is appended

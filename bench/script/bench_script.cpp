@@ -93,9 +93,10 @@ void BM_LoadCommented(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCommented)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
-// Reading and tokenising without the final sort (a nested read).
-void BM_ReadTokenise16MB(benchmark::State& state) {
-  const std::string path = CommentedFile(16);
+// Reading and tokenising without the final sort (a nested read): the
+// definitions' type and name, their values left to be cut when read.
+void BM_ReadTokenise(benchmark::State& state) {
+  const std::string path = CommentedFile(static_cast<std::size_t>(state.range(0)));
   const std::size_t size = std::filesystem::file_size(path);
   for (auto _ : state) {
     CScript script;
@@ -104,11 +105,29 @@ void BM_ReadTokenise16MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
-BENCHMARK(BM_ReadTokenise16MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTokenise)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The same, and then every definition's values cut into tokens: what reading
+// would cost if it tokenised everything at once.
+void BM_ReadTokeniseAllValues16MB(benchmark::State& state) {
+  const std::string path = CommentedFile(16);
+  const std::size_t size = std::filesystem::file_size(path);
+  std::size_t tokens = 0;
+  for (auto _ : state) {
+    CScript script;
+    script.ReadScriptFile(path.c_str(), true);
+    tokens = 0;
+    for (const CScriptEntry& entry : script.entries) tokens += entry.Values().size();
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.counters["values"] = static_cast<double>(tokens);
+}
+BENCHMARK(BM_ReadTokeniseAllValues16MB)->Unit(benchmark::kMillisecond);
 
 // The floor: the same file read whole, then every ';' found with memchr.
-void BM_ReadMemchr16MB(benchmark::State& state) {
-  const std::string path = CommentedFile(16);
+void BM_ReadMemchr(benchmark::State& state) {
+  const std::string path = CommentedFile(static_cast<std::size_t>(state.range(0)));
   std::size_t count = 0;
   std::size_t size = 0;
   for (auto _ : state) {
@@ -126,7 +145,7 @@ void BM_ReadMemchr16MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
   state.counters["semicolons"] = static_cast<double>(count);
 }
-BENCHMARK(BM_ReadMemchr16MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMemchr)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // The bare scan over bytes already in memory.
 void BM_Memchr16MB(benchmark::State& state) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/script.h"
@@ -65,6 +67,57 @@ TEST(DefinitionTable, EveryEntryOfALargeTableIsFound) {
     const std::string name = "n" + std::to_string(i * 7919 % 3001);
     ASSERT_EQ(script.Find(type, name.c_str()).GetInt(-1), i) << type << " " << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Each definition's type, name and values, joined, in table order.
+std::vector<std::string> Rows(const CScript& s) {
+  std::vector<std::string> out;
+  for (const CScriptEntry& e : s.entries) {
+    std::string row = std::string(e.type()) + "|" + std::string(e.name());
+    for (const std::string_view v : e.Values()) row += "|" + std::string(v);
+    out.push_back(row);
+  }
+  return out;
+}
+
+// The definitions point into the text they were read from; copies and moves
+// of the table, and a definition or value list kept after its script is
+// gone, must still read it (AddressSanitizer tells a dangling one).
+TEST(DefinitionTable, CopiesMovesAndKeptDefinitionsOutliveTheirScript) {
+  const std::string text = "const b : \"two words\", 2; // a comment\r\nvect2 A : p (1, 2); sprite c : x.bmp;";
+  const std::vector<std::string> rows = {"const|b|:|two words|,|2", "sprite|c|:|x.bmp", "vect2|a|:|p|(|1|,|2|)"};
+
+  auto original = std::make_unique<CScript>(ScriptFrom(text));
+  ASSERT_EQ(Rows(*original), rows);
+  const CScript copy = *original;
+  CScript assigned;
+  assigned = *original;
+  CScript moved = std::move(*original);
+  const CScriptEntry kept = moved.Find("vect2", "a");
+  const ScriptValues values = moved.Find("const", "b").Values();
+  original.reset();
+  EXPECT_EQ(Rows(copy), rows);
+  EXPECT_EQ(Rows(assigned), rows);
+  EXPECT_EQ(Rows(moved), rows);
+  { const CScript gone = std::move(moved); }
+  EXPECT_EQ(kept.type(), "vect2");
+  EXPECT_EQ(kept.GetVect2(), (Vect2{1, 2}));
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[1], "two words");
+  EXPECT_EQ(values[4], "");  // past the end: empty
+  EXPECT_EQ(copy.Find("Const", "B").GetString("").bytes(), "two words");
+
+  // A table read again leaves the definitions kept from before as they were.
+  CScript reread = copy;
+  ScratchDir dir;
+  dir.Write("s.dsc", "const b : other;");
+  reread.Load("s.dsc");
+  EXPECT_EQ(reread.Find("const", "b").GetString("").bytes(), "other");
+  EXPECT_EQ(copy.Find("const", "b").GetString("").bytes(), "two words");
 }
 
 }  // namespace

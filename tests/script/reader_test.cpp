@@ -81,6 +81,11 @@ TEST(ScriptReader, CommentsQuotesAndStatementCutting) {
       {"an escaped quote", R"(a x "p\"q"; b y 2; c z 3;)", {}},
       {"an escaped quote, then more quotes", R"(a x "p\"; b "y"; c z 3;)", {"a|x|p\\\"", "b|y", "c|z|3"}},
       {"NUL bytes end a statement's tokens only", "a x 1\0junk; b y 2;"s, {"a|x|1", "b|y|2"}},
+      {"a NUL inside quotes ends the statement there", "a x \"p\0q\" r; b y 2;"s, {"a|x|p", "b|y|2"}},
+      {"only the first NUL counts", "a x \"\0\0\" y; b y \"\0\"; c z 1\0\0;"s, {"a|x", "b|y", "c|z|1"}},
+      {"a NUL inside a comment cuts nothing", "a x 1 // c\0d\n 2; b y 3;"s, {"a|x|1|2", "b|y|3"}},
+      {"a NUL after a comment", "// c\n a x 1\0 2; b y 3;"s, {"a|x|1", "b|y|3"}},
+      {"a NUL before a comment", "a x\0 1 // c\n 2; b y 3;"s, {"a|x", "b|y|3"}},
       {"bytes 0x80 and up are ordinary to the reader", "a x \xE9t\xE9; b y \xFF;", {"a|x|\xE9|t|\xE9", "b|y|\xFF"}},
       {"a backslash at the very end", "a x 1; b y \"q\\", {"a|x|1"}},
   };
