@@ -66,6 +66,11 @@ PixmanImage SolidOpacity(int opacity);
 const std::vector<GyRect>* DrawClipOf(const GyBitmap& bitmap);
 void SetDrawClip(const GyBitmap& bitmap, const std::vector<GyRect>& rects);
 void ClearDrawClip(const GyBitmap& bitmap);
+// The same rectangles as a pixman region (null when not restricted).
+pixman_region32_t* DrawRegionOf(const GyBitmap& bitmap);
+// Whether the bitmap is restricted and `rect` lies wholly outside what it may
+// change, so a draw inside `rect` can be left out.
+bool OutsideDrawClip(const GyBitmap& bitmap, const GyRect& rect);
 // Where the draws into `bitmap` are noted instead of drawn (null: drawn).
 std::vector<GyDrawRecord>* RecorderOf(const GyBitmap& bitmap);
 void SetRecorder(const GyBitmap& bitmap, std::vector<GyDrawRecord>* records);
@@ -122,8 +127,8 @@ struct ScreenViewport {
 };
 
 // Which texels of a texture are not fully transparent, by blocks of eight
-// columns of one row (a bit per block), or, made by Difference, which texels
-// differ between two versions of it (a bit per texel), so a quad can leave
+// columns of one row (a bit per block), or, made by Clear and Mark, which
+// texels differ between two versions of it (a bit per texel), so a quad can leave
 // out the parts of its box that only ever sample transparent (or unchanged)
 // texels. The answer
 // may say "some" for an area without any (a block holds one beside it, or the
@@ -135,8 +140,21 @@ class TexelCoverage {
     if (!made_) Build(texture);
   }
   void Forget() { made_ = false; }
-  // The texels where two pictures of the same size differ.
-  void Difference(const GyBitmap& before, const GyBitmap& after);
+  // No texel of a width x height texture marked, then texels marked one by
+  // one: bit k of `bits` marks column x + k of row y (x + k inside the row).
+  void Clear(int width, int height) { Reset(width, height, 0); }
+  void Mark(int x, int y, std::uint32_t bits) {
+    if (x % 64 <= 60) {  // four columns from x in one word
+      blocks_[static_cast<std::size_t>(y) * words_ + static_cast<std::size_t>(x / 64)] |= std::uint64_t{bits & 0xFu}
+                                                                                          << (x % 64);
+      bits &= ~0xFu;
+    }
+    for (; bits != 0; bits &= bits - 1) {
+      const int u = x + __builtin_ctz(bits);
+      blocks_[static_cast<std::size_t>(y) * words_ + static_cast<std::size_t>(u / 64)] |= std::uint64_t{1} << (u % 64);
+    }
+  }
+  bool Fits(int width, int height) const { return made_ && width_ == width && height_ == height && shift_ == 0; }
   // Whether any texel in columns u0..u1, rows v0..v1 (inclusive, clamped to
   // the texture) may have alpha > 0 (may differ).
   bool Any(int u0, int v0, int u1, int v1) const;
@@ -177,7 +195,7 @@ struct SamplingMap {
   struct Run {
     std::int32_t y = 0, x = 0, count = 0, first = 0;
   };
-  static constexpr int kRunLength = 16;
+  static constexpr int kRunLength = 256;
   // A tile of kTileWidth x kTileHeight pixels of the box (cut to it) with
   // covered pixels, and the texels its samples read (inclusive), so the parts
   // of the box that a change of some texels reaches are found per tile.
@@ -232,6 +250,7 @@ struct SampledQuadCache {
   // the drawing area only: kept for a texture that changes between draws.
   struct Geometry {
     bool valid = false;
+    bool shows = false;  // false: kept to know that nothing of the quad shows
     Key key;
     GyRect box;
     double boxToTexel[3][3] = {};    // box pixel -> homogeneous texel

@@ -160,20 +160,6 @@ void TexelCoverage::Reset(int width, int height, int shift) {
   blocks_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_), 0);
 }
 
-void TexelCoverage::Difference(const GyBitmap& before, const GyBitmap& after) {
-  const bool same =
-      HasPixels(before) && HasPixels(after) && before.width == after.width && before.height == after.height;
-  Reset(same ? after.width : 0, same ? after.height : 0, 0);
-  for (int y = 0; y < height_; ++y) {
-    const std::uint32_t* a = before.pixels.data() + static_cast<std::size_t>(y) * width_;
-    const std::uint32_t* b = after.pixels.data() + static_cast<std::size_t>(y) * width_;
-    std::uint64_t* out = blocks_.data() + static_cast<std::size_t>(y) * words_;
-    for (int x = 0; x < width_; ++x) {
-      if (a[x] != b[x]) out[x / 64] |= std::uint64_t{1} << (x % 64);
-    }
-  }
-}
-
 void TexelCoverage::Build(const GyBitmap& texture) {
   constexpr int kBlock = 8;
   Reset(HasPixels(texture) ? texture.width : 0, HasPixels(texture) ? texture.height : 0, 3);
@@ -390,15 +376,14 @@ SampledQuadCache::Geometry* KeptGeometry(SampledQuadCache& cache, const SampledQ
                                          const GyBitmap& target, const GyRect& clip, const ScreenViewport& vp,
                                          const ClipVertex (&quad)[4]) {
   for (SampledQuadCache::Geometry& gm : cache.geometry) {
-    if (gm.valid && gm.key.SameGeometry(key)) return &gm;
+    if (gm.valid && gm.key.SameGeometry(key)) return gm.shows ? &gm : nullptr;
   }
   SampledQuadCache::Geometry* geometry = &cache.geometry[cache.nextGeometry];
   cache.nextGeometry = (cache.nextGeometry + 1) % std::size(cache.geometry);
-  geometry->valid = false;
-  if (!MakeGeometry(target, clip, vp, quad, *geometry)) return nullptr;
+  geometry->shows = MakeGeometry(target, clip, vp, quad, *geometry);
   geometry->key = key;
   geometry->valid = true;
-  return geometry;
+  return geometry->shows ? geometry : nullptr;
 }
 
 // The geometry's map for the texture, worked out once per geometry and
@@ -449,6 +434,7 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
     if (unchanged) {
       for (SampledQuadCache::Entry& e : cache->entries) {
         if (!e.valid || !(e.key == key)) continue;
+        if (OutsideDrawClip(target, e.box)) return true;
         PixmanImage from = Wrap(e.sampled);
         PixmanImage to = Wrap(target);
         if (!from || !to) return false;
@@ -487,6 +473,7 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
     SamplingMap& map = PreparedMap(*geometry, texture);
     if (map.usable) {
       if (keep == nullptr) {
+        if (OutsideDrawClip(target, box)) return true;
         DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target));
         return true;
       }

@@ -1,5 +1,6 @@
 // pixman views of engine bitmaps and the small colour helpers.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gy/gy_internal.h"
 
@@ -19,14 +20,8 @@ PixmanImage View(const GyBitmap& bitmap) {
 PixmanImage Wrap(GyBitmap& bitmap) {
   PixmanImage image = View(bitmap);
   // A view drawn into keeps to the rectangles its unit lets change.
-  if (const std::vector<GyRect>* clip = DrawClipOf(bitmap); clip != nullptr && image) {
-    std::vector<pixman_box32_t> boxes;
-    boxes.reserve(clip->size());
-    for (const GyRect& r : *clip) boxes.push_back({r.left, r.top, r.right, r.bottom});
-    pixman_region32_t region;
-    pixman_region32_init_rects(&region, boxes.data(), static_cast<int>(boxes.size()));
-    pixman_image_set_clip_region32(image.get(), &region);
-    pixman_region32_fini(&region);
+  if (pixman_region32_t* region = DrawRegionOf(bitmap); region != nullptr && image) {
+    pixman_image_set_clip_region32(image.get(), region);
   }
   return image;
 }
@@ -110,6 +105,15 @@ void CopyRect(const GyBitmap& source, const GyRect& from, GyBitmap& target, GyPo
   if (IsEmpty(dst)) return;
   src.left += dst.left - dx;
   src.top += dst.top - dy;
+  if (DrawClipOf(target) == nullptr && &source != &target) {
+    // Both are a8r8g8b8 of their own width: the copy is one of rows.
+    for (int y = 0; y < dst.Height(); ++y) {
+      std::memcpy(target.Row(dst.top + y) + dst.left,
+                  source.pixels.data() + static_cast<std::size_t>(src.top + y) * source.width + src.left,
+                  static_cast<std::size_t>(dst.Width()) * sizeof(std::uint32_t));
+    }
+    return;
+  }
   PixmanImage s = Wrap(source);
   PixmanImage d = Wrap(target);
   if (!s || !d) return;

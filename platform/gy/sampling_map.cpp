@@ -19,6 +19,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace zel::gy {
@@ -195,6 +196,84 @@ void DrawBlocks(const SamplingMap::Sample* sample, int count, const std::uint32_
     out[i] = two[0];
   }
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZEL_GY_AVX2 1
+#define ZEL_GY_WIDE __attribute__((target("avx2")))
+ZEL_GY_WIDE inline __m256i MulLanes4(__m256i x, __m256i a) {
+  return _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(0x80)),
+                            _mm256_set1_epi16(0x101));
+}
+
+ZEL_GY_WIDE inline __m256i Halves(__m128i low, __m128i high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// The sums of samples s and t (one in each 128-bit half), as four 32-bit
+// channels each, as BlockSum makes them.
+ZEL_GY_WIDE inline __m256i BlockSums(const SamplingMap::Sample& s, const SamplingMap::Sample& t,
+                                     const std::uint32_t* ts, const std::uint32_t* tt, int stride) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i block = _mm256_shuffle_epi32(
+      Halves(_mm_unpacklo_epi64(Row(ts), Row(ts + stride)), _mm_unpacklo_epi64(Row(tt), Row(tt + stride))),
+      _MM_SHUFFLE(3, 1, 2, 0));
+  const __m256i pairs = _mm256_unpacklo_epi8(block, _mm256_unpackhi_epi64(block, block));
+  const __m256i top = Halves(_mm_set1_epi32(static_cast<int>(s.top)), _mm_set1_epi32(static_cast<int>(t.top)));
+  const __m256i bottom = Halves(_mm_set1_epi32(static_cast<int>(s.bottom)), _mm_set1_epi32(static_cast<int>(t.bottom)));
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(pairs, zero), top),
+                                            _mm256_madd_epi16(_mm256_unpackhi_epi8(pairs, zero), bottom)),
+                           2 * kWeightBits);
+}
+
+// The same as DrawBlocks, four pixels at a time where the processor has
+// AVX2: each 128-bit half does what DrawBlocks does for a pair.
+ZEL_GY_WIDE void DrawBlocksWide(const SamplingMap::Sample* sample, int count, const std::uint32_t* texels, int stride,
+                                std::uint32_t* out, bool over) {
+  const __m256i zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 3 < count; i += 4, sample += 4) {
+    const std::uint32_t* t0 = texels + sample[0].texel;
+    const std::uint32_t* t1 = texels + sample[1].texel;
+    const std::uint32_t* t2 = texels + sample[2].texel;
+    const std::uint32_t* t3 = texels + sample[3].texel;
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(Row(t0), Row(t0 + stride)), _mm_or_si128(Row(t1), Row(t1 + stride))),
+                     _mm_or_si128(_mm_or_si128(Row(t2), Row(t2 + stride)), _mm_or_si128(Row(t3), Row(t3 + stride))));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) & 0xFF) == 0xFF) continue;
+    // Halves: pixels 0 and 1, then 2 and 3.
+    __m256i src = _mm256_packs_epi32(BlockSums(sample[0], sample[2], t0, t2, stride),
+                                     BlockSums(sample[1], sample[3], t1, t3, stride));
+    if ((sample[0].mask & sample[1].mask & sample[2].mask & sample[3].mask) != 0xFFu) {
+      const __m256i m = _mm256_setr_epi16(sample[0].mask, sample[0].mask, sample[0].mask, sample[0].mask,
+                                          sample[1].mask, sample[1].mask, sample[1].mask, sample[1].mask,
+                                          sample[2].mask, sample[2].mask, sample[2].mask, sample[2].mask,
+                                          sample[3].mask, sample[3].mask, sample[3].mask, sample[3].mask);
+      src = MulLanes4(src, m);
+    }
+    auto* to = reinterpret_cast<__m128i*>(out + i);
+    __m256i result;
+    if (!over) {
+      result = src;
+    } else {
+      const __m256i alpha =
+          _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+      const __m256i dst = _mm256_cvtepu8_epi16(_mm_loadu_si128(to));
+      result = _mm256_adds_epu16(src, MulLanes4(dst, _mm256_sub_epi16(_mm256_set1_epi16(0xFF), alpha)));
+    }
+    // packus works per half: pixels 0 1 in the low half's bytes 0..7, 2 3 in the high half's.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(result, zero), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storeu_si128(to, _mm256_castsi256_si128(packed));
+  }
+  // Back to the 128-bit code for the rest, without the upper halves' state.
+  _mm256_zeroupper();
+  if (i < count) DrawBlocks(sample, count - i, texels, stride, out + i, over);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 #endif
 
 }  // namespace
@@ -336,7 +415,16 @@ void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& targ
       byRow[static_cast<std::size_t>(filled[static_cast<std::size_t>(y - firstRow)]++)] = static_cast<int>(i);
     }
   }
-  [[maybe_unused]] const bool blocks = map.blocks;
+  // The pieces of runs to draw are listed first and their samples asked of
+  // memory ahead of the drawing: a frame that repaints a few parts of a quad
+  // finds its map out of the caches.
+  struct Piece {
+    const SamplingMap::Sample* first;
+    std::uint32_t* out;
+    int count;
+  };
+  static std::vector<Piece> pieces;
+  pieces.clear();
   for (const SamplingMap::Run& run : map.runs) {
     const int y = origin.y + run.y;
     const int left = origin.x + run.x;
@@ -345,17 +433,39 @@ void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& targ
     for (int k = rowStart[row]; k < rowStart[row + 1]; ++k) {
       const GyRect& r = within[static_cast<std::size_t>(byRow[static_cast<std::size_t>(k)])];
       const int from = std::max(left, r.left), to = std::min(right, r.right);
-      if (from >= to) continue;
-      const SamplingMap::Sample* first = map.samples.data() + run.first + (from - left);
-      std::uint32_t* out = target.Row(y) + from;
+      if (from < to)
+        pieces.push_back({map.samples.data() + run.first + (from - left), target.Row(y) + from, to - from});
+    }
+  }
+  constexpr std::size_t kAhead = 8;
+  auto ask = [](const Piece& p) {
 #if defined(__SSE2__)
-      if (blocks) {
-        DrawBlocks(first, to - from, texels, texture.width, out, over);
+    _mm_prefetch(reinterpret_cast<const char*>(p.first), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p.first + p.count - 1), _MM_HINT_T0);
+#else
+    (void)p;
+#endif
+  };
+#if defined(ZEL_GY_AVX2)
+  const bool wide = HasAvx2();
+#endif
+  for (std::size_t i = 0; i < std::min(kAhead, pieces.size()); ++i) ask(pieces[i]);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i + kAhead < pieces.size()) ask(pieces[i + kAhead]);
+    const Piece& p = pieces[i];
+#if defined(__SSE2__)
+    if (map.blocks) {
+#if defined(ZEL_GY_AVX2)
+      if (wide) {
+        DrawBlocksWide(p.first, p.count, texels, texture.width, p.out, over);
         continue;
       }
 #endif
-      DrawRun(first, to - from, texels, texture.width, out, over);
+      DrawBlocks(p.first, p.count, texels, texture.width, p.out, over);
+      continue;
     }
+#endif
+    DrawRun(p.first, p.count, texels, texture.width, p.out, over);
   }
 }
 

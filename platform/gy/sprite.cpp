@@ -107,7 +107,8 @@ void CGySprite::Render(CGyViewport* target, int x, int y) {
   GyBitmap* out = target != nullptr ? target->Bitmap() : nullptr;
   const GyRect frame = FrameRect(impl_->state);
   if (sheet == nullptr || out == nullptr || zel::gy::IsEmpty(frame) || impl_->opacity == 0) return;
-  if (Recorded(*out, GyRect{x, y, x + frame.Width(), y + frame.Height()}, frame)) return;
+  const GyRect into{x, y, x + frame.Width(), y + frame.Height()};
+  if (Recorded(*out, into, frame) || zel::gy::OutsideDrawClip(*out, into)) return;
   PixmanImage src = zel::gy::Wrap(*sheet);
   PixmanImage dst = zel::gy::Wrap(*out);
   if (!src || !dst) return;
@@ -139,7 +140,7 @@ void CGySprite::Render(CGyViewport* target, const GyRect& into) {
   if (sheet == nullptr || out == nullptr || zel::gy::IsEmpty(frame) || zel::gy::IsEmpty(into) || impl_->opacity == 0) {
     return;
   }
-  if (Recorded(*out, into, frame)) return;
+  if (Recorded(*out, into, frame) || zel::gy::OutsideDrawClip(*out, into)) return;
   PixmanImage dst = zel::gy::Wrap(*out);
   if (!dst) return;
   PixmanImage mask;

@@ -136,6 +136,7 @@ std::uint32_t Scaled(std::uint32_t c, std::uint32_t a) {
 
 void CGyTexture::Data::Recombine() {
   const int w = Width();
+  if (!pending.Fits(w, Height())) pending.Clear(w, Height());
   for (int y = 0; y < Height(); ++y) {
     const std::uint32_t* c = colour.pixels.data() + static_cast<std::size_t>(y) * w;
     const std::uint8_t* a = AlphaRow(y);
@@ -148,14 +149,21 @@ void CGyTexture::Data::Recombine() {
       std::uint32_t four;
       std::memcpy(&four, a + x, 4);
       auto* to = reinterpret_cast<__m128i*>(out + x);
+      const __m128i was = _mm_loadu_si128(to);
+      // The texels that change are marked for the recorded quads.
+      auto put = [&](__m128i now) {
+        const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(was, now)));
+        if (same != 0xF) pending.Mark(x, y, static_cast<std::uint32_t>(~same & 0xF));
+        _mm_storeu_si128(to, now);
+      };
       const __m128i colours =
           _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x)), _mm_set1_epi32(-0x1000000));
       if (four == 0) {
-        _mm_storeu_si128(to, zero);
+        put(zero);
         continue;
       }
       if (four == 0xFFFFFFFFu) {
-        _mm_storeu_si128(to, colours);
+        put(colours);
         continue;
       }
       // Each alpha spread over its pixel's four 16-bit lanes.
@@ -165,13 +173,14 @@ void CGyTexture::Data::Recombine() {
       auto scale = [&](__m128i pixels, __m128i by) {
         return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(pixels, by), half), spread);
       };
-      _mm_storeu_si128(to, _mm_packus_epi16(scale(_mm_unpacklo_epi8(colours, zero), lo),
-                                            scale(_mm_unpackhi_epi8(colours, zero), hi)));
+      put(_mm_packus_epi16(scale(_mm_unpacklo_epi8(colours, zero), lo), scale(_mm_unpackhi_epi8(colours, zero), hi)));
     }
 #endif
     for (; x < w; ++x) {
       const std::uint32_t opaque = c[x] | 0xFF000000u;  // the colour plane is read as opaque
-      out[x] = a[x] == 0 ? 0u : (a[x] == 0xFF ? opaque : Scaled(opaque, a[x]));
+      const std::uint32_t now = a[x] == 0 ? 0u : (a[x] == 0xFF ? opaque : Scaled(opaque, a[x]));
+      if (now != out[x]) pending.Mark(x, y, 1);
+      out[x] = now;
     }
   }
 }

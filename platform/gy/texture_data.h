@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/gy/gy.h"
@@ -39,23 +40,24 @@ struct CGyTexture::Data {
     return composed;
   }
   void Recombine();
-  // The composed pixels as noted for recorded quads (after Composed()), so a
-  // recorded quad can tell the parts of its box that a change reaches: which
-  // texels differ between the version noted before (`before`, 0 when none)
-  // and the one noted last.
+  // What recorded quads know of the texture, so one can tell the parts of
+  // its box that a change reaches: the version noted last, the one noted
+  // before it (0 when none) and the texels of the composed picture that
+  // differ between the two (marked as Recombine rewrites them, since the
+  // last note in `pending`). Called after Composed().
   void Note() {
     if (noted.version == version) return;
     noted.before = noted.version;
-    if (noted.before != 0) noted.changed.Difference(noted.pixels, composed);
-    noted.pixels = composed;
+    std::swap(noted.changed, pending);
+    pending.Clear(Width(), Height());
     noted.version = version;
   }
   struct Noted {
     std::uint64_t version = 0, before = 0;
-    GyBitmap pixels;
     zel::gy::TexelCoverage changed;
   };
   Noted noted;
+  zel::gy::TexelCoverage pending;
 
   // What a quad needs besides the pixels (after Composed()).
   zel::gy::QuadTextureExtras Extras() { return {&coverage, &quads, version}; }

@@ -48,6 +48,7 @@ struct CGyViewport::Impl {
   // The rectangles the open unit repaints (disjoint), when it repaints only those.
   bool partial = false;
   std::vector<GyRect> damage;
+  std::vector<GyRect> shown;  // what EndUnit presents of the damage
 
   bool Owns(const GyUnit* unit) const {
     return std::any_of(units.begin(), units.end(), [unit](const auto& u) { return u.get() == unit; });
@@ -137,8 +138,20 @@ void ClearWithBackground(const Background& bg, GyBitmap& working, GyRect region)
     if (!bg.tile) {
       r = zel::gy::Intersect(r, GyRect{bg.at.x, bg.at.y, bg.at.x + frame.Width(), bg.at.y + frame.Height()});
     }
-    PixmanImage dst = zel::gy::Wrap(working);
-    if (!zel::gy::IsEmpty(r) && !zel::gy::IsEmpty(frame) && dst) {
+    if (!bg.tile && !zel::gy::IsEmpty(r) && !zel::gy::IsEmpty(frame) && zel::gy::DrawClipOf(working) == nullptr) {
+      // Rows of the frame made opaque, as pixman's copy from x8r8g8b8 makes them.
+      const GyBitmap& b = *bg.pixels;
+      const int fromX = frame.left + r.left - bg.at.x, fromY = frame.top + r.top - bg.at.y;
+      const int w = r.Width();
+      for (int y = 0; y < r.Height(); ++y) {
+        const std::uint32_t* __restrict in = b.pixels.data() + static_cast<std::size_t>(fromY + y) * b.width + fromX;
+        std::uint32_t* __restrict out = working.Row(r.top + y) + r.left;
+        for (int x = 0; x < w; ++x) out[x] = in[x] | 0xFF000000u;
+      }
+      painted = r;
+    }
+    PixmanImage dst = zel::gy::IsEmpty(painted) ? zel::gy::Wrap(working) : PixmanImage{};
+    if (zel::gy::IsEmpty(painted) && !zel::gy::IsEmpty(r) && !zel::gy::IsEmpty(frame) && dst) {
       const GyBitmap& b = *bg.pixels;
       // The frame alone, opaque, repeated when tiled.
       auto* bits = const_cast<std::uint32_t*>(b.pixels.data()) + static_cast<std::size_t>(frame.top) * b.width +
@@ -156,6 +169,7 @@ void ClearWithBackground(const Background& bg, GyBitmap& working, GyRect region)
     zel::gy::Fill(working, region, 0xFF000000u);
     return;
   }
+  if (painted == region) return;
   // The bands of the region around the painted rectangle.
   zel::gy::Fill(working, GyRect{region.left, region.top, region.right, painted.top}, 0xFF000000u);
   zel::gy::Fill(working, GyRect{region.left, painted.bottom, region.right, region.bottom}, 0xFF000000u);
@@ -177,6 +191,28 @@ void CopyAround(const GyBitmap& from, GyBitmap& to, GyRect skip) {
                            {skip.right, skip.top, all.right, skip.bottom}};
   for (const GyRect& band : bands) {
     if (!zel::gy::IsEmpty(band)) zel::gy::CopyRect(from, band, to, GyPoint{band.left, band.top});
+  }
+}
+
+std::int64_t Area(const GyRect& r) { return zel::gy::IsEmpty(r) ? 0 : std::int64_t{r.Width()} * r.Height(); }
+
+// Rectangles covering `rects`, neighbours joined where their bounding box
+// adds little: each rectangle presented and copied has a cost of its own.
+void Coarsen(const std::vector<GyRect>& rects, std::vector<GyRect>& out) {
+  constexpr std::int64_t kSlack = 4096;  // pixels a join may add
+  out.clear();
+  for (const GyRect& r : rects) {
+    bool joined = false;
+    for (GyRect& o : out) {
+      const GyRect both{std::min(o.left, r.left), std::min(o.top, r.top), std::max(o.right, r.right),
+                        std::max(o.bottom, r.bottom)};
+      if (Area(both) <= Area(o) + Area(r) + kSlack) {
+        o = both;
+        joined = true;
+        break;
+      }
+    }
+    if (!joined) out.push_back(r);
   }
 }
 
@@ -281,10 +317,12 @@ void CGyViewport::EndUnit() {
   GyBitmap& working = *shared;
   GyBitmap& presented = impl_->presented;
   if (impl_->partial) {
-    // Only the damage changed: it alone is copied and presented.
+    // Only the damage changed: it alone is copied and presented, in fewer
+    // and larger rectangles (outside the damage both images are the same).
     EndPartial();
-    for (const GyRect& r : impl_->damage) zel::gy::CopyRect(working, r, presented, GyPoint{r.left, r.top});
-    if (impl_->presenter != nullptr) impl_->presenter->Present(presented, impl_->damage);
+    Coarsen(impl_->damage, impl_->shown);
+    for (const GyRect& r : impl_->shown) zel::gy::CopyRect(working, r, presented, GyPoint{r.left, r.top});
+    if (impl_->presenter != nullptr) impl_->presenter->Present(presented, impl_->shown);
     return;
   }
   if (!impl_->workingInPresented) {
@@ -429,9 +467,15 @@ void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, i
   const zel::gy::ScreenViewport screen{static_cast<double>(area.left), static_cast<double>(area.top),
                                        static_cast<double>(area.Width()), static_cast<double>(area.Height())};
   const GyRect clip = zel::gy::Intersect(area, zel::gy::Bounds(*working));
+  // Where the quad shows needs only the texture's size (its picture as last
+  // combined has it): a quad that shows nothing leaves the texture as it is.
+  GyDrawRecord record;
+  if (!zel::gy::QuadFootprint(*working, clip, screen, texture.composed, quad, texture.Extras(), record.bounds,
+                              record.shape)) {
+    return;
+  }
   const GyBitmap& pixels = texture.Composed();
   if (impl_->records != nullptr) {
-    GyDrawRecord record;
     record.op = GyDrawRecord::Op::Quad;
     record.source = texture.serial;
     record.version = texture.version;
@@ -440,14 +484,12 @@ void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, i
     texture.Note();
     zel::gy::QuadReach reach;
     if (texture.noted.before != 0) reach.changed = &texture.noted.changed;
-    if (zel::gy::QuadFootprint(*working, clip, screen, pixels, quad, texture.Extras(), record.bounds, record.shape,
-                               &reach)) {
-      if (reach.reached) {
-        record.since = texture.noted.before;
-        record.parts = std::move(reach.parts);
-      }
-      impl_->records->push_back(std::move(record));
+    zel::gy::QuadFootprint(*working, clip, screen, pixels, quad, texture.Extras(), record.bounds, record.shape, &reach);
+    if (reach.reached) {
+      record.since = texture.noted.before;
+      record.parts = std::move(reach.parts);
     }
+    impl_->records->push_back(std::move(record));
     return;
   }
   if (zel::gy::DrawPerspectiveQuad(*working, clip, screen, pixels, quad, texture.Extras())) DrawnOutsideUnit();

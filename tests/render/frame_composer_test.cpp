@@ -283,6 +283,29 @@ TEST_F(FrameComposerTest, ADrawOutsideTheFramesMakesTheNextOneWhole) {
   EXPECT_EQ(Kind(), FrameComposer::FrameKind::Whole);
 }
 
+TEST_F(FrameComposerTest, AMeterRepaintsWhatItsChangedTexelsReach) {
+  // Over many digit and pattern steps, with the pattern scrolling and with
+  // only the digits rolling: every frame equals the whole composition, and
+  // a meter whose pattern stands still repaints far less of its panel.
+  CJackpotMeter& meter = *r.room.jackpots[0].meter;
+  Frame("first");
+  double scrolling = 0, rolling = 0;
+  for (const int step : {3, 0}) {
+    meter.scrollStep = step;
+    meter.target = meter.shown + 4000;  // fast at first, then the last digits slow down
+    std::int64_t composed = 0;
+    for (int i = 0; i < 60; ++i) {
+      meter.Tick();
+      Frame("scroll step " + std::to_string(step) + ", frame " + std::to_string(i));
+      EXPECT_NE(Kind(), FrameComposer::FrameKind::Whole) << i;
+      composed += composer.LastFrame().composedPixels;
+    }
+    (step != 0 ? scrolling : rolling) = static_cast<double>(composed) / 60;
+  }
+  EXPECT_GT(rolling, 0);
+  EXPECT_LT(rolling, scrolling / 2);
+}
+
 TEST(DamageBetween, ChangedCallsGiveBothPlacesAndExtraCallsTheirs) {
   auto record = [](std::uint64_t source, GyRect bounds) {
     GyDrawRecord r;
@@ -306,6 +329,28 @@ TEST(DamageBetween, ChangedCallsGiveBothPlacesAndExtraCallsTheirs) {
   newer.version = 1;
   zel::render::DamageBetween({record(1, a), record(9, empty)}, {newer, record(8, empty)}, damage);
   EXPECT_EQ(damage, (std::vector<GyRect>{a}));
+  // A quad over a newer texture that knows what changed since the version
+  // drawn before: only those parts; since another version: the whole box.
+  auto quad = [&](std::uint64_t version, std::uint64_t since) {
+    GyDrawRecord q = record(5, c);
+    q.op = GyDrawRecord::Op::Quad;
+    q.shape = 3;
+    q.version = version;
+    q.since = since;
+    q.parts = {GyRect{41, 42, 43, 44}, GyRect{45, 40, 50, 41}};
+    return q;
+  };
+  zel::render::DamageBetween({quad(7, 0)}, {quad(8, 7)}, damage);
+  EXPECT_EQ(damage, (std::vector<GyRect>{{41, 42, 43, 44}, {45, 40, 50, 41}}));
+  zel::render::DamageBetween({quad(6, 0)}, {quad(8, 7)}, damage);
+  EXPECT_EQ(damage, (std::vector<GyRect>{c}));
+  GyDrawRecord moved = quad(8, 7);
+  moved.shape = 4;  // another geometry
+  zel::render::DamageBetween({quad(7, 0)}, {moved}, damage);
+  EXPECT_EQ(damage, (std::vector<GyRect>{c}));
+  // What is known of a change is not part of the call.
+  zel::render::DamageBetween({quad(8, 0)}, {quad(8, 7)}, damage);
+  EXPECT_TRUE(damage.empty());
 }
 
 }  // namespace
