@@ -91,7 +91,7 @@ class CScriptEntry {
   // The bytes of the text read from, sharing the ownership of the buffer
   // that holds them (which never moves); null for an empty definition.
   std::shared_ptr<const char> text_;
-  std::uint32_t typeAt_ = 0;  // offsets into *text_ (a text's size fits: counts are 32-bit)
+  std::uint32_t typeAt_ = 0;  // offsets from text_ (a text's size fits: counts are 32-bit)
   std::uint32_t typeLength_ = 0;
   std::uint32_t nameAt_ = 0;
   std::uint32_t nameLength_ = 0;
