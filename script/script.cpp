@@ -17,6 +17,8 @@
 #include "script/byte_search.h"
 #include "script/token_cursor.h"
 
+static_assert(sizeof(CScriptEntry) == 64, "a definition record is one cache line");
+
 namespace {
 
 using zel::script::TrimSpace;
@@ -160,6 +162,41 @@ std::optional<std::string> ReadScriptText(const char* path, std::string* reason)
   return text;
 }
 
+// The folded prefix key of (type, name): the first sixteen bytes of type, a
+// NUL and name, ASCII letters lowered, zeros past the end, read big-endian.
+// Neither text holds a NUL, so the NUL after the type orders a shorter type
+// first and equal types by their names, just as comparing them in turn does.
+struct PrefixKey {
+  static constexpr std::size_t kBytes = 16;
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  // Whether type, NUL and name together fit in the key, so equal keys that
+  // both fit mean equal texts.
+  static bool Holds(std::size_t typeLength, std::size_t nameLength) {
+    return typeLength < kBytes && nameLength < kBytes - typeLength;
+  }
+};
+
+std::uint64_t BigEndian(const unsigned char* bytes) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < 8; ++i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+PrefixKey KeyOf(std::string_view type, std::string_view name) {
+  std::array<unsigned char, PrefixKey::kBytes> bytes{};
+  const std::size_t typeBytes = std::min(type.size(), bytes.size());
+  std::memcpy(bytes.data(), type.data(), typeBytes);
+  if (type.size() + 1 < bytes.size()) {
+    const std::size_t at = type.size() + 1;
+    std::memcpy(bytes.data() + at, name.data(), std::min(name.size(), bytes.size() - at));
+  }
+  for (unsigned char& c : bytes) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
+  }
+  return PrefixKey{BigEndian(bytes.data()), BigEndian(bytes.data() + 8)};
+}
+
 int CompareKey(const CScriptEntry& entry, std::string_view type, std::string_view name) {
   const int byType = CompareNoCase(entry.type(), type);
   if (byType != 0) return byType;
@@ -264,6 +301,7 @@ ScriptValues CScriptEntry::Values() const {
 bool CScriptEntry::Read(std::shared_ptr<const char> text, char* writable, std::size_t at, std::size_t length,
                         std::string* includeWritten) {
   text_.reset();
+  keyHigh_ = keyLow_ = 0;
   typeAt_ = typeLength_ = nameAt_ = nameLength_ = valuesAt_ = valuesLength_ = 0;
   const std::string_view statement(writable + at, length);
   zel::script::TokenCursor cursor(statement);
@@ -286,6 +324,9 @@ bool CScriptEntry::Read(std::shared_ptr<const char> text, char* writable, std::s
   nameLength_ = static_cast<std::uint32_t>(name.size());
   valuesAt_ = static_cast<std::uint32_t>(at + cursor.position());
   valuesLength_ = static_cast<std::uint32_t>(length - cursor.position());
+  const PrefixKey key = KeyOf(type, name);
+  keyHigh_ = key.high;
+  keyLow_ = key.low;
   return true;
 }
 
@@ -515,11 +556,23 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
 const CScriptEntry& CScript::Find(const char* type, const char* name) const {
   const std::string_view typeKey(type != nullptr ? type : "");
   const std::string_view nameKey(name != nullptr ? name : "");
+  const PrefixKey key = KeyOf(typeKey, nameKey);
+  const bool keyHoldsAll = PrefixKey::Holds(typeKey.size(), nameKey.size());
   std::size_t low = 0;
   std::size_t high = entries.size();
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
-    const int order = CompareKey(entries[mid], typeKey, nameKey);
+    const CScriptEntry& entry = entries[mid];
+    // The same order as CompareKey; the text is read only on a tie of keys
+    // that do not hold both whole texts.
+    int order = 0;
+    if (entry.keyHigh_ != key.high) {
+      order = entry.keyHigh_ < key.high ? -1 : 1;
+    } else if (entry.keyLow_ != key.low) {
+      order = entry.keyLow_ < key.low ? -1 : 1;
+    } else if (!keyHoldsAll || !PrefixKey::Holds(entry.typeLength_, entry.nameLength_)) {
+      order = CompareKey(entry, typeKey, nameKey);
+    }
     if (order == 0) return entries[mid];
     if (order < 0) {
       low = mid + 1;

@@ -38,7 +38,8 @@ class ScriptValues {
 // A small record: where in the text it was read from (a whole file, shared
 // by every definition of that file and by copies of the script) its type,
 // name and value text are. The values are cut into tokens when read.
-class CScriptEntry {
+// One cache line, so a lookup's probe into the table touches one line.
+class alignas(64) CScriptEntry {
  public:
   // The first token, ASCII-lowercased.
   std::string_view type() const { return Span(typeAt_, typeLength_); }
@@ -91,6 +92,11 @@ class CScriptEntry {
   // The bytes of the text read from, sharing the ownership of the buffer
   // that holds them (which never moves); null for an empty definition.
   std::shared_ptr<const char> text_;
+  // The first sixteen bytes of type, a NUL and name, as two big-endian
+  // integers: comparing them as integers orders as the table does, so a
+  // lookup reads the text only when these tie (zeros for an empty definition).
+  std::uint64_t keyHigh_ = 0;
+  std::uint64_t keyLow_ = 0;
   std::uint32_t typeAt_ = 0;  // offsets from text_ (a text's size fits: counts are 32-bit)
   std::uint32_t typeLength_ = 0;
   std::uint32_t nameAt_ = 0;
