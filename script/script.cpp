@@ -232,7 +232,11 @@ std::uint64_t FoldedBytes(std::string_view text, std::size_t from) {
   return key;
 }
 
-void SortEntries(CScriptEntryArray& entries) {
+}  // namespace
+
+// Each record's prefix key is filled here, in the pass that reads its type and
+// name for the sort anyway, rather than while reading, which stays lean.
+void CScript::SortEntries(CScriptEntryArray& entries) {
   std::vector<SortKey> keys(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SortKey& k = keys[i];
@@ -244,6 +248,9 @@ void SortEntries(CScriptEntryArray& entries) {
     k.nameRest = name.size() > 8 ? FoldedBytes(name, 8) : 0;
     k.nameFits = name.size() <= 16;
     k.index = static_cast<std::uint32_t>(i);
+    const PrefixKey key = KeyOf(type, name);
+    entries[i].keyHigh_ = key.high;
+    entries[i].keyLow_ = key.low;
   }
   std::sort(keys.begin(), keys.end(), [&entries](const SortKey& a, const SortKey& b) {
     if (a.type != b.type) return a.type < b.type;
@@ -261,8 +268,6 @@ void SortEntries(CScriptEntryArray& entries) {
   for (const SortKey& k : keys) sorted.push_back(std::move(entries[k.index]));
   entries = std::move(sorted);
 }
-
-}  // namespace
 
 void SetNoticeHook(NoticeHook hook, void* context) {
   g_noticeHook = hook;
@@ -324,9 +329,6 @@ bool CScriptEntry::Read(std::shared_ptr<const char> text, char* writable, std::s
   nameLength_ = static_cast<std::uint32_t>(name.size());
   valuesAt_ = static_cast<std::uint32_t>(at + cursor.position());
   valuesLength_ = static_cast<std::uint32_t>(length - cursor.position());
-  const PrefixKey key = KeyOf(type, name);
-  keyHigh_ = key.high;
-  keyLow_ = key.low;
   return true;
 }
 
@@ -563,10 +565,12 @@ const CScriptEntry& CScript::Find(const char* type, const char* name) const {
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
     const CScriptEntry& entry = entries[mid];
-    // The same order as CompareKey; the text is read only on a tie of keys
-    // that do not hold both whole texts.
+    // The same order as CompareKey; the text is read only for a record
+    // without a key or on a tie of keys that do not hold both whole texts.
     int order = 0;
-    if (entry.keyHigh_ != key.high) {
+    if ((entry.keyHigh_ | entry.keyLow_) == 0) {
+      order = CompareKey(entry, typeKey, nameKey);
+    } else if (entry.keyHigh_ != key.high) {
       order = entry.keyHigh_ < key.high ? -1 : 1;
     } else if (entry.keyLow_ != key.low) {
       order = entry.keyLow_ < key.low ? -1 : 1;

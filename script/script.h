@@ -94,7 +94,8 @@ class alignas(64) CScriptEntry {
   std::shared_ptr<const char> text_;
   // The first sixteen bytes of type, a NUL and name, as two big-endian
   // integers: comparing them as integers orders as the table does, so a
-  // lookup reads the text only when these tie (zeros for an empty definition).
+  // lookup reads the text only when these tie. Set when the table is sorted;
+  // zeros before that (and for an empty definition), when a lookup reads the text.
   std::uint64_t keyHigh_ = 0;
   std::uint64_t keyLow_ = 0;
   std::uint32_t typeAt_ = 0;  // offsets from text_ (a text's size fits: counts are 32-bit)
@@ -169,5 +170,7 @@ class CScript {
  private:
   // Folded copies of filesRead, so the once-per-load test stays constant time.
   bool AlreadyRequested(std::string_view path);
+  // Sorts the table into its order and gives each record its prefix key.
+  static void SortEntries(CScriptEntryArray& entries);
   std::unordered_set<std::string> foldedFilesRead_;
 };

@@ -42,6 +42,90 @@ TEST(DefinitionTable, FindIgnoresCaseAndFallsBackToTheEmptyEntry) {
   }
 }
 
+// Lookups decide most probes on a folded prefix of type and name (sixteen
+// bytes with a NUL between them) and read the text only on a tie. Names and
+// types around that length, sharing the prefix, a type that is a prefix of
+// another and bytes above 0x7F must still each find their own definition,
+// and near misses none.
+TEST(DefinitionTable, FindAroundTheLengthOfThePrefixKey) {
+  struct Definition {
+    std::string type;
+    std::string name;
+  };
+  const std::vector<Definition> defined = {
+      {"const", "abcdefghi"},      // type, NUL and name: 15 bytes
+      {"const", "abcdefghij"},     // 16
+      {"const", "abcdefghijk"},    // 17, the same sixteen bytes as the one before
+      {"const", "abcdefghijkl"},   // 18
+      {"const", "abcdefghijkm"},   // differs past the prefix
+      {"abcdefghijklmno", "p"},    // the type alone is 15 bytes
+      {"abcdefghijklmno", "q"},    // ... a name's one byte left in the prefix
+      {"abcdefghijklmnop", "a"},   // 16: no name byte in the prefix
+      {"abcdefghijklmnopq", "a"},  // 17: the type does not fit either
+      {"abcdefghijklmnopq", "b"},  //
+      {"ab", "zz"},                // a shorter type orders first ...
+      {"abc", "aa"},               // ... whatever the names
+      {"const", "\xE9"},           // unsigned bytes: after every ASCII name
+      {"const", "z"},              //
+      {"", ""},                    // quoted empty tokens: the all-zero prefix
+      {"", "x"},                   //
+  };
+  std::string text;
+  for (std::size_t i = 0; i < defined.size(); ++i) {
+    text += "\"" + defined[i].type + "\" \"" + defined[i].name + "\" : " + std::to_string(i) + ";\n";
+  }
+  const CScript script = ScriptFrom(text);
+  ASSERT_EQ(script.entries.size(), defined.size());
+  for (std::size_t i = 1; i < script.entries.size(); ++i) {
+    ASSERT_LT(CompareEntries(script.entries[i - 1], script.entries[i]), 0) << i;
+  }
+  const auto upper = [](std::string s) {
+    for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return s;
+  };
+  for (std::size_t i = 0; i < defined.size(); ++i) {
+    const Definition& d = defined[i];
+    EXPECT_EQ(script.Find(d.type.c_str(), d.name.c_str()).GetInt(-1), static_cast<std::int32_t>(i)) << d.name;
+    EXPECT_EQ(script.Find(upper(d.type).c_str(), upper(d.name).c_str()).GetInt(-1), static_cast<std::int32_t>(i))
+        << d.name;
+  }
+  for (const auto& [type, name] : std::vector<std::pair<const char*, const char*>>{
+           {"const", "abcdefgh"},
+           {"const", "abcdefghijklm"},
+           {"const", "abcdefghijkn"},
+           {"const", "abcdefghijj"},
+           {"abcdefghijklmno", "r"},
+           {"abcdefghijklmnop", "b"},
+           {"abcdefghijklmnopq", "c"},
+           {"abcdefghijklmnopqr", "a"},
+           {"abcdefghijklmnopp", "a"},
+           {"ab", "zzz"},
+           {"abc", "a"},
+           {"const", "\xE8"},
+           {"", "y"},
+       }) {
+    EXPECT_EQ(&script.Find(type, name), &script.defaultEntry) << type << " " << name;
+  }
+
+  // A table read without its final sort has no keys yet; written in table
+  // order, its lookups must find the same definitions.
+  std::string inOrder;
+  for (const CScriptEntry& e : script.entries) {
+    inOrder +=
+        "\"" + std::string(e.type()) + "\" \"" + std::string(e.name()) + "\" : " + std::to_string(e.GetInt(-1)) + ";";
+  }
+  ScratchDir dir;
+  dir.Write("o.dsc", inOrder);
+  CScript unsorted;
+  unsorted.ReadScriptFile("o.dsc", true);
+  ASSERT_EQ(unsorted.entries.size(), defined.size());
+  for (std::size_t i = 0; i < defined.size(); ++i) {
+    EXPECT_EQ(unsorted.Find(upper(defined[i].type).c_str(), defined[i].name.c_str()).GetInt(-1),
+              static_cast<std::int32_t>(i))
+        << defined[i].name;
+  }
+}
+
 TEST(DefinitionTable, DuplicatesAreAllKeptAndFindReturnsOneOfThem) {
   const CScript script = ScriptFrom("const d : 1; const D : 2; const d : 3;");
   EXPECT_EQ(script.entries.size(), 3u);
