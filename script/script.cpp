@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/files/files.h"
 #include "script/byte_search.h"
@@ -50,6 +53,9 @@ constexpr std::array<bool, 256> kReaderByte = [] {
 }();
 bool IsReaderByte(unsigned char b) { return kReaderByte[b]; }
 
+// Room for statements with a comment cut out, taken a block at a time.
+constexpr std::size_t kAssembledBlock = 64 * 1024;
+
 // One file being scanned. Its text is kept whole for the definitions read
 // from it, which point into it. A statement is read where it stands between
 // statement ends; only one with a comment inside it (after its first token)
@@ -57,9 +63,11 @@ bool IsReaderByte(unsigned char b) { return kReaderByte[b]; }
 // kept there. So reading stays one pass over the file.
 struct FileScan {
   std::shared_ptr<std::string> text;
-  std::size_t pos = 0;                               // next byte to examine
-  std::size_t segBegin = 0;                          // first statement byte not yet taken into `assembled`
-  std::shared_ptr<std::string> assembled;            // statements with a comment cut out; made when first needed
+  std::size_t pos = 0;       // next byte to examine
+  std::size_t segBegin = 0;  // first statement byte not yet taken into `assembled`
+  // Definitions point into this buffer, so it never grows past its capacity
+  // (which would move it): a full one is left to them and a new one begun.
+  std::shared_ptr<std::vector<char>> assembled;
   bool assembling = false;                           // the current statement's first bytes are in `assembled`
   std::size_t nulAt = static_cast<std::size_t>(-1);  // its first NUL outside comments, if any
   std::size_t assembledAt = 0;                       // where in `assembled` it begins
@@ -72,6 +80,28 @@ struct FileScan {
   std::size_t lineCursor = 0;          // bytes before this are counted in `line`
   std::uint32_t line = 1;
   std::uint32_t source = 0;  // index in CScript::sources
+
+  // Starts assembling the current statement.
+  void BeginAssembly() {
+    assembledAt = assembled ? assembled->size() : 0;
+    assembling = true;
+  }
+  // Appends to the statement being assembled, moving what it has so far
+  // into a new buffer when this one is full.
+  void Assemble(const char* bytes, std::size_t count) {
+    if (!assembled || assembled->size() + count > assembled->capacity()) {
+      const std::size_t partial = assembled ? assembled->size() - assembledAt : 0;
+      auto next = std::make_shared<std::vector<char>>();
+      next->reserve(std::max(kAssembledBlock, 2 * (partial + count)));
+      if (partial != 0) {
+        next->insert(next->end(), assembled->begin() + static_cast<std::ptrdiff_t>(assembledAt), assembled->end());
+        assembled->resize(assembledAt);
+      }
+      assembled = std::move(next);
+      assembledAt = 0;
+    }
+    assembled->insert(assembled->end(), bytes, bytes + count);
+  }
 
   std::uint32_t LineAt(std::size_t offset) {
     const char* t = text->data();
@@ -225,17 +255,17 @@ ScriptValues CScriptEntry::Values() const {
   ScriptValues out;
   if (!text_) return out;
   out.text_ = text_;
-  zel::script::TokenCursor cursor(std::string_view(text_->data() + valuesAt_, valuesLength_));
+  zel::script::TokenCursor cursor(std::string_view(text_.get() + valuesAt_, valuesLength_));
   std::string_view token;
   while (cursor.Next(token)) out.tokens_.push_back(token);
   return out;
 }
 
-bool CScriptEntry::Read(const std::shared_ptr<std::string>& text, std::size_t at, std::size_t length,
+bool CScriptEntry::Read(std::shared_ptr<const char> text, char* writable, std::size_t at, std::size_t length,
                         std::string* includeWritten) {
   text_.reset();
   typeAt_ = typeLength_ = nameAt_ = nameLength_ = valuesAt_ = valuesLength_ = 0;
-  const std::string_view statement(text->data() + at, length);
+  const std::string_view statement(writable + at, length);
   zel::script::TokenCursor cursor(statement);
   std::string_view type;
   std::string_view name;
@@ -246,10 +276,10 @@ bool CScriptEntry::Read(const std::shared_ptr<std::string>& text, std::size_t at
     FoldInPlace(folded.data(), folded.size());
     *includeWritten = SpelledAs(statement, "include", folded);
   }
-  char* base = text->data();
+  char* base = writable;
   FoldInPlace(base + (type.data() - base), type.size());
   FoldInPlace(base + (name.data() - base), name.size());
-  text_ = text;
+  text_ = std::move(text);
   typeAt_ = static_cast<std::uint32_t>(type.data() - base);
   typeLength_ = static_cast<std::uint32_t>(type.size());
   nameAt_ = static_cast<std::uint32_t>(name.data() - base);
@@ -263,7 +293,9 @@ bool CScriptEntry::Parse(const CountedString& text) { return Parse(text.bytes())
 
 bool CScriptEntry::Parse(std::string_view text) {
   auto own = std::make_shared<std::string>(UpToNul(text));
-  return Read(own, 0, own->size(), nullptr);
+  char* bytes = own->data();
+  const std::size_t size = own->size();
+  return Read(std::shared_ptr<const char>(std::move(own), bytes), bytes, 0, size, nullptr);
 }
 
 int CompareEntries(const CScriptEntry& a, const CScriptEntry& b) {
@@ -380,13 +412,9 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
             // line-break byte stays (unless the run ends the text).
             const std::size_t c = i - 1;
             if (f.assembling || !OnlySpace(t, f.segBegin, c)) {
-              if (!f.assembling) {
-                if (!f.assembled) f.assembled = std::make_shared<std::string>();
-                f.assembledAt = f.assembled->size();
-                f.assembling = true;
-              }
-              f.assembled->append(t + f.segBegin, c - f.segBegin);
-              f.assembled->push_back(' ');
+              if (!f.assembling) f.BeginAssembly();
+              f.Assemble(t + f.segBegin, c - f.segBegin);
+              f.Assemble(" ", 1);
             }
             // Otherwise only white space came before the comment, and the
             // statement's tokens are those after it: nothing is assembled.
@@ -410,23 +438,22 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
           f.prevSlash = false;
           if (b == ';') {
             // The statement where it stands, or assembled; it ends at its first NUL.
-            std::shared_ptr<std::string>* holder = &f.text;
+            char* bytes = f.text->data();
             std::size_t at = f.segBegin;
-            std::size_t span = i - f.segBegin;
+            std::size_t length = f.nulAt >= at && f.nulAt < i ? f.nulAt - at : i - at;
             if (f.assembling) {
-              f.assembled->append(t + f.segBegin, i - f.segBegin);
-              holder = &f.assembled;
+              f.Assemble(t + f.segBegin, i - f.segBegin);
+              bytes = f.assembled->data();
               at = f.assembledAt;
-              span = f.assembled->size() - at;
+              length = UpToNul(std::string_view(bytes + at, f.assembled->size() - at)).size();
             }
-            const std::size_t length = f.assembling ? UpToNul(std::string_view(**holder).substr(at, span)).size()
-                                       : f.nulAt >= at && f.nulAt < i ? f.nulAt - at
-                                                                      : span;
             f.nulAt = FileScan::kNone;
             CScriptEntry entry;
             // The name is folded; the source list keeps the path as spelled.
             std::string writtenInclude;
-            const bool parsed = length != 0 && entry.Read(*holder, at, length, &writtenInclude);
+            const bool parsed = length != 0 && entry.Read(f.assembling ? std::shared_ptr<const char>(f.assembled, bytes)
+                                                                       : std::shared_ptr<const char>(f.text, bytes),
+                                                          bytes, at, length, &writtenInclude);
             if (parsed) {
               entry.file = f.source;
               entry.line = f.LineAt(f.statementStart != FileScan::kNone ? f.statementStart : i);

@@ -30,7 +30,7 @@ class ScriptValues {
 
  private:
   friend class CScriptEntry;
-  std::shared_ptr<const std::string> text_;
+  std::shared_ptr<const char> text_;
   std::vector<std::string_view> tokens_;
 };
 
@@ -78,16 +78,20 @@ class CScriptEntry {
 
  private:
   friend class CScript;  // the reader fills the record in place
-  // Keeps the statement at (*text)[at, at + length), which holds no NUL, and
-  // folds its type and name there. With `includeWritten`, an include's path
-  // as the statement spells it is put there first.
-  bool Read(const std::shared_ptr<std::string>& text, std::size_t at, std::size_t length, std::string* includeWritten);
+  // Keeps the statement at text[at, at + length), which holds no NUL, and
+  // folds its type and name there (`writable` is the same bytes). With
+  // `includeWritten`, an include's path as the statement spells it is put
+  // there first.
+  bool Read(std::shared_ptr<const char> text, char* writable, std::size_t at, std::size_t length,
+            std::string* includeWritten);
   std::string_view Span(std::uint32_t at, std::uint32_t length) const {
-    return text_ ? std::string_view(text_->data() + at, length) : std::string_view();
+    return text_ ? std::string_view(text_.get() + at, length) : std::string_view();
   }
 
-  std::shared_ptr<const std::string> text_;  // null for an empty definition
-  std::uint32_t typeAt_ = 0;                 // offsets into *text_ (a text's size fits: counts are 32-bit)
+  // The bytes of the text read from, sharing the ownership of the buffer
+  // that holds them (which never moves); null for an empty definition.
+  std::shared_ptr<const char> text_;
+  std::uint32_t typeAt_ = 0;  // offsets from text_ (a text's size fits: counts are 32-bit)
   std::uint32_t typeLength_ = 0;
   std::uint32_t nameAt_ = 0;
   std::uint32_t nameLength_ = 0;

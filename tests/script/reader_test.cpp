@@ -185,4 +185,26 @@ TEST(ScriptReader, DefinitionsFromManyLinesWithCommentsEverywhere) {
   }
 }
 
+// Statements with a comment inside them are assembled apart from the file's
+// text, in buffers the definitions then point into: enough of them to fill
+// several buffers, and one statement larger than a buffer, all read back.
+TEST(ScriptReader, AssembledStatementsStayReadableAcrossBuffers) {
+  std::string text;
+  std::vector<std::string> rows;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string n = std::to_string(i);
+    text += "const Item" + n + " : a" + n + ", // the first\r\n  \"b " + n + "\"; // the second\r\n";
+    rows.push_back("const|item" + n + "|:|a" + n + "|,|b " + n);
+  }
+  std::string longRow = "const|long|:";
+  text += "const long :";
+  for (int i = 0; i < 20000; ++i) {
+    text += " v" + std::to_string(i) + " // one value a line\n";
+    longRow += "|v" + std::to_string(i);
+  }
+  text += ";";
+  rows.push_back(longRow);
+  EXPECT_EQ(ReadInOrder(text), rows);
+}
+
 }  // namespace
