@@ -203,7 +203,7 @@ struct SamplingMap {
     GyRect pixels;  // in the box
     std::int32_t u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   };
-  static constexpr int kTileWidth = 8, kTileHeight = 4;
+  static constexpr int kTileWidth = 16, kTileHeight = 4;
   std::vector<Tile> tiles;  // by rows of tiles, left to right
   bool built = false;       // worked out for the textures below
   bool usable = false;      // false: pixman's fetch would fail somewhere; draw through pixman

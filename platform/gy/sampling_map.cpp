@@ -12,6 +12,7 @@
 // ready for the sum, and with SSE2 two pixels go through the sum and the
 // blend together.
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -269,8 +270,10 @@ ZEL_GY_WIDE void DrawBlocksWide(const SamplingMap::Sample* sample, int count, co
   if (i < count) DrawBlocks(sample, count - i, texels, stride, out + i, over);
 }
 
+// ZEL_GY_NO_AVX2 in the environment keeps the 128-bit path, as on a processor
+// without AVX2, so that both paths can be checked on one machine.
 bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = __builtin_cpu_supports("avx2") && std::getenv("ZEL_GY_NO_AVX2") == nullptr;
   return has;
 }
 #endif

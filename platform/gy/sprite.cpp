@@ -1,6 +1,7 @@
 // Sprites: a picture of one frame or a grid of frames, with colour key and
 // alpha made at creation, drawn by pixman OVER composites.
 #include <algorithm>
+#include <limits>
 
 #include "platform/gy/gy.h"
 #include "platform/gy/gy_internal.h"
@@ -107,6 +108,10 @@ void CGySprite::Render(CGyViewport* target, int x, int y) {
   GyBitmap* out = target != nullptr ? target->Bitmap() : nullptr;
   const GyRect frame = FrameRect(impl_->state);
   if (sheet == nullptr || out == nullptr || zel::gy::IsEmpty(frame) || impl_->opacity == 0) return;
+  // A frame whose far edge would pass the largest coordinate lies beyond any
+  // picture (positions come from scripts, so any value can arrive).
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  if (x > kLargest - frame.Width() || y > kLargest - frame.Height()) return;
   const GyRect into{x, y, x + frame.Width(), y + frame.Height()};
   if (Recorded(*out, into, frame) || zel::gy::OutsideDrawClip(*out, into)) return;
   PixmanImage src = zel::gy::Wrap(*sheet);

@@ -138,8 +138,12 @@ void ClearWithBackground(const Background& bg, GyBitmap& working, GyRect region)
     if (!bg.tile) {
       r = zel::gy::Intersect(r, GyRect{bg.at.x, bg.at.y, bg.at.x + frame.Width(), bg.at.y + frame.Height()});
     }
-    if (!bg.tile && !zel::gy::IsEmpty(r) && !zel::gy::IsEmpty(frame) && zel::gy::DrawClipOf(working) == nullptr) {
-      // Rows of the frame made opaque, as pixman's copy from x8r8g8b8 makes them.
+    // A small rectangle (a frame of what changed has many) is cheaper as rows
+    // of the frame made opaque, as pixman's copy from x8r8g8b8 makes them,
+    // than through a pixman image of its own; a large one goes to pixman.
+    constexpr std::int64_t kSmall = 16384;
+    if (!bg.tile && !zel::gy::IsEmpty(r) && !zel::gy::IsEmpty(frame) && zel::gy::DrawClipOf(working) == nullptr &&
+        std::int64_t{r.Width()} * r.Height() < kSmall) {
       const GyBitmap& b = *bg.pixels;
       const int fromX = frame.left + r.left - bg.at.x, fromY = frame.top + r.top - bg.at.y;
       const int w = r.Width();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/gy/gy.h"
 #include "tests/gy/gy_test_util.h"
@@ -96,6 +99,26 @@ TEST_F(SpriteTest, OpacityBlendsOverBlack) {
     auto scaled = [a](int c) { return static_cast<std::uint32_t>((c * a + 127) / 255); };
     ExpectNear(At(5, 5), 0xFF000000u | scaled(0xC8) << 16 | scaled(0x96) << 8 | scaled(0x32), 1, "inside");
     EXPECT_EQ(At(7, 5), 0xFF000000u);
+  }
+}
+
+TEST_F(SpriteTest, PositionsFarOutsideDrawNothing) {
+  // Positions come from room scripts, so any int can arrive; the frame's far
+  // edge must not overflow past the largest coordinate.
+  auto dib = gytest::Picture(dir, "f.bmp", 4, 4, [](int, int) { return 0xC89632u; });
+  CGySprite sprite(&card);
+  ASSERT_TRUE(sprite.CreateFromDib(*dib, 3));
+  const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+  const std::pair<int, int> places[] = {{big, 0}, {0, big}, {big - 2, big - 2}, {small, small}, {small, 0}};
+  for (bool recording : {false, true}) {
+    viewport.FillRectangle(0xFFFFFF);
+    std::vector<GyDrawRecord> records;
+    if (recording) viewport.BeginRecording(records);
+    for (const auto& [x, y] : places) sprite.Render(&viewport, x, y);
+    if (recording) viewport.EndRecording();
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(At(x, y), 0xFFFFFFFFu) << x << "," << y << (recording ? " recording" : "");
+    }
   }
 }
 
