@@ -9,7 +9,7 @@
 #   ZEL_FUZZ_BUILD    build directory (default build-fuzz)
 #   ZEL_FUZZ_ONLY     run only the fuzzers whose names match this regex
 #   ZEL_FUZZ_SEED     libFuzzer seed (default 1, so runs repeat; 0: random)
-#   ZEL_FUZZ_TIMEOUT  seconds one input may take (default 5)
+#   ZEL_FUZZ_TIMEOUT  seconds one input may take (default 5; 30 for pictures)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -45,10 +45,15 @@ for name in "${fuzzers[@]}"; do
   corpus_src=fuzz/corpus/$name
   work=$(mktemp -d)
   [ -d "$corpus_src" ] && cp -r "$corpus_src"/. "$work"/
-  # Whole component texts up to 1 MiB; everything else up to 64 KiB.
+  # Whole component texts up to 1 MiB; everything else up to 64 KiB. One input
+  # may take 5 s, a picture 30 s: a few hundred bytes of run-length data can
+  # describe 100 million pixels, whose decoding (linear work) takes seconds in
+  # this instrumented build.
   max_len=65536
+  timeout=${ZEL_FUZZ_TIMEOUT:-5}
   case $name in
     fuzz_component_texts) max_len=1048576 ;;
+    fuzz_picture) timeout=${ZEL_FUZZ_TIMEOUT:-30} ;;
   esac
   echo "fuzz smoke: $name for ${seconds}s"
   # Its scratch files go under a TMPDIR of its own, which must be empty afterwards.
@@ -58,7 +63,7 @@ for name in "${fuzzers[@]}"; do
   # Leaks known in the system's libraries (fuzz/lsan_suppressions.txt) are not findings.
   if ! TMPDIR=$scratch LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
        "$fuzzer" -seed="${ZEL_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
-       -timeout="${ZEL_FUZZ_TIMEOUT:-5}" \
+       -timeout="$timeout" \
        -artifact_prefix="$build/$name-" "$work" >"$build/$name.log" 2>&1; then
     echo "fuzz smoke: $name found a problem; see $build/$name.log (input saved as $build/$name-*)"
     tail -40 "$build/$name.log"

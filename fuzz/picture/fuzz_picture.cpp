@@ -43,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_sink =
         picture.Pixels()[0] ^ picture.Pixels()[static_cast<std::size_t>(picture.GetWidth()) * picture.GetHeight() - 1];
   }
-  // Big pictures are decoded and checked, but not blended again and again.
-  const bool small = static_cast<std::int64_t>(picture.GetWidth()) * picture.GetHeight() <= 512 * 512;
+  // Huge pictures (a few hundred bytes of run-length data can describe 100
+  // million pixels) are decoded and checked only: four sprite copies of them
+  // are linear work that runs into the time and memory limits, not into faults.
+  const std::int64_t pixels = static_cast<std::int64_t>(picture.GetWidth()) * picture.GetHeight();
+  if (pixels > 4096 * 1024) return 0;
+  // Big pictures are made into sprites, but not blended again and again.
+  const bool small = pixels <= 512 * 512;
 
   // Grid shapes from the input's first byte, as scripts give them: sometimes
   // more frames than cells, sometimes a grid larger than the picture.
