@@ -66,6 +66,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+InDirectory::InDirectory(const std::string& dir) : previous_(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(dir);  // throws when it cannot: the test fails there
+}
+
+InDirectory::~InDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+}
+
 bool WriteFile(const std::string& path, std::string_view content) {
   const std::filesystem::path p(path);
   std::error_code ignored;

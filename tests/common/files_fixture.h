@@ -32,6 +32,19 @@ class TempDir {
   std::string previous_;
 };
 
+// `dir` as the working directory for the object's life (an existing one, not
+// removed afterwards); the previous working directory is restored.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir);
+  ~InDirectory();
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 // Writes `content` to `path` (relative to the working directory), creating the
 // parent directories. Returns false when the file cannot be written.
 bool WriteFile(const std::string& path, std::string_view content);

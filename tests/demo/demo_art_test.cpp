@@ -23,21 +23,7 @@ using namespace zel::test;
 
 namespace {
 
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~InDirectory() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
-
 // Whether (x, y) lies in the convex quad `q` (corners in order, either way round).
-// The brightest channel of a premultiplied pixel.
-int Brightness(std::uint32_t argb) { return std::max({(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF}); }
-
 bool Inside(const std::array<demo::Pt, 4>& q, double x, double y) {
   int left = 0, right = 0;
   for (int k = 0; k < 4; ++k) {
@@ -49,6 +35,9 @@ bool Inside(const std::array<demo::Pt, 4>& q, double x, double y) {
   }
   return left == 0 || right == 0;
 }
+
+// The brightest channel of a premultiplied pixel.
+int Brightness(std::uint32_t argb) { return std::max({(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF}); }
 
 TEST(DemoMeters, DrawInsideTheFramesOnTheWallsOfBothRooms) {
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(ZEL_DEMO_DIR) / "scripts" / "room.dsc"))

@@ -46,15 +46,6 @@ int Differing(const GyBitmap& a, const GyBitmap& b) {
   return n;
 }
 
-void SetCamera(CGyViewport& vp) {
-  const float f = 1.0f;
-  CMatrix projection;
-  projection.Perspective(f, 2.0f * std::atan(0.575f * std::tan(f / 2.0f)), 0.0f, 10000.0f);
-  vp.SetView(CMatrix::Identity());
-  vp.SetProjection(projection);
-  vp.Set3dViewport(nullptr, 0.0f, 1.0f);
-}
-
 class FrameComposerTest : public ::testing::Test {
  protected:
   void SetUp() override {

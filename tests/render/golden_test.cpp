@@ -58,15 +58,6 @@ Picture GlyphStrip(int w, int h, std::uint32_t ink) {
   return strip;
 }
 
-void SetCamera(CGyViewport& vp) {
-  const float f = 1.0f;
-  CMatrix projection;
-  projection.Perspective(f, 2.0f * std::atan(0.575f * std::tan(f / 2.0f)), 0.0f, 10000.0f);
-  vp.SetView(CMatrix::Identity());
-  vp.SetProjection(projection);
-  vp.Set3dViewport(nullptr, 0.0f, 1.0f);
-}
-
 TEST(Golden, JackpotMeterAtTwoAmounts) {
   RenderRoom r;
   WriteBmp24("face.bmp", PatternPicture(160, 40, [](int x, int y) {

@@ -1,5 +1,7 @@
 #include "tests/render/render_fixture.h"
 
+#include <cmath>
+
 #include "room/lobby_size.h"
 
 namespace zel::test {
@@ -48,6 +50,15 @@ void RenderRoom::DrawFrame(const zel::render::TableAmountsSource& amounts) {
   zel::render::DrawRoom(vp, room, state, amounts);
   vp->EndUnit();
   vp->DeleteUnit(unit);
+}
+
+void SetCamera(CGyViewport& vp) {
+  const float f = 1.0f;
+  CMatrix projection;
+  projection.Perspective(f, 2.0f * std::atan(0.575f * std::tan(f / 2.0f)), 0.0f, 10000.0f);
+  vp.SetView(CMatrix::Identity());
+  vp.SetProjection(projection);
+  vp.Set3dViewport(nullptr, 0.0f, 1.0f);
 }
 
 }  // namespace zel::test

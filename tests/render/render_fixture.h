@@ -29,6 +29,10 @@ std::unique_ptr<CDib> MakeDib(const std::string& file, const Picture& picture);
 // `kind` (any kind when empty), in call order.
 std::vector<std::string> CallsOf(const GyCallLog& log, const std::string& op, const std::string& kind = {});
 
+// The camera of the meter tests: identity view, field of view 1 and the
+// lobby's aspect, depth 0 to 1.
+void SetCamera(CGyViewport& vp);
+
 class RenderRoom {
  public:
   std::vector<std::string> Calls(const std::string& op, const std::string& kind = {}) const {

@@ -19,17 +19,6 @@
 namespace zel::test {
 namespace {
 
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~InDirectory() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
-
 std::string AllTables(const CZELCtrl& ctrl) {
   std::string list;
   for (const RoomTable& t : ctrl.room().tables) list += (list.empty() ? "" : "\t") + std::to_string(t.id);
