@@ -83,7 +83,8 @@ int zel_lobby::Create(const zel::capi::LobbySettings& settings, zel_lobby** out)
     result = ZEL_E_INTERNAL;
   }
   if (result != ZEL_OK) {
-    delete lobby;  // also lets the next lobby be made
+    lobby->events_.Deliver();  // the log lines saying why
+    delete lobby;              // also lets the next lobby be made
     return result;
   }
   *out = lobby;

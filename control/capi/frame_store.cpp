@@ -95,7 +95,8 @@ int FrameStore::CopyInto(void* pixels, int stride, zel_rect* damage, int maxDama
   auto* bytes = static_cast<unsigned char*>(pixels);
   if (image.width < kFrame.right || image.height < kFrame.bottom) {
     // No frame drawn yet: the host's buffer shows black.
-    for (int y = 0; y < kFrame.bottom; ++y) std::memset(bytes + static_cast<std::size_t>(y) * stride, 0, 4 * kFrame.right);
+    for (int y = 0; y < kFrame.bottom; ++y)
+      std::memset(bytes + static_cast<std::size_t>(y) * stride, 0, 4 * kFrame.right);
   } else {
     for (const GyRect& r : rects) CopyRect(image, r, bytes, stride);
   }

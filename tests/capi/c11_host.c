@@ -36,39 +36,48 @@ static void on_event(void* user, const zel_event* event) {
   }
 }
 
-/* 0 when the frame equals the PPM's pixels. */
-static int compare_with_ppm(const uint32_t* frame, const char* path) {
+/* The PPM's pixels as XRGB, or NULL (said on stderr). Read before the lobby
+ * starts: it makes the casino root the working directory. */
+static uint32_t* read_ppm(const char* path) {
   FILE* file = fopen(path, "rb");
   if (file == NULL) {
     fprintf(stderr, "c11_host: cannot open %s\n", path);
-    return 1;
+    return NULL;
   }
   int width = 0, height = 0, depth = 0;
   if (fscanf(file, "P6 %d %d %d", &width, &height, &depth) != 3 || fgetc(file) == EOF || width != ZEL_FRAME_WIDTH ||
       height != ZEL_FRAME_HEIGHT || depth != 255) {
     fprintf(stderr, "c11_host: %s: not an 800 x 465 binary PPM\n", path);
     fclose(file);
-    return 1;
+    return NULL;
   }
-  long differing = 0;
-  for (int i = 0; i < width * height; ++i) {
+  uint32_t* pixels = malloc(sizeof(uint32_t) * ZEL_FRAME_WIDTH * ZEL_FRAME_HEIGHT);
+  for (int i = 0; pixels != NULL && i < width * height; ++i) {
     unsigned char rgb[3];
     if (fread(rgb, 1, 3, file) != 3) {
       fprintf(stderr, "c11_host: %s: too short\n", path);
-      fclose(file);
-      return 1;
+      free(pixels);
+      pixels = NULL;
+      break;
     }
-    const uint32_t expected = ((uint32_t)rgb[0] << 16) | ((uint32_t)rgb[1] << 8) | rgb[2];
-    if ((frame[i] & 0xFFFFFFu) != expected) {
-      if (differing == 0) {
-        fprintf(stderr, "c11_host: first difference at (%d, %d): 0x%06X, expected 0x%06X\n", i % width, i / width,
-                (unsigned)(frame[i] & 0xFFFFFFu), (unsigned)expected);
-      }
-      differing++;
-    }
+    pixels[i] = ((uint32_t)rgb[0] << 16) | ((uint32_t)rgb[1] << 8) | rgb[2];
   }
   fclose(file);
-  if (differing != 0) fprintf(stderr, "c11_host: %ld pixels differ from %s\n", differing, path);
+  return pixels;
+}
+
+/* 0 when the frames are equal. */
+static int compare(const uint32_t* frame, const uint32_t* expected) {
+  long differing = 0;
+  for (int i = 0; i < ZEL_FRAME_WIDTH * ZEL_FRAME_HEIGHT; ++i) {
+    if ((frame[i] & 0xFFFFFFu) == expected[i]) continue;
+    if (differing == 0) {
+      fprintf(stderr, "c11_host: first difference at (%d, %d): 0x%06X, expected 0x%06X\n", i % ZEL_FRAME_WIDTH,
+              i / ZEL_FRAME_WIDTH, (unsigned)(frame[i] & 0xFFFFFFu), (unsigned)expected[i]);
+    }
+    differing++;
+  }
+  if (differing != 0) fprintf(stderr, "c11_host: %ld pixels differ from the reference\n", differing);
   return differing != 0;
 }
 
@@ -83,6 +92,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: c11_host CASINO_ROOT [REFERENCE.ppm]\n");
     return 2;
   }
+  uint32_t* reference = NULL;
+  if (argc == 3 && (reference = read_ppm(argv[2])) == NULL) return 1;
   struct host_state state;
   memset(&state, 0, sizeof state);
   zel_options options;
@@ -95,6 +106,7 @@ int main(int argc, char** argv) {
   const int created = zel_lobby_create(&options, &lobby);
   if (created != ZEL_OK) {
     fprintf(stderr, "c11_host: %s\n", zel_error_string(created));
+    free(reference);
     return 1;
   }
   int failures = 0;
@@ -104,15 +116,15 @@ int main(int argc, char** argv) {
   uint32_t* frame = malloc(sizeof(uint32_t) * ZEL_FRAME_WIDTH * ZEL_FRAME_HEIGHT);
   zel_rect damage[8];
   int n_damage = 0;
-  if (frame == NULL ||
-      zel_lobby_render(lobby, frame, 4 * ZEL_FRAME_WIDTH, damage, 8, &n_damage) != ZEL_OK || n_damage != 1 ||
-      damage[0].w != ZEL_FRAME_WIDTH || damage[0].h != ZEL_FRAME_HEIGHT) {
+  if (frame == NULL || zel_lobby_render(lobby, frame, 4 * ZEL_FRAME_WIDTH, damage, 8, &n_damage) != ZEL_OK ||
+      n_damage != 1 || damage[0].w != ZEL_FRAME_WIDTH || damage[0].h != ZEL_FRAME_HEIGHT) {
     fprintf(stderr, "c11_host: the first render did not give the whole frame\n");
     failures++;
-  } else if (argc == 3) {
-    failures += compare_with_ppm(frame, argv[2]);
+  } else if (reference != NULL) {
+    failures += compare(frame, reference);
   }
   free(frame);
+  free(reference);
 
   failures += click(lobby, ZEL_POINTER_MOVE, 170, 280);
   zel_lobby_process(lobby, 2900);
