@@ -186,7 +186,10 @@ extern "C" {
 
 /** \brief A rectangle in lobby pixels: left, top, width and height. */
 typedef struct zel_rect {
+  /** \{ */
+  /** Left edge, top edge, width and height (0 for an empty rectangle). */
   int x, y, w, h;
+  /** \} */
 } zel_rect;
 
 /**
