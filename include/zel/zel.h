@@ -241,7 +241,7 @@ typedef struct zel_options {
   const char* nats_settings;    /**< ::ZEL_CASINO_NATS without nats_servers: a casino settings file to read. */
 
   int sound_card;        /**< 1 (default): the lobby plays into zel_lobby_mix; 0: no sound at all, nothing mixed. */
-  int sound_enabled;     /**< The host's sound switch at start, 1 (default) on, 0 off (zel_lobby_set_sound). */
+  int sound_enabled;     /**< The host's sound switch at start, 1 (default) on, 0 off; off without a sound card. */
   int sound_rate;        /**< The sample rate zel_lobby_mix is called with, 8000 to 192000 (default 44100). */
   double music_volume;   /**< Music volume in dB, -100 (silent) to 0 (default 0). */
   double ambient_volume; /**< Ambient sound volume in dB, -100 to 0 (default 0). */
@@ -403,7 +403,7 @@ ZEL_API int zel_lobby_suspend(zel_lobby* lobby, int suspended);
  * \brief Switches the host's sound switch on or off (music and sounds fade accordingly).
  * \param lobby the lobby.
  * \param enabled nonzero on, 0 off.
- * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
+ * \returns ::ZEL_OK; ::ZEL_E_ARGUMENT; ::ZEL_E_STATE without a sound card (the switch stays off).
  * \threadsafety The lobby's thread.
  */
 ZEL_API int zel_lobby_set_sound(zel_lobby* lobby, int enabled);

@@ -531,6 +531,9 @@ TEST(CapiMix, WithoutASoundCardThereIsOnlySilence) {
   EXPECT_EQ(Peak(out), 0.0f);
   double db = 0;
   EXPECT_EQ(zel_lobby_volume(lobby.get(), ZEL_SOUND_MUSIC, &db), ZEL_E_STATE);
+  EXPECT_EQ(zel_lobby_sound(lobby.get()), 0);  // no card: the switch is off and stays off
+  EXPECT_EQ(zel_lobby_set_sound(lobby.get(), 1), ZEL_E_STATE);
+  EXPECT_EQ(zel_lobby_sound(lobby.get()), 0);
 }
 
 // --- host messages ----------------------------------------------------------------------
