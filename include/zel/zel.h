@@ -25,8 +25,8 @@
  * - Threads: a lobby belongs to the thread that created it. Every function that
  *   takes a lobby must be called on that thread, except zel_lobby_mix (the
  *   host's audio thread) and the `wake` callback, which the lobby calls from
- *   any thread. zel_options_init, zel_api_version and zel_error_string may be
- *   called from any thread at any time.
+ *   any thread. zel_options_init, zel_options_init_for, zel_api_version and
+ *   zel_error_string may be called from any thread at any time.
  * - Errors: functions that return `int` give ::ZEL_OK (0) or a negative
  *   `ZEL_E_*` code; zel_error_string names it. Nothing is thrown, nothing
  *   aborts; a null lobby or a null pointer where one is needed gives
@@ -316,12 +316,15 @@ ZEL_API const char* zel_error_string(int code);
  *
  * \param options the options (copied; see zel_options_init).
  * \param out receives the lobby on success, NULL on failure.
- * \returns ::ZEL_OK; ::ZEL_E_ARGUMENT for a null pointer; ::ZEL_E_VERSION when
- *          the options' api_major differs from the library's; ::ZEL_E_OPTIONS
- *          for a size too small to hold the version, a value out of range, or
- *          ::ZEL_CASINO_NATS with neither nats_servers nor nats_settings; ::ZEL_E_BUSY while another lobby lives;
- * ::ZEL_E_ROOT when casino_root cannot be entered; ::ZEL_E_CASINO when the NATS settings cannot be read. \threadsafety
- * The calling thread becomes the lobby's thread.
+ * \returns ::ZEL_OK;
+ *          ::ZEL_E_ARGUMENT for a null pointer;
+ *          ::ZEL_E_VERSION when the options' api_major differs from the library's;
+ *          ::ZEL_E_OPTIONS for a size too small to hold the version, a value out
+ *          of range, or ::ZEL_CASINO_NATS with neither nats_servers nor nats_settings;
+ *          ::ZEL_E_BUSY while another lobby lives;
+ *          ::ZEL_E_ROOT when casino_root cannot be entered;
+ *          ::ZEL_E_CASINO when the NATS settings cannot be read (the reason comes as a log event first).
+ * \threadsafety The calling thread becomes the lobby's thread.
  */
 ZEL_API int zel_lobby_create(const zel_options* options, zel_lobby** out);
 
@@ -346,8 +349,7 @@ ZEL_API void zel_lobby_destroy(zel_lobby* lobby);
  * \param now_ms the host's clock in milliseconds, on the same clock as zel_options::start_ms.
  * \returns the time (on the host's clock) at which the lobby next has work,
  *          `now_ms` or earlier when it has work at once, or -1 when nothing
- *          is scheduled (wake or an input will say when). A negative
- *          `ZEL_E_*` below -1 is never returned: a null lobby gives -1.
+ *          is scheduled (wake or an input will say when); -1 for a null lobby.
  * \threadsafety The lobby's thread.
  */
 ZEL_API int64_t zel_lobby_process(zel_lobby* lobby, int64_t now_ms);
