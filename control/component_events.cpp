@@ -37,3 +37,9 @@ void CZELCtrl::ConnectionChanged(bool connected) {
   m_interaction.reconnecting = !connected;
   RequestHostRepaint();
 }
+
+void CZELCtrl::FeedStale(bool stale) {
+  if (m_interaction.feedStale == stale) return;
+  m_interaction.feedStale = stale;
+  RequestHostRepaint();
+}
