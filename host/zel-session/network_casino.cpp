@@ -204,8 +204,8 @@ bool StatusLine(Session& s, const SessionLine& line) {
 }
 
 [[maybe_unused]] const bool registered = RegisterCommand("sync", &Sync) && RegisterCommand("state", &StateLine) &&
-                                         RegisterCommand("status", &StatusLine) &&
-                                         RegisterSetupHook(&Setup) && RegisterAfterLineHook(&Drain);
+                                         RegisterCommand("status", &StatusLine) && RegisterSetupHook(&Setup) &&
+                                         RegisterAfterLineHook(&Drain);
 
 }  // namespace
 

@@ -75,7 +75,6 @@ void CloseSubscription(natsSubscription* sub) {
   natsSubscription_Destroy(sub);
 }
 
-
 // What the worker is asked to do next.
 struct Work {
   bool stop = false;
@@ -104,7 +103,8 @@ class Worker {
   void UpdateTableSubscriptions(const std::set<std::int32_t>& tables, std::set<std::int32_t>* added);
   bool ReadAddedTables(const std::set<std::int32_t>& added);
   bool Resync(const std::set<std::int32_t>& tables, std::vector<KeyRevision>* targets);
-  bool ReadOnce(const std::set<std::int32_t>& tables, std::vector<KeyRevision>* targets);
+  bool ReadOnce(const std::set<std::int32_t>& tables, std::vector<KeyRevision>* targets, bool* newStream);
+  void ForgetStream();
   void CheckHeartbeat();
   Work WaitForWork();
   void Serve(const Work& work);
@@ -160,7 +160,8 @@ bool Worker::Connect() {
   }
   lastLogged_.clear();
   backoff_ = kFirstBackoff;
-  zel::log::Write(zel::log::Level::Info, "casino " + core_->settings.casino + ": connected to " + link_->ConnectedUrl());
+  zel::log::Write(zel::log::Level::Info,
+                  "casino " + core_->settings.casino + ": connected to " + link_->ConnectedUrl());
   for (const char* key : {"jackpot.*", "feed.heartbeat"}) {
     if (natsSubscription* sub = Subscribe(ChangeSubject(core_->settings.casino, key))) changeSubs_.push_back(sub);
   }
@@ -241,17 +242,26 @@ bool Worker::ReadAddedTables(const std::set<std::int32_t>& added) {
 // Reads the whole watched state. A stream found to be new is read from
 // scratch: its revisions start over, so none of the held ones may stand.
 bool Worker::Resync(const std::set<std::int32_t>& tables, std::vector<KeyRevision>* targets) {
-  if (targets) targets->clear();
-  return ReadOnce(tables, targets);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (targets) targets->clear();
+    bool newStream = false;
+    if (!ReadOnce(tables, targets, &newStream)) return false;
+    if (!newStream) return true;
+  }
+  return false;
 }
 
-bool Worker::ReadOnce(const std::set<std::int32_t>& tables, std::vector<KeyRevision>* targets) {
+bool Worker::ReadOnce(const std::set<std::int32_t>& tables, std::vector<KeyRevision>* targets, bool* newStream) {
   const std::string& casino = core_->settings.casino;
-  std::uint64_t heldBefore = 0;
   std::vector<std::string> keys;
+  std::vector<std::uint64_t> heldBefore;  // per key, before the server is asked
+  std::uint64_t mostBefore = 0;
   {
     std::lock_guard lock(core_->mutex);
-    heldBefore = core_->cache.MaxRevision();
+    for (std::int32_t id : tables) keys.push_back(TableKey(id));
+    for (std::int32_t id : core_->knownJackpots) keys.push_back(JackpotKey(id));
+    for (const std::string& key : keys) heldBefore.push_back(core_->cache.Revision(*ParseKey(key)));
+    mostBefore = core_->cache.MaxRevision();
   }
   StreamInfo info;
   std::string error;
@@ -259,29 +269,33 @@ bool Worker::ReadOnce(const std::set<std::int32_t>& tables, std::vector<KeyRevis
     LogOnce(error);
     return false;
   }
-  // A stream that is not the one the cache came from: made anew (another
-  // creation time), behind what was already seen, or past all of it.
-  const bool other = (streamCreated_ && *streamCreated_ != info.identity.created) ||
-                     heldBefore > info.identity.lastSeq || (heldBefore > 0 && info.identity.firstSeq > heldBefore);
-  streamCreated_ = info.identity.created;
-  {
-    std::lock_guard lock(core_->mutex);
-    if (other) {
-      core_->cache.ForgetRevisions();
-      core_->heartbeatRevision = 0;
-      zel::log::Write(zel::log::Level::Warning, "casino " + casino + ": the server holds a new stream; reading it anew");
-    }
-    for (std::int32_t id : tables) keys.push_back(TableKey(id));
-    std::set<std::string> jackpots(info.jackpotKeys.begin(), info.jackpotKeys.end());
-    for (std::int32_t id : core_->knownJackpots) jackpots.insert(JackpotKey(id));
-    keys.insert(keys.end(), jackpots.begin(), jackpots.end());
-    keys.emplace_back(kHeartbeatKey);
+  // Another creation time, or a last sequence behind what was already seen:
+  // the stream was made anew.
+  if ((streamCreated_ && *streamCreated_ != info.identity.created) || mostBefore > info.identity.lastSeq) {
+    ForgetStream();
+    std::fill(heldBefore.begin(), heldBefore.end(), 0);
   }
+  streamCreated_ = info.identity.created;
+  for (const std::string& key : info.jackpotKeys) {
+    if (std::find(keys.begin(), keys.end(), key) != keys.end() || !ParseKey(key)) continue;
+    keys.push_back(key);
+    heldBefore.push_back(0);
+  }
+  keys.emplace_back(kHeartbeatKey);
+  heldBefore.push_back(0);
   std::vector<StoredValue> values;
   if (!ReadLatest(link_->Connection(), link_->JetStream(), casino, keys, core_->settings.inboxPrefix, kReadTimeoutMs,
                   &values, &error)) {
     LogOnce(error);
     return false;
+  }
+  // On one stream a key's latest revision never goes below one already seen.
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i].revision != 0 && values[i].revision < heldBefore[i]) {
+      ForgetStream();
+      *newStream = true;
+      return true;
+    }
   }
   for (const StoredValue& v : values) {
     const auto key = ParseKey(v.key);
@@ -297,6 +311,14 @@ bool Worker::ReadOnce(const std::set<std::int32_t>& tables, std::vector<KeyRevis
     if (key && targets) targets->push_back({*key, v.revision});
   }
   return true;
+}
+
+void Worker::ForgetStream() {
+  std::lock_guard lock(core_->mutex);
+  core_->cache.ForgetRevisions();
+  core_->heartbeatRevision = 0;
+  zel::log::Write(zel::log::Level::Warning,
+                  "casino " + core_->settings.casino + ": the server holds a new stream; reading it anew");
 }
 
 void Worker::CheckHeartbeat() {
@@ -321,7 +343,7 @@ Work Worker::WaitForWork() {
   retryLater_ = false;
   const auto ready = [&] { return c.stop || c.linkClosed || c.registerDirty || c.resyncWanted || c.syncWanted; };
   if (c.heartbeatSeen) c.wake.wait_for(lock, kHeartbeatTick, ready);
-  else c.wake.wait(lock, ready);
+  else c.wake.wait(lock, [&] { return ready() || c.heartbeatSeen; });
   Work work;
   work.stop = c.stop;
   work.closed = c.linkClosed;

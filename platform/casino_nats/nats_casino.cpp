@@ -57,6 +57,7 @@ void NatsCasino::Core::ApplyHeartbeat(std::uint64_t revision, bool deleted) {
   std::unique_lock lock(mutex);
   if (stop || deleted || revision == heartbeatRevision) return;
   heartbeatRevision = revision;
+  if (!heartbeatSeen) wake.notify_all();  // the worker starts timing it
   heartbeatSeen = true;
   heartbeatChanged = Clock::now();
   if (stale) {
@@ -204,9 +205,9 @@ bool NatsCasino::GetStatus(zel::comm::CommStatus* status) const {
   status->connected = core_->connected;
   status->server = core_->connected ? core_->serverUrl : std::string();
   status->lastUpdateAgeMs =
-      core_->lastUpdate ? std::chrono::duration_cast<std::chrono::milliseconds>(Core::Clock::now() - *core_->lastUpdate)
-                              .count()
-                        : -1;
+      core_->lastUpdate
+          ? std::chrono::duration_cast<std::chrono::milliseconds>(Core::Clock::now() - *core_->lastUpdate).count()
+          : -1;
   status->valuesRefused = core_->valuesRefused;
   status->lastError = core_->lastError;
   status->stale = core_->stale;

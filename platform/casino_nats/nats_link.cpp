@@ -65,8 +65,8 @@ struct OptionsHolder {
 
 }  // namespace
 
-std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, ConnectionEvents events,
-                                            std::string* error, const std::string& name) {
+std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, ConnectionEvents events, std::string* error,
+                                            const std::string& name) {
   const auto fail = [&](std::string text) -> std::unique_ptr<NatsLink> {
     if (error) *error = std::move(text);
     return nullptr;
@@ -86,7 +86,8 @@ std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, Conn
   if (s == NATS_OK) s = natsOptions_SetPingInterval(o, kPingIntervalMs);
   if (s == NATS_OK) s = natsOptions_SetMaxPingsOut(o, kMaxPingsOut);
   if (s == NATS_OK && !name.empty()) s = natsOptions_SetName(o, name.c_str());
-  if (s == NATS_OK && !settings.inboxPrefix.empty()) s = natsOptions_SetCustomInboxPrefix(o, settings.inboxPrefix.c_str());
+  if (s == NATS_OK && !settings.inboxPrefix.empty())
+    s = natsOptions_SetCustomInboxPrefix(o, settings.inboxPrefix.c_str());
   // Messages of every subscription share the library's few delivery threads
   // instead of one thread each.
   if (s == NATS_OK) s = natsOptions_UseGlobalMessageDelivery(o, true);

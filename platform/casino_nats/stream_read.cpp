@@ -134,7 +134,8 @@ bool ReadLatest(natsConnection* nc, jsCtx* js, std::string_view casino, const st
   std::size_t remaining = keys.size();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (remaining > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return fail("the server did not answer every read in time");
     natsMsg* msg = nullptr;
     s = natsSubscription_NextMsg(&msg, holder.sub, left.count());
@@ -152,7 +153,8 @@ bool ReadLatest(natsConnection* nc, jsCtx* js, std::string_view casino, const st
     natsMsg_Destroy(msg);
     // A stream without direct gets: nobody answers them.
     if (noResponders) return ReadOneByOne(js, casino, keys, out, error);
-    if (!status.empty() && status != "404") return fail("cannot read " + keys[index < keys.size() ? index : 0] + ": status " + status);
+    if (!status.empty() && status != "404")
+      return fail("cannot read " + keys[index < keys.size() ? index : 0] + ": status " + status);
   }
   return true;
 }

@@ -34,11 +34,11 @@ class CommEvents {
 // What a networked component can tell of its link (CommComponent::GetStatus).
 struct CommStatus {
   bool connected = false;
-  std::string server;                // the server talked to now; "" when none
+  std::string server;                 // the server talked to now; "" when none
   std::int64_t lastUpdateAgeMs = -1;  // since the last change reached the cache; -1: none yet
-  std::uint64_t valuesRefused = 0;   // bad values ignored since the component was made
-  std::string lastError;             // the latest failure, "" when none
-  bool stale = false;                // the feed's heartbeat went quiet
+  std::uint64_t valuesRefused = 0;    // bad values ignored since the component was made
+  std::string lastError;              // the latest failure, "" when none
+  bool stale = false;                 // the feed's heartbeat went quiet
 };
 
 class CommComponent {

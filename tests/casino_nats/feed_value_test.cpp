@@ -102,7 +102,7 @@ TEST(FeedValue, KeysNameATableOrAJackpotByA32BitId) {
   EXPECT_EQ(ParseKey(TableKey(42)), (FeedKey{KeyKind::Table, 42}));
 }
 
-TEST(CasinoCache, OnlyNewerRevisionsChangeTheCacheAndBadOnesKeepTheLastGood) {
+TEST(CasinoCache, OnlyNewerRevisionsChangeTheCacheAndABadOneEmptiesTheKeyAsANewLobbySeesIt) {
   CasinoCache cache("zel_demo");
   const FeedKey key{KeyKind::Table, 2001};
   std::string error;
@@ -118,17 +118,48 @@ TEST(CasinoCache, OnlyNewerRevisionsChangeTheCacheAndBadOnesKeepTheLastGood) {
   EXPECT_EQ(cache.Revision(key), 6u);
 
   EXPECT_EQ(cache.ApplyPut(key, "{broken", 7, &error), Applied::Refused);
-  EXPECT_EQ(cache.UsersText("2001"), "2001\t1\tP\tAce\t7\n2001\t3\tP\tZoë\t2\n");
+  EXPECT_EQ(cache.UsersText("2001"), "") << "the bucket holds no good value now, for any lobby";
   EXPECT_EQ(cache.ApplyPut(key, "{broken", 7, &error), Applied::Unchanged) << "read again: not reported again";
+  EXPECT_EQ(cache.ApplyPut(key, kGood, 8, &error), Applied::Changed);
 
-  EXPECT_EQ(cache.ApplyDelete(key, 8), Applied::Changed);
+  EXPECT_EQ(cache.ApplyDelete(key, 9), Applied::Changed);
   EXPECT_EQ(cache.UsersText("2001"), "");
   EXPECT_EQ(cache.TableInfoLine("2001"), "");
-  EXPECT_EQ(cache.ApplyPut(key, kGood, 8, &error), Applied::Unchanged) << "not newer than the delete";
+  EXPECT_EQ(cache.ApplyPut(key, kGood, 9, &error), Applied::Unchanged) << "not newer than the delete";
 
+  // A deleted or refused jackpot is told as 0, what a lobby shows for one it never had.
   const FeedKey jackpot{KeyKind::Jackpot, 1};
-  EXPECT_EQ(cache.ApplyPut(jackpot, EncodeJackpot({1, 500}, "zel_demo"), 9, &error), Applied::Changed);
+  EXPECT_EQ(cache.ApplyPut(jackpot, EncodeJackpot({1, 500}, "zel_demo"), 10, &error), Applied::Changed);
   EXPECT_EQ(cache.JackpotLines({1, 2}), "1\t500\n");
+  EXPECT_EQ(cache.ApplyDelete(jackpot, 11), Applied::Changed);
+  EXPECT_EQ(cache.JackpotLines({1}), "");
+  EXPECT_EQ(cache.ChangedJackpotLines({1, 2}), "1\t0\n") << "2 was never known";
+}
+
+TEST(CasinoCache, ANewStreamsRevisionsCountAgainAndKeysItLacksGo) {
+  CasinoCache cache("zel_demo");
+  std::string error;
+  const FeedKey kept{KeyKind::Table, 2001};
+  const FeedKey gone{KeyKind::Table, 2002};
+  ASSERT_EQ(cache.ApplyPut(kept, kGood, 40, &error), Applied::Changed);
+  TableValue other = *DecodeTable(kGood, "zel_demo", 2001, nullptr);
+  other.table = 2002;
+  ASSERT_EQ(cache.ApplyPut(gone, EncodeTable(other, "zel_demo"), 41, &error), Applied::Changed);
+  EXPECT_EQ(cache.MaxRevision(), 41u);
+  EXPECT_EQ(cache.ApplyPut(kept, kGood, 2, &error), Applied::Unchanged) << "older on the same stream";
+
+  cache.ForgetRevisions();
+  TableValue fresh = *DecodeTable(kGood, "zel_demo", 2001, nullptr);
+  fresh.users.resize(1);
+  EXPECT_EQ(cache.ApplyPut(kept, EncodeTable(fresh, "zel_demo"), 2, &error), Applied::Changed);
+  EXPECT_EQ(cache.UsersText("2001"), "2001\t1\tP\tAce\t7\n");
+  // Absent from the new stream as of its last sequence 2: the old value goes.
+  EXPECT_EQ(cache.ApplyAbsent(gone, 2), Applied::Changed);
+  EXPECT_EQ(cache.UsersText("2002"), "");
+  // A value newer than what the absence was read at stays.
+  EXPECT_EQ(cache.ApplyPut(gone, EncodeTable(other, "zel_demo"), 3, &error), Applied::Changed);
+  EXPECT_EQ(cache.ApplyAbsent(gone, 2), Applied::Unchanged);
+  EXPECT_NE(cache.UsersText("2002"), "");
 }
 
 TEST(CasinoCache, TableListsAreReadAsTheLobbyWritesThem) {
