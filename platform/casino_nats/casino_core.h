@@ -67,6 +67,7 @@ struct NatsCasino::Core : std::enable_shared_from_this<Core> {
   std::optional<Clock::time_point> lastUpdate;
   std::uint64_t valuesRefused = 0;
   std::string lastError;
+  std::set<std::string, std::less<>> ignoredKeys;  // logged already; bounded
 
   // The lobby's thread only.
   zel::comm::CommEvents* events = nullptr;
@@ -78,6 +79,8 @@ struct NatsCasino::Core : std::enable_shared_from_this<Core> {
   // Any thread. Take the lock.
   void Apply(const FeedKey& key, std::string_view bytes, std::uint64_t revision, bool deleted);
   void ApplyHeartbeat(std::uint64_t revision, bool deleted);
+  // A key the lobby heard but cannot read (jackpot.007): one log line per key.
+  void IgnoreKey(std::string_view key);
   void SetConnection(bool up);
   void NoteError(const std::string& error);
   // Called with the lock held; releases it before waking the loop.

@@ -54,6 +54,7 @@ bool IsDeleteOperation(natsMsg* msg) {
 void ApplyEntry(Core& core, std::string_view key, std::string_view bytes, std::uint64_t revision, bool deleted) {
   if (key == kHeartbeatKey) return core.ApplyHeartbeat(revision, deleted);
   if (auto parsed = ParseKey(key)) core.Apply(*parsed, bytes, revision, deleted);
+  else core.IgnoreKey(key);
 }
 
 void OnChange(natsConnection*, natsSubscription*, natsMsg* msg, void* closure) {

@@ -67,6 +67,20 @@ void NatsCasino::Core::ApplyHeartbeat(std::uint64_t revision, bool deleted) {
   }
 }
 
+void NatsCasino::Core::IgnoreKey(std::string_view key) {
+  constexpr std::size_t kMostLogged = 256;  // a feed writing endless bad keys costs no more than this
+  std::string text;
+  {
+    std::lock_guard lock(mutex);
+    if (stop || ignoredKeys.size() >= kMostLogged || ignoredKeys.contains(key)) return;
+    ignoredKeys.emplace(key);
+    text = "casino " + settings.casino + ": key " + std::string(key) +
+           " ignored: not a table or jackpot key with a plain decimal id";
+    lastError = text;
+  }
+  zel::log::Write(zel::log::Level::Warning, text);
+}
+
 bool NatsCasino::Core::HeartbeatLate(Clock::time_point now) const {
   return heartbeatSeen && now - heartbeatChanged > std::chrono::seconds(settings.staleAfterSeconds);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/casino_nats/casino_cache.h"
@@ -72,7 +73,11 @@ TEST(FeedValue, BadValuesAreRefused) {
       {"seat 0", with("\"seat\":3", "\"seat\":0")},
       {"two users on one seat", with("\"seat\":3", "\"seat\":1")},
       {"character 0", with("\"character\":2", "\"character\":0")},
-      {"too many seats", with("\"seats\":5", "\"seats\":65")},
+      {"more seats than a data file's table may have", with("\"seats\":5", "\"seats\":17")},
+      {"stakes with a fraction", with("\"stakes\":500", "\"stakes\":500.0")},
+      {"stakes with an exponent", with("\"stakes\":500", "\"stakes\":5e2")},
+      {"a field given twice", with("\"stakes\":500", "\"stakes\":500,\"stakes\":600")},
+      {"a user's field given twice", with("\"seat\":3", "\"seat\":3,\"seat\":4")},
       {"name with a space", with("Zoë", "Zo e")},
       {"name with a tab", with("Zoë", "Zo\\te")},
       {"name with a line feed", with("Zoë", "Zo\\ne")},
@@ -97,9 +102,32 @@ TEST(FeedValue, BadValuesAreRefused) {
 TEST(FeedValue, KeysNameATableOrAJackpotByA32BitId) {
   EXPECT_EQ(ParseKey("table.2001"), (FeedKey{KeyKind::Table, 2001}));
   EXPECT_EQ(ParseKey("jackpot.-3"), (FeedKey{KeyKind::Jackpot, -3}));
-  for (const char* bad : {"table.", "table.x", "table.+1", "table.1.2", "seat.1", "table.99999999999", "jackpot"})
+  EXPECT_EQ(ParseKey("table.0"), (FeedKey{KeyKind::Table, 0}));
+  // Only the spelling TableKey and JackpotKey write: table.02002 is not table 2002.
+  for (const char* bad : {"table.", "table.x", "table.+1", "table.1.2", "seat.1", "table.99999999999", "jackpot",
+                          "table.02002", "jackpot.007", "table.-0", "table.-", "table. 1"})
     EXPECT_FALSE(ParseKey(bad)) << bad;
   EXPECT_EQ(ParseKey(TableKey(42)), (FeedKey{KeyKind::Table, 42}));
+}
+
+// The document's edges that readers of JSON answer differently.
+TEST(FeedValue, TheDocumentsEdgesAreDecidedOneWay) {
+  std::string error;
+  EXPECT_TRUE(DecodeTable("\xEF\xBB\xBF" + kGood, "zel_demo", 2001, &error)) << "a byte order mark is accepted: " << error;
+  std::string sixteen = kGood;
+  sixteen.replace(sixteen.find("\"seats\":5"), std::strlen("\"seats\":5"), "\"seats\":16");
+  sixteen.replace(sixteen.find("\"seat\":3"), std::strlen("\"seat\":3"), "\"seat\":16");
+  auto value = DecodeTable(sixteen, "zel_demo", 2001, &error);
+  ASSERT_TRUE(value) << error;
+  EXPECT_EQ(value->users.back().seat, 16);
+  EXPECT_EQ(kMaxSeats, zel::comm::kMaxTableSeats) << "one limit for the feed and the data file";
+  EXPECT_FALSE(DecodeJackpot(R"({"version":1,"casino":"zel_demo","jackpot":1,"amount":2.5e3})", "zel_demo", 1, &error));
+  EXPECT_NE(error.find("not an integer"), std::string::npos) << error;
+  EXPECT_FALSE(DecodeJackpot(R"({"version":1,"casino":"zel_demo","jackpot":1,"amount":5,"amount":6})", "zel_demo", 1,
+                             &error));
+  EXPECT_NE(error.find("\"amount\" given twice"), std::string::npos) << error;
+  // The same name in two different objects is no duplicate.
+  EXPECT_TRUE(DecodeTable(kGood, "zel_demo", 2001, &error)) << error;
 }
 
 TEST(CasinoCache, OnlyNewerRevisionsChangeTheCacheAndABadOneEmptiesTheKeyAsANewLobbySeesIt) {
