@@ -2,7 +2,9 @@
 // lobbies run: N lobby processes (each one component on its own connection,
 // WATCH tables of TABLES) start together against one nats-server of the
 // bench's own, read their state, then sync SYNCS more times; beside them N
-// raw client processes make the same subscriptions and nothing else. The
+// raw client processes make the same subscriptions and nothing else, and N
+// processes replay the requests of the sync as it was before it was batched
+// (a last-message read per table and a jackpot watcher each time). The
 // server's CPU is read from /proc before and after each group.
 //
 //   casino_sync_bench [--lobbies 200] [--tables 1000] [--watch 40] [--syncs 10]
@@ -94,6 +96,48 @@ int RawChild(const std::string& url, int seed, int tables, int watch) {
   return status;
 }
 
+// The requests a sync made before it was batched, on a plain connection with
+// the same subscriptions: one last-message read per table and a jackpot watcher.
+int OldSyncChild(const std::string& url, int seed, int tables, int watch, int syncs) {
+  zel::casino::CasinoSettings settings;
+  settings.servers = {url};
+  std::string error;
+  auto link = zel::casino::NatsLink::Connect(settings, {}, &error);
+  if (!link) return 1;
+  kvStore* kv = zel::casino::OpenBucket(link->JetStream(), "zel_demo", false, 1, &error);
+  if (kv == nullptr) return 1;
+  std::vector<natsSubscription*> subs;
+  const auto keys = WatchedKeys(seed, tables, watch);
+  for (const auto& id : keys) {
+    natsSubscription* sub = nullptr;
+    natsConnection_SubscribeSync(&sub, link->Connection(),
+                                 zel::casino::ChangeSubject("zel_demo", "table." + id).c_str());
+    subs.push_back(sub);
+  }
+  int status = 0;
+  for (int n = 0; n <= syncs && status == 0; ++n) {
+    natsConnection_FlushTimeout(link->Connection(), 2000);
+    for (const auto& id : keys) {
+      natsMsg* msg = nullptr;
+      jsErrCode jerr = static_cast<jsErrCode>(0);
+      if (js_GetLastMsg(&msg, link->JetStream(), "KV_zel_demo", ("$KV.zel_demo.table." + id).c_str(), nullptr, &jerr) ==
+          NATS_OK)
+        natsMsg_Destroy(msg);
+    }
+    kvWatcher* watcher = nullptr;
+    if (kvStore_Watch(&watcher, kv, "jackpot.>", nullptr) != NATS_OK) status = 1;
+    for (kvEntry* entry = nullptr; status == 0;) {
+      if (kvWatcher_Next(&entry, watcher, 2000) != NATS_OK) status = 1;
+      if (entry == nullptr) break;
+      kvEntry_Destroy(entry);
+    }
+    kvWatcher_Destroy(watcher);
+  }
+  for (natsSubscription* sub : subs) natsSubscription_Destroy(sub);
+  kvStore_Destroy(kv);
+  return status;
+}
+
 // Starts `count` children of this program with `args` and waits for all; false if one failed.
 bool RunChildren(int count, const std::vector<std::string>& args) {
   std::vector<pid_t> pids;
@@ -126,6 +170,8 @@ int main(int argc, char** argv) {
   // Children: lobby URL TABLES WATCH SYNCS SEED | raw URL TABLES WATCH SEED
   if (argc == 7 && std::string(argv[1]) == "lobby")
     return LobbyChild(argv[2], std::atoi(argv[6]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  if (argc == 7 && std::string(argv[1]) == "old")
+    return OldSyncChild(argv[2], std::atoi(argv[6]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   if (argc == 6 && std::string(argv[1]) == "raw")
     return RawChild(argv[2], std::atoi(argv[5]), std::atoi(argv[3]), std::atoi(argv[4]));
   int lobbies = 200, tables = 1000, watch = 40, syncs = 10;
@@ -178,6 +224,9 @@ int main(int argc, char** argv) {
   const auto [oneCpu, oneWall] = measure({"lobby", server.Url(), t, w, "0"});
   const auto [manyCpu, manyWall] = measure({"lobby", server.Url(), t, w, std::to_string(syncs)});
   const double perSync = (manyCpu - oneCpu) / (static_cast<double>(lobbies) * syncs);
+  const auto [oldOneCpu, oldOneWall] = measure({"old", server.Url(), t, w, "0"});
+  const auto [oldManyCpu, oldManyWall] = measure({"old", server.Url(), t, w, std::to_string(syncs)});
+  const double oldPerSync = (oldManyCpu - oldOneCpu) / (static_cast<double>(lobbies) * syncs);
   std::printf("%d processes each, %d tables, %d watched per lobby; server CPU from /proc\n", lobbies, tables, watch);
   std::printf("raw client (connect, same subscriptions, flush): %.2f ms server CPU each (%.2f s wall for all)\n",
               1e3 * rawCpu / lobbies, rawWall);
@@ -185,5 +234,9 @@ int main(int argc, char** argv) {
               1e3 * oneCpu / lobbies, oneWall);
   std::printf("lobby sync: %.3f ms server CPU per sync (%d more syncs each: %.2f s wall)\n", 1e3 * perSync, syncs,
               manyWall);
+  std::printf(
+      "previous sync's requests (a read per table, a jackpot watcher): start %.2f ms, %.3f ms per sync "
+      "(%.2f s wall)\n",
+      1e3 * oldOneCpu / lobbies, 1e3 * oldPerSync, oldManyWall);
   return 0;
 }

@@ -278,6 +278,7 @@ bool Worker::ReadOnce(const std::set<std::int32_t>& tables, std::vector<KeyRevis
   }
   streamCreated_ = info.identity.created;
   for (const std::string& key : info.jackpotKeys) {
+    if (!ParseKey(key)) core_->IgnoreKey(key);
     if (std::find(keys.begin(), keys.end(), key) != keys.end() || !ParseKey(key)) continue;
     keys.push_back(key);
     heldBefore.push_back(0);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 namespace zel::casino {
 namespace {
@@ -69,9 +69,8 @@ std::optional<json> OpenValue(std::string_view bytes, std::string_view casino, s
   }
   DuplicateFields duplicates;
   json value = json::parse(
-      bytes.begin(), bytes.end(), [&](int depth, json::parse_event_t event, json& parsed) {
-        return duplicates(depth, event, parsed);
-      },
+      bytes.begin(), bytes.end(),
+      [&](int depth, json::parse_event_t event, json& parsed) { return duplicates(depth, event, parsed); },
       /*allow_exceptions=*/false);
   if (value.is_discarded()) {
     Fail(error, "not valid JSON");

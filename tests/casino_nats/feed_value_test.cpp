@@ -113,7 +113,8 @@ TEST(FeedValue, KeysNameATableOrAJackpotByA32BitId) {
 // The document's edges that readers of JSON answer differently.
 TEST(FeedValue, TheDocumentsEdgesAreDecidedOneWay) {
   std::string error;
-  EXPECT_TRUE(DecodeTable("\xEF\xBB\xBF" + kGood, "zel_demo", 2001, &error)) << "a byte order mark is accepted: " << error;
+  EXPECT_TRUE(DecodeTable("\xEF\xBB\xBF" + kGood, "zel_demo", 2001, &error))
+      << "a byte order mark is accepted: " << error;
   std::string sixteen = kGood;
   sixteen.replace(sixteen.find("\"seats\":5"), std::strlen("\"seats\":5"), "\"seats\":16");
   sixteen.replace(sixteen.find("\"seat\":3"), std::strlen("\"seat\":3"), "\"seat\":16");
@@ -123,8 +124,8 @@ TEST(FeedValue, TheDocumentsEdgesAreDecidedOneWay) {
   EXPECT_EQ(kMaxSeats, zel::comm::kMaxTableSeats) << "one limit for the feed and the data file";
   EXPECT_FALSE(DecodeJackpot(R"({"version":1,"casino":"zel_demo","jackpot":1,"amount":2.5e3})", "zel_demo", 1, &error));
   EXPECT_NE(error.find("not an integer"), std::string::npos) << error;
-  EXPECT_FALSE(DecodeJackpot(R"({"version":1,"casino":"zel_demo","jackpot":1,"amount":5,"amount":6})", "zel_demo", 1,
-                             &error));
+  EXPECT_FALSE(
+      DecodeJackpot(R"({"version":1,"casino":"zel_demo","jackpot":1,"amount":5,"amount":6})", "zel_demo", 1, &error));
   EXPECT_NE(error.find("\"amount\" given twice"), std::string::npos) << error;
   // The same name in two different objects is no duplicate.
   EXPECT_TRUE(DecodeTable(kGood, "zel_demo", 2001, &error)) << error;

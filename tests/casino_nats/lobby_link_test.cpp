@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "platform/casino_nats/casino_feed.h"
+#include "platform/casino_nats/nats_link.h"
 #include "platform/log/log.h"
 #include "tests/casino_nats/lobby_probe.h"
 #include "tests/casino_nats/nats_server.h"
@@ -259,6 +260,36 @@ TEST_F(LiveServer, AQuietHeartbeatMarksTheFloorOutOfDateOnlyForAFeedThatWritesOn
   EXPECT_EQ(events.seen, (std::vector<bool>{true, false}));
   EXPECT_TRUE(SyncAll({&lobby}, 5000));
   lobby.component->SetEvents(&lobby);
+}
+
+TEST_F(LiveServer, ADeletedJackpotIsZeroInRunningAndNewLobbiesAndAnUnreadableKeyIsLoggedOnce) {
+  LogLines log;
+  feed->PutJackpot({1, 500});
+  feed->PutJackpot({2, 700});
+  LobbyProbe running(settings);
+  ASSERT_TRUE(SyncAll({&running}, 5000));
+  ASSERT_EQ(running.component->JackpotLines(), "1\t500\n2\t700\n");
+  running.jackpotEvents.clear();
+
+  std::string error;
+  auto link = zel::casino::NatsLink::Connect(settings, {}, &error);
+  ASSERT_TRUE(link) << error;
+  kvStore* kv = zel::casino::OpenBucket(link->JetStream(), "zel_demo", false, 1, &error);
+  ASSERT_NE(kv, nullptr) << error;
+  ASSERT_EQ(kvStore_Delete(kv, "jackpot.1"), NATS_OK);
+  for (int n = 0; n < 2; ++n)
+    ASSERT_TRUE(feed->PutRaw("jackpot.007", R"({"version":1,"casino":"zel_demo","jackpot":7,"amount":1})"));
+  kvStore_Destroy(kv);
+
+  LobbyProbe fresh(settings);
+  ASSERT_TRUE(SyncAll({&running, &fresh}, 5000));
+  // The running lobby is told the jackpot went, as 0; the new one never had it, and shows 0 too.
+  std::string told;
+  for (const auto& lines : running.jackpotEvents) told += lines;
+  EXPECT_EQ(told, "1\t0\n");
+  EXPECT_EQ(running.component->JackpotLines(), "2\t700\n");
+  EXPECT_EQ(fresh.component->JackpotLines(), running.component->JackpotLines());
+  EXPECT_EQ(log.Count("key jackpot\\.007 ignored"), 2) << "once per lobby:\n" << log.Text();
 }
 
 // The server's connection list names every lobby.
