@@ -8,6 +8,7 @@
 #include <fstream>
 #include <mutex>
 #include <regex>
+#include <thread>
 
 #include "platform/casino_nats/casino_feed.h"
 #include "platform/casino_nats/nats_link.h"
@@ -76,8 +77,24 @@ class AuthorizedServer {
                             "  {user: lobby, password: " +
                             lobbyPassword + "}\n] }\n");
   }
-  // The server reads its configuration again.
-  void Reload() { kill(server->Pid(), SIGHUP); }
+  // The server reads its configuration again; returns once its log says so.
+  bool Reload() {
+    const int before = Reloads();
+    kill(server->Pid(), SIGHUP);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Reloads() == before) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  int Reloads() const {
+    std::ifstream log(server->LogPath());
+    int n = 0;
+    for (std::string line; std::getline(log, line);)
+      n += line.find("Reloaded server configuration") != std::string::npos;
+    return n;
+  }
   CasinoSettings Feed() const {
     CasinoSettings s;
     s.servers = {server->Url()};
@@ -110,7 +127,7 @@ TEST(LobbyLink, ChangedCredentialsAreReadAgainAfterTheServerRefusesThemAndTeardo
   for (bool lateCredentials : {false, true}) {
     SCOPED_TRACE(lateCredentials ? "new credentials given after the refusal" : "destroyed while refused");
     auth.Configure("first-secret");
-    auth.Reload();
+    ASSERT_TRUE(auth.Reload());
     WriteFile(creds, "user = lobby\npassword = first-secret\n");
     auto lobby = std::make_unique<LobbyProbe>(settings);
     lobby->component->RegisterTables("1");
@@ -118,7 +135,7 @@ TEST(LobbyLink, ChangedCredentialsAreReadAgainAfterTheServerRefusesThemAndTeardo
 
     // The server drops the lobby's connection and refuses its password.
     auth.Configure("second-secret");
-    auth.Reload();
+    ASSERT_TRUE(auth.Reload());
     ASSERT_TRUE(PumpUntil([&] { return !lobby->connection.empty(); }, 10000)) << log.Text();
     EXPECT_EQ(lobby->connection, std::vector<bool>{false});
     ASSERT_TRUE(PumpUntil([&] { return log.Count("[Aa]uthorization") > 0; }, 10000)) << log.Text();
