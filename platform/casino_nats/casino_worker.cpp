@@ -325,7 +325,10 @@ void Worker::ForgetStream() {
 
 void Worker::CheckHeartbeat() {
   std::unique_lock lock(core_->mutex);
-  const bool late = core_->connected && core_->HeartbeatLate(Core::Clock::now());
+  // Away from the server nothing can be heard: the reconnecting marker says
+  // enough, and the heartbeat is judged again once the stream has been read.
+  if (!core_->connected) return;
+  const bool late = core_->HeartbeatLate(Core::Clock::now());
   if (late == core_->stale) return;
   core_->stale = late;
   core_->pendingStale = late;
@@ -357,45 +360,42 @@ Work Worker::WaitForWork() {
   return work;
 }
 
+// One read serves a resynchronisation and a sync asked for together.
 void Worker::Serve(const Work& work) {
   if (work.doRegister) {
     std::set<std::int32_t> added;
     UpdateTableSubscriptions(work.tables, &added);
-    if (!work.resync && !ReadAddedTables(added)) {
+    if (!work.resync && !work.sync && !ReadAddedTables(added)) {
       std::lock_guard lock(core_->mutex);
       core_->resyncWanted = true;
       retryLater_ = true;
     }
   }
-  if (work.resync) {
-    if (!Resync(work.tables, nullptr)) {
-      // Connected, but not to a usable casino (no bucket yet, reads refused).
-      if (!downTold_) core_->SetConnection(false);
-      downTold_ = true;
-      retryLater_ = true;
-      return;
-    }
-    downTold_ = false;
-    {
-      std::lock_guard lock(core_->mutex);
+  if (!work.resync && !work.sync) return;
+  std::vector<KeyRevision> targets;
+  if (!Resync(work.tables, &targets)) {
+    // Connected, but not to a usable casino (no bucket yet, reads refused).
+    if (work.resync && !downTold_) core_->SetConnection(false);
+    downTold_ = downTold_ || work.resync;
+    retryLater_ = true;
+    return;
+  }
+  {
+    std::lock_guard lock(core_->mutex);
+    if (work.resync) {
       core_->resyncWanted = false;
       core_->serverUrl = link_->ConnectedUrl();
     }
-    lastLogged_.clear();
-    core_->SetConnection(true);
-  }
-  if (work.sync) {
-    std::vector<KeyRevision> targets;
-    if (!Resync(work.tables, &targets)) {
-      retryLater_ = true;
-      return;
-    }
-    std::lock_guard lock(core_->mutex);
-    if (work.ticket == core_->syncTicket) {
+    if (work.sync && work.ticket == core_->syncTicket) {
       core_->syncWanted = false;
       core_->syncFetched = true;
       core_->syncTargets = std::move(targets);
     }
+  }
+  if (work.resync) {
+    downTold_ = false;
+    lastLogged_.clear();
+    core_->SetConnection(true);
   }
 }
 
