@@ -157,6 +157,40 @@ TEST(LobbyLink, ChangedCredentialsAreReadAgainAfterTheServerRefusesThemAndTeardo
   EXPECT_LE(log.Count("[Aa]uthorization"), 4) << "each refusal logged once, not once per attempt:\n" << log.Text();
 }
 
+// A lobby user that may receive answers only under its own inbox prefix.
+TEST(LobbyLink, ALobbyWithItsOwnInboxPrefixReadsWhereOthersInboxesAreClosedToIt) {
+  TempDir dir;
+  const int port = FreePort();
+  WriteFile(dir.Path() + "/server.conf",
+            "listen: 127.0.0.1:" + std::to_string(port) + "\njetstream { store_dir: \"" + dir.Path() +
+                "/store\" }\nauthorization { users = [\n  {user: feed, password: feed-secret}\n"
+                "  {user: lobby, password: lobby-secret, permissions: {publish: {allow: [\"$JS.API.>\"]},\n"
+                "    subscribe: {allow: [\"_INBOX_lobby.>\", \"zel.casino.zel_demo.>\"]}}}\n] }\n");
+  NatsServer server(dir.Path(), {"-c", dir.Path() + "/server.conf"}, port);
+  ASSERT_TRUE(server.Start()) << server.LogPath();
+  CasinoSettings settings;
+  settings.servers = {server.Url()};
+  settings.user = "feed";
+  settings.password = "feed-secret";
+  std::string error;
+  auto feed = FeedWriter::Open(settings, 1, &error);
+  ASSERT_TRUE(feed) << error;
+  feed->PutTable(Table(1, "Ace"));
+  feed->PutJackpot({3, 300});
+  settings.user = "lobby";
+  settings.password = "lobby-secret";
+  settings.inboxPrefix = "_INBOX_lobby";
+  LobbyProbe lobby(settings);
+  lobby.component->RegisterTables("1");
+  ASSERT_TRUE(SyncAll({&lobby}, 5000));
+  EXPECT_EQ(lobby.Users("1"), Seat(1, "Ace"));
+  EXPECT_EQ(lobby.component->JackpotLines(), "3\t300\n");
+  settings.inboxPrefix.clear();
+  LobbyProbe plain(settings);
+  plain.component->RegisterTables("1");
+  EXPECT_FALSE(SyncAll({&plain}, 1500)) << "answers to _INBOX. are not the lobby user's to read";
+}
+
 class LiveServer : public ::testing::Test {
  protected:
   void SetUp() override {
