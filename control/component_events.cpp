@@ -39,3 +39,9 @@ void CZELCtrl::ConnectionChanged(bool connected) {
   const auto sinks = m_sinks;
   for (ZelEventSink* sink : sinks) sink->ConnectionChanged(connected);
 }
+
+void CZELCtrl::FeedStale(bool stale) {
+  if (m_interaction.feedStale == stale) return;
+  m_interaction.feedStale = stale;
+  RequestHostRepaint();
+}

@@ -95,6 +95,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void JackpotsUpdated(const char* jackpotLines) override { OnJackpotsUpdatedKxComm(jackpotLines); }
   // The component lost its server, or is back and resynchronised: the marker.
   void ConnectionChanged(bool connected) override;
+  void FeedStale(bool stale) override;
   void OnTablesUpdatedKxComm(const char* tableList);
   void OnJackpotsUpdatedKxComm(const char* jackpotLines);
 

@@ -19,8 +19,8 @@ constexpr std::uint32_t kTextColour = 0x40C0FF;  // amber
 
 }  // namespace
 
-void DrawConnectionMarker(CGyViewport* viewport) {
-  const std::string text = zel::text::MessageText(zel::room::kMsgReconnecting);
+void DrawConnectionMarker(CGyViewport* viewport, unsigned message) {
+  const std::string text = zel::text::MessageText(message);
   if (viewport == nullptr || text.empty()) return;
   GyDC* dc = viewport->GetDC();
   if (dc == nullptr) return;

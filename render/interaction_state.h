@@ -40,6 +40,8 @@ struct InteractionState {
   Focus focus;
   // The casino's server is away: the last state stays, with a marker.
   bool reconnecting = false;
+  // The server is there but the casino's feed has gone quiet: the same marker, another text.
+  bool feedStale = false;
   // The hit-area overlay for room authors (render/hit_overlay.h); off unless asked for.
   bool overlay = false;
 

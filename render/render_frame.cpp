@@ -69,6 +69,7 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
   DrawFocusRing(viewport, state.focus);
   if (state.reconnecting) DrawConnectionMarker(viewport);
+  else if (state.feedStale) DrawConnectionMarker(viewport, zel::room::kMsgOutOfDate);
   // Last, over everything else of the frame.
   if (state.overlay) DrawHitOverlay(viewport, room, state);
 }

@@ -19,6 +19,7 @@ inline constexpr unsigned kMsgKindMultiplayer = 624;
 inline constexpr unsigned kMsgKindMachine = 627;
 inline constexpr unsigned kMsgResting = 630;
 inline constexpr unsigned kMsgReconnecting = 660;
+inline constexpr unsigned kMsgOutOfDate = 661;
 
 // Message number of the default name of each game number 0..69, or -1.
 extern const std::array<std::int32_t, 70> DefaultGameNameIds;

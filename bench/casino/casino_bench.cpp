@@ -133,26 +133,91 @@ void RunLoop(double seconds) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
   int lobbies = 200, tables = 1000, watch = 40, rate = 50;
   double seconds = 30, idle = 10;
+};
+
+bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     const double v = std::atof(argv[i + 1]);
-    if (arg == "--lobbies") lobbies = static_cast<int>(v);
-    else if (arg == "--tables") tables = static_cast<int>(v);
-    else if (arg == "--watch") watch = static_cast<int>(v);
-    else if (arg == "--rate") rate = static_cast<int>(v);
-    else if (arg == "--seconds") seconds = v;
-    else if (arg == "--idle") idle = v;
+    if (arg == "--lobbies") o.lobbies = static_cast<int>(v);
+    else if (arg == "--tables") o.tables = static_cast<int>(v);
+    else if (arg == "--watch") o.watch = static_cast<int>(v);
+    else if (arg == "--rate") o.rate = static_cast<int>(v);
+    else if (arg == "--seconds") o.seconds = v;
+    else if (arg == "--idle") o.idle = v;
     else {
       std::fprintf(stderr, "casino_bench: unknown option %s\n", arg.c_str());
-      return 2;
+      return false;
     }
   }
+  return true;
+}
 
+zel::casino::TableValue StampedTable(int id, long long stamp, std::mt19937& random) {
+  zel::casino::TableValue value;
+  value.table = id;
+  value.seats = 7;
+  value.stakes = 500;
+  value.second = 50000;
+  value.users = {{1 + static_cast<int>(random() % 7), 1 + static_cast<int>(random() % 8), "t" + std::to_string(stamp)}};
+  return value;
+}
+
+// Lobbies watching `watch` random tables each, all synced before anything is measured.
+std::vector<std::unique_ptr<Lobby>> MakeLobbies(const Options& o, const zel::casino::CasinoSettings& settings,
+                                                std::vector<long long>& latencies, std::atomic<bool>& measuring,
+                                                std::mt19937& random) {
+  std::vector<std::unique_ptr<Lobby>> all;
+  for (int n = 0; n < o.lobbies; ++n) {
+    auto lobby = std::make_unique<Lobby>(settings, latencies, measuring);
+    std::string list;
+    std::vector<int> ids(static_cast<std::size_t>(o.tables));
+    for (int k = 0; k < o.tables; ++k) ids[static_cast<std::size_t>(k)] = k + 1;
+    std::shuffle(ids.begin(), ids.end(), random);
+    for (int k = 0; k < o.watch && k < o.tables; ++k)
+      list += (k ? "\t" : "") + std::to_string(ids[static_cast<std::size_t>(k)]);
+    lobby->Register(list);
+    all.push_back(std::move(lobby));
+  }
+  for (auto& lobby : all) lobby->Component().RequestSync();
+  const auto syncDeadline = Clock::now() + std::chrono::seconds(120);
+  for (bool synced = false; !synced && Clock::now() < syncDeadline;) {
+    RunLoop(0.05);
+    synced = std::all_of(all.begin(), all.end(), [](auto& l) { return l->Component().Synced(); });
+  }
+  return all;
+}
+
+// The feed writes RATE changes per second on its own thread while the loop runs; returns the feed thread's CPU.
+double Feed(const Options& o, zel::casino::FeedWriter& feed, std::atomic<long>& writes) {
+  std::atomic<bool> feeding{true};
+  double feedThreadCpu = 0;
+  std::thread feeder([&] {
+    const double start = ThreadCpuSeconds();
+    std::mt19937 pick(11);
+    auto next = Clock::now();
+    while (feeding) {
+      next += std::chrono::microseconds(1'000'000 / o.rate);
+      std::this_thread::sleep_until(next);
+      feed.PutTable(StampedTable(1 + static_cast<int>(pick() % static_cast<unsigned>(o.tables)), NowNs(), pick));
+      ++writes;
+    }
+    feedThreadCpu = ThreadCpuSeconds() - start;
+  });
+  RunLoop(o.seconds);
+  feeding = false;
+  feeder.join();
+  return feedThreadCpu;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseOptions(argc, argv, o)) return 2;
   zel::win::SetLoopWaker([] {
     std::lock_guard lock(loopMutex);
     loopPosted = true;
@@ -173,94 +238,41 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::mt19937 random(7);
-  const auto tableValue = [&](int id, long long stamp) {
-    zel::casino::TableValue value;
-    value.table = id;
-    value.seats = 7;
-    value.stakes = 500;
-    value.second = 50000;
-    value.users = {
-        {1 + static_cast<int>(random() % 7), 1 + static_cast<int>(random() % 8), "t" + std::to_string(stamp)}};
-    return value;
-  };
-  for (int id = 1; id <= tables; ++id) feed->PutTable(tableValue(id, 0));
+  for (int id = 1; id <= o.tables; ++id) feed->PutTable(StampedTable(id, 0, random));
 
   std::vector<long long> latencies;
   std::atomic<bool> measuring{false};
   const long rssBefore = ResidentKb();
-  std::vector<std::unique_ptr<Lobby>> all;
-  for (int n = 0; n < lobbies; ++n) {
-    auto lobby = std::make_unique<Lobby>(settings, latencies, measuring);
-    std::string list;
-    std::vector<int> ids(static_cast<std::size_t>(tables));
-    for (int k = 0; k < tables; ++k) ids[static_cast<std::size_t>(k)] = k + 1;
-    std::shuffle(ids.begin(), ids.end(), random);
-    for (int k = 0; k < watch && k < tables; ++k)
-      list += (k ? "\t" : "") + std::to_string(ids[static_cast<std::size_t>(k)]);
-    lobby->Register(list);
-    all.push_back(std::move(lobby));
-  }
-  // Every lobby has its tables before anything is measured.
-  for (auto& lobby : all) lobby->Component().RequestSync();
-  const auto syncDeadline = Clock::now() + std::chrono::seconds(120);
-  for (bool synced = false; !synced && Clock::now() < syncDeadline;) {
-    RunLoop(0.05);
-    synced = std::all_of(all.begin(), all.end(), [](auto& l) { return l->Component().Synced(); });
-  }
+  auto all = MakeLobbies(o, settings, latencies, measuring, random);
   const long rssAfter = ResidentKb();
 
   // Idle: connected lobbies, no changes.
   double cpu0 = ProcessCpuSeconds();
   double server0 = ChildCpuSeconds(server.Pid());
-  RunLoop(idle);
-  const double idleCpu = (ProcessCpuSeconds() - cpu0) / idle;
-  const double idleServer = (ChildCpuSeconds(server.Pid()) - server0) / idle;
+  RunLoop(o.idle);
+  const double idleCpu = (ProcessCpuSeconds() - cpu0) / o.idle;
+  const double idleServer = (ChildCpuSeconds(server.Pid()) - server0) / o.idle;
 
-  // Active: the feed writes RATE changes per second on its own thread.
-  std::atomic<bool> feeding{true};
   std::atomic<long> writes{0};
-  double feedThreadCpu = 0;
   measuring = true;
   cpu0 = ProcessCpuSeconds();
   server0 = ChildCpuSeconds(server.Pid());
-  std::thread feeder([&] {
-    const double start = ThreadCpuSeconds();
-    std::mt19937 pick(11);
-    auto next = Clock::now();
-    while (feeding) {
-      next += std::chrono::microseconds(1'000'000 / rate);
-      std::this_thread::sleep_until(next);
-      const int id = 1 + static_cast<int>(pick() % static_cast<unsigned>(tables));
-      zel::casino::TableValue value;
-      value.table = id;
-      value.seats = 7;
-      value.stakes = 500;
-      value.second = 50000;
-      value.users = {
-          {1 + static_cast<int>(pick() % 7), 1 + static_cast<int>(pick() % 8), "t" + std::to_string(NowNs())}};
-      feed->PutTable(value);
-      ++writes;
-    }
-    feedThreadCpu = ThreadCpuSeconds() - start;
-  });
-  RunLoop(seconds);
-  feeding = false;
-  feeder.join();
+  const double feedThreadCpu = Feed(o, *feed, writes);
   RunLoop(0.5);
   measuring = false;
-  const double activeCpu = (ProcessCpuSeconds() - cpu0 - feedThreadCpu) / (seconds + 0.5);
-  const double activeServer = (ChildCpuSeconds(server.Pid()) - server0) / (seconds + 0.5);
+  const double activeCpu = (ProcessCpuSeconds() - cpu0 - feedThreadCpu) / (o.seconds + 0.5);
+  const double activeServer = (ChildCpuSeconds(server.Pid()) - server0) / (o.seconds + 0.5);
 
-  std::printf("lobbies %d, tables %d, watched per lobby %d, feed %d changes/s for %.0f s (%ld written)\n", lobbies,
-              tables, watch, rate, seconds, writes.load());
+  std::printf("lobbies %d, tables %d, watched per lobby %d, feed %d changes/s for %.0f s (%ld written)\n", o.lobbies,
+              o.tables, o.watch, o.rate, o.seconds, writes.load());
   std::printf(
       "latency write -> TablesUpdated on the lobby thread: %zu deliveries, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
       latencies.size(), Percentile(latencies, 0.5), Percentile(latencies, 0.99), Percentile(latencies, 1.0));
   std::printf("CPU per lobby: idle %.4f %% of a core, active %.4f %% (the process: idle %.2f %%, active %.2f %%)\n",
-              100 * idleCpu / lobbies, 100 * activeCpu / lobbies, 100 * idleCpu, 100 * activeCpu);
+              100 * idleCpu / o.lobbies, 100 * activeCpu / o.lobbies, 100 * idleCpu, 100 * activeCpu);
   std::printf("nats-server CPU: idle %.2f %%, active %.2f %% of a core\n", 100 * idleServer, 100 * activeServer);
   std::printf("memory per lobby: %.1f KB resident (%ld KB for all)\n",
-              static_cast<double>(rssAfter - rssBefore) / lobbies, rssAfter - rssBefore);
+              static_cast<double>(rssAfter - rssBefore) / o.lobbies, rssAfter - rssBefore);
   all.clear();
   zel::win::SetLoopWaker({});
   return 0;

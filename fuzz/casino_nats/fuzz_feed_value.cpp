@@ -1,5 +1,6 @@
 // Any bytes as a table and as a jackpot value: decoding never crashes, and
-// what it accepts encodes and decodes back to the same value.
+// what it accepts encodes and decodes back to the same value; a key that reads
+// is spelled exactly as the writers spell it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto again = DecodeJackpot(EncodeJackpot(*jackpot, "zel_demo"), "zel_demo", 1, &error);
     if (!again || !(*again == *jackpot)) std::abort();
   }
-  (void)ParseKey(bytes);
+  // A key reads only in the one spelling the writers give it.
+  if (auto key = ParseKey(bytes)) {
+    if ((key->kind == KeyKind::Table ? TableKey(key->id) : JackpotKey(key->id)) != bytes) std::abort();
+  }
   return 0;
 }

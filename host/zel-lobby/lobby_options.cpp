@@ -1,5 +1,6 @@
 #include "host/zel-lobby/lobby_options.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -105,6 +106,11 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   options.game = static_cast<int>(game);
   options.seed = static_cast<std::uint32_t>(seed);
   options.quitAfterMs = static_cast<long>(quitAfter);
+  // Relative to where the lobby was started, not to --root, which it enters.
+  for (std::string* path : {&options.casinoCreds, &options.casinoCa}) {
+    std::error_code error;
+    if (!path->empty()) *path = std::filesystem::absolute(*path, error).lexically_normal().string();
+  }
   return parsed;
 }
 

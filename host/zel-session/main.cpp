@@ -56,6 +56,11 @@ int Main(int argc, char** argv) {
   if (parsed.operands.size() != 1) return line.UsageError("expected one SESSION file");
   const std::string sessionPath = parsed.operands[0];
   casino.servers = zel::casino::SplitServers(casinoUrl);
+  // Relative to where the runner was started, not to --root (entered below).
+  for (std::string* path : {&casino.credsFile, &casino.tlsCa}) {
+    std::error_code ignored;
+    if (!path->empty()) *path = std::filesystem::absolute(*path, ignored).lexically_normal().string();
+  }
   if (!casino.servers.empty()) zel::session::UseNetworkCasino(casino);
 
   errno = 0;

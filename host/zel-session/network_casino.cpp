@@ -7,6 +7,8 @@
 //               "name":TEXT},...],"jackpots":[{"id":ID,"target":A,"shown":S},
 //               ...]}}: every seat record and jackpot meter of the room, in
 //               room order (also without the network casino)
+//   status      traces {"status":{"connected":B,"server":URL,"last_update_age_ms":N
+//               (-1: none yet),"values_refused":N,"stale":B,"last_error":TEXT}}
 //
 // The component's deliveries are posted loop tasks: the runner drains them
 // after every line and while a sync waits, as a host's loop would. A change of
@@ -64,6 +66,11 @@ class ConnectionTrace final : public zel::comm::CommComponent, public zel::comm:
     session_.trace.Write(TraceFields().Str("comm_event", "ConnectionChanged").Bool("connected", connected));
     if (events_) events_->ConnectionChanged(connected);
   }
+  void FeedStale(bool stale) override {
+    session_.trace.Write(TraceFields().Str("comm_event", "FeedStale").Bool("stale", stale));
+    if (events_) events_->FeedStale(stale);
+  }
+  bool GetStatus(zel::comm::CommStatus* status) const override { return inner_->GetStatus(status); }
 
  private:
   std::unique_ptr<zel::comm::CommComponent> inner_;
@@ -177,8 +184,28 @@ bool StateLine(Session& s, const SessionLine& line) {
   return true;
 }
 
+// The component's link as one record; without the network casino, connected false and nothing else known.
+bool StatusLine(Session& s, const SessionLine& line) {
+  if (!line.fields.empty()) return false;
+  zel::comm::CommStatus status;
+  if (zel::casino::NatsCasino* casino = *State().live) casino->GetStatus(&status);
+  std::string out = "{\"status\":{\"connected\":";
+  out += status.connected ? "true" : "false";
+  out += ",\"server\":";
+  zel::json::AppendString(out, status.server);
+  out += ",\"last_update_age_ms\":" + std::to_string(status.lastUpdateAgeMs) +
+         ",\"values_refused\":" + std::to_string(status.valuesRefused) + ",\"stale\":";
+  out += status.stale ? "true" : "false";
+  out += ",\"last_error\":";
+  zel::json::AppendString(out, status.lastError);
+  out += "}}";
+  s.trace.WriteObject(out);
+  return true;
+}
+
 [[maybe_unused]] const bool registered = RegisterCommand("sync", &Sync) && RegisterCommand("state", &StateLine) &&
-                                         RegisterSetupHook(&Setup) && RegisterAfterLineHook(&Drain);
+                                         RegisterCommand("status", &StatusLine) && RegisterSetupHook(&Setup) &&
+                                         RegisterAfterLineHook(&Drain);
 
 }  // namespace
 

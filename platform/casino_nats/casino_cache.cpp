@@ -22,14 +22,20 @@ std::vector<std::int32_t> ParseTableList(std::string_view list) {
 }
 
 // A refused value still counts as seen at its revision: the same bad value
-// read again is not reported again, and an older good value stays older.
+// read again is not reported again, and an older good value stays older. It
+// replaces the value held, as it does in the bucket: a lobby started after it
+// finds no good value either, so every lobby shows the key as absent.
 Applied CasinoCache::ApplyPut(const FeedKey& key, std::string_view bytes, std::uint64_t revision, std::string* error) {
   if (key.kind == KeyKind::Table) {
     TableEntry& entry = tables_[key.id];
     if (revision <= entry.revision) return Applied::Unchanged;
     entry.revision = revision;
     auto decoded = DecodeTable(bytes, casino_, key.id, error);
-    if (!decoded) return Applied::Refused;
+    if (!decoded) {
+      entry.present = false;
+      entry.value = TableValue{};
+      return Applied::Refused;
+    }
     const bool same = entry.present && entry.value == *decoded;
     entry.present = true;
     entry.value = std::move(*decoded);
@@ -39,7 +45,10 @@ Applied CasinoCache::ApplyPut(const FeedKey& key, std::string_view bytes, std::u
   if (revision <= entry.revision) return Applied::Unchanged;
   entry.revision = revision;
   auto decoded = DecodeJackpot(bytes, casino_, key.id, error);
-  if (!decoded) return Applied::Refused;
+  if (!decoded) {
+    entry.present = false;
+    return Applied::Refused;
+  }
   const bool same = entry.present && entry.amount == decoded->amount;
   entry.present = true;
   entry.amount = decoded->amount;
@@ -64,6 +73,25 @@ Applied CasinoCache::ApplyDelete(const FeedKey& key, std::uint64_t revision) {
   return was ? Applied::Changed : Applied::Unchanged;
 }
 
+Applied CasinoCache::ApplyAbsent(const FeedKey& key, std::uint64_t lastSeq) {
+  if (key.kind == KeyKind::Table) {
+    auto it = tables_.find(key.id);
+    if (it == tables_.end() || it->second.revision > lastSeq || !it->second.present) return Applied::Unchanged;
+    it->second.present = false;
+    it->second.value = TableValue{};
+    return Applied::Changed;
+  }
+  auto it = jackpots_.find(key.id);
+  if (it == jackpots_.end() || it->second.revision > lastSeq || !it->second.present) return Applied::Unchanged;
+  it->second.present = false;
+  return Applied::Changed;
+}
+
+void CasinoCache::ForgetRevisions() {
+  for (auto& [id, entry] : tables_) entry.revision = 0;
+  for (auto& [id, entry] : jackpots_) entry.revision = 0;
+}
+
 void CasinoCache::Drop(const FeedKey& key) {
   if (key.kind == KeyKind::Table) tables_.erase(key.id);
   else jackpots_.erase(key.id);
@@ -76,6 +104,13 @@ std::uint64_t CasinoCache::Revision(const FeedKey& key) const {
   }
   auto it = jackpots_.find(key.id);
   return it != jackpots_.end() ? it->second.revision : 0;
+}
+
+std::uint64_t CasinoCache::MaxRevision() const {
+  std::uint64_t most = 0;
+  for (const auto& [id, entry] : tables_) most = std::max(most, entry.revision);
+  for (const auto& [id, entry] : jackpots_) most = std::max(most, entry.revision);
+  return most;
 }
 
 const TableValue* CasinoCache::Table(std::int32_t id) const {
@@ -115,6 +150,16 @@ std::string CasinoCache::JackpotLines(const std::vector<std::int32_t>& ids) cons
   std::string out;
   for (std::int32_t id : ids) {
     if (auto amount = JackpotAmount(id)) out += std::to_string(id) + '\t' + std::to_string(*amount) + '\n';
+  }
+  return out;
+}
+
+std::string CasinoCache::ChangedJackpotLines(const std::vector<std::int32_t>& ids) const {
+  std::string out;
+  for (std::int32_t id : ids) {
+    auto it = jackpots_.find(id);
+    if (it == jackpots_.end()) continue;
+    out += std::to_string(id) + '\t' + std::to_string(it->second.present ? it->second.amount : 0) + '\n';
   }
   return out;
 }

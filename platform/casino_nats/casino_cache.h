@@ -20,7 +20,7 @@ namespace zel::casino {
 enum class Applied {
   Changed,    // the cache holds the new value
   Unchanged,  // same or older revision, or the same content: nothing to tell
-  Refused,    // a bad value: ignored, the last good state kept (*error says why)
+  Refused,    // a bad value: the key counts as absent (*error says why)
 };
 
 class CasinoCache {
@@ -33,11 +33,20 @@ class CasinoCache {
   Applied ApplyPut(const FeedKey& key, std::string_view bytes, std::uint64_t revision, std::string* error);
   // The key was deleted or purged at `revision`: the table empties, the jackpot goes.
   Applied ApplyDelete(const FeedKey& key, std::uint64_t revision);
+  // The stream holds nothing for the key (as of the stream's `lastSeq`): a
+  // value held from `lastSeq` or before goes. A newer value stays.
+  Applied ApplyAbsent(const FeedKey& key, std::uint64_t lastSeq);
   // Forgets a table (no longer watched).
   void Drop(const FeedKey& key);
+  // A new stream took the bucket's name: its revisions count from 1 again.
+  // The values stay on show until the new stream's read replaces them, but
+  // any revision of the new stream now counts as newer.
+  void ForgetRevisions();
 
   // The revision held for a key; 0 when none.
   std::uint64_t Revision(const FeedKey& key) const;
+  // The highest revision held for any key; 0 when none.
+  std::uint64_t MaxRevision() const;
 
   const TableValue* Table(std::int32_t id) const;
   std::optional<std::int32_t> JackpotAmount(std::int32_t id) const;
@@ -47,6 +56,9 @@ class CasinoCache {
   std::string UsersText(std::string_view tableList) const;
   std::string TableInfoLine(std::string_view tableId) const;
   std::string JackpotLines(const std::vector<std::int32_t>& ids) const;
+  // What the lobby is told of changed jackpots: a jackpot that went (deleted,
+  // or its value refused) as 0, the amount a lobby shows for one it never had.
+  std::string ChangedJackpotLines(const std::vector<std::int32_t>& ids) const;
   std::vector<std::int32_t> JackpotIds() const;
 
  private:

@@ -1,5 +1,6 @@
 #include "platform/casino_nats/casino_settings.h"
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -69,6 +70,17 @@ std::optional<CasinoSettings> ReadSettingsFile(const std::string& path, std::str
       settings.user = value;
     } else if (key == "password") {
       settings.password = value;
+    } else if (key == "name") {
+      settings.name = value;
+    } else if (key == "inbox_prefix") {
+      settings.inboxPrefix = value;
+    } else if (key == "stale_after") {
+      int seconds = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (ec != std::errc() || end != value.data() + value.size() || seconds < 1 || seconds > kMaxStaleAfterSeconds)
+        return fail("stale_after \"" + value + "\" is not a number of seconds from 1 to " +
+                    std::to_string(kMaxStaleAfterSeconds));
+      settings.staleAfterSeconds = seconds;
     } else {
       return fail("unknown key \"" + std::string(key) + "\"");
     }

@@ -10,6 +10,12 @@
 //                                              JWT file, or user/password lines)
 //   user = lobby                              (or a user and password)
 //   password = ...
+//   name = lobby-7.hall-b                     (what the servers' connection list
+//                                              shows; default zel-lobby/<casino>/<host name>/<pid>)
+//   inbox_prefix = _INBOX_lobby               (where the servers send this connection's
+//                                              answers, when its user may not use others')
+//   stale_after = 15                          (seconds without a change of the feed's
+//                                              heartbeat before the floor is marked out of date)
 #pragma once
 
 #include <optional>
@@ -28,7 +34,12 @@ struct CasinoSettings {
   std::string credsFile;
   std::string user;
   std::string password;
+  std::string name;         // the connection's name; empty: the default
+  std::string inboxPrefix;  // the connection's reply subjects' prefix; empty: the library's
+  int staleAfterSeconds = 15;
 };
+
+inline constexpr int kMaxStaleAfterSeconds = 24 * 3600;
 
 // A casino name is a bucket name: 1 to 64 of A-Z a-z 0-9 _ -.
 bool ValidCasinoName(std::string_view name);

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 namespace zel::casino {
 namespace {
@@ -33,8 +35,31 @@ bool GetInt32(const json& object, const char* field, std::int32_t& out, std::str
     out = static_cast<std::int32_t>(v);
     return true;
   }
-  return Fail(error, std::string("field \"") + field + "\" is not an integer");
+  // 2500.0 and 2.5e3 are numbers but not integers as JSON writes them.
+  return Fail(error, std::string("field \"") + field + "\" is not an integer (digits only, no fraction or exponent)");
 }
+
+// Finds a field named twice in one object, which JSON readers resolve
+// differently (first, last, or an error): such a value means nothing certain.
+class DuplicateFields {
+ public:
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::object_start) {
+      open_.emplace_back();
+    } else if (event == json::parse_event_t::object_end) {
+      if (!open_.empty()) open_.pop_back();
+    } else if (event == json::parse_event_t::key && !open_.empty() && parsed.is_string()) {
+      const std::string& name = parsed.get_ref<const std::string&>();
+      if (!open_.back().insert(name).second && duplicate_.empty()) duplicate_ = name;
+    }
+    return true;
+  }
+  const std::string& Duplicate() const { return duplicate_; }
+
+ private:
+  std::vector<std::set<std::string>> open_;
+  std::string duplicate_;
+};
 
 // Parses and checks what every value shares: size, JSON object, version, casino.
 std::optional<json> OpenValue(std::string_view bytes, std::string_view casino, std::string* error) {
@@ -42,9 +67,17 @@ std::optional<json> OpenValue(std::string_view bytes, std::string_view casino, s
     Fail(error, "value of " + std::to_string(bytes.size()) + " bytes is over the limit");
     return std::nullopt;
   }
-  json value = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+  DuplicateFields duplicates;
+  json value = json::parse(
+      bytes.begin(), bytes.end(),
+      [&](int depth, json::parse_event_t event, json& parsed) { return duplicates(depth, event, parsed); },
+      /*allow_exceptions=*/false);
   if (value.is_discarded()) {
     Fail(error, "not valid JSON");
+    return std::nullopt;
+  }
+  if (!duplicates.Duplicate().empty()) {
+    Fail(error, "field \"" + duplicates.Duplicate() + "\" given twice");
     return std::nullopt;
   }
   if (!value.is_object()) {
@@ -113,8 +146,11 @@ bool ValidWord(std::string_view word, std::size_t maxBytes) {
   return true;
 }
 
+// The id as TableKey and JackpotKey write it: no sign but '-', no leading zero, no "-0".
 bool ParseId(std::string_view text, std::int32_t& out) {
   if (text.empty()) return false;
+  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  if (digits.empty() || (digits.size() > 1 && digits.front() == '0') || text == "-0") return false;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;

@@ -12,13 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/comm/local_casino.h"
+
 namespace zel::casino {
 
 inline constexpr int kFeedVersion = 1;
 inline constexpr std::size_t kMaxValueBytes = 64 * 1024;
 // The lobby's seat name field holds 299 bytes.
 inline constexpr std::size_t kMaxNameBytes = 299;
-inline constexpr int kMaxSeats = 64;
+inline constexpr int kMaxSeats = zel::comm::kMaxTableSeats;
 
 struct SeatedUser {
   std::int32_t seat = 0;       // 1-based

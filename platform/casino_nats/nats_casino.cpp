@@ -1,74 +1,33 @@
 #include "platform/casino_nats/nats_casino.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <map>
-#include <mutex>
-#include <optional>
-#include <set>
-#include <thread>
 #include <utility>
-#include <vector>
 
-#include "platform/casino_nats/casino_cache.h"
-#include "platform/casino_nats/nats_link.h"
+#include "platform/casino_nats/casino_core.h"
 #include "platform/log/log.h"
 #include "platform/win/loop_tasks.h"
 
 namespace zel::casino {
 namespace {
 
-constexpr auto kRetry = std::chrono::milliseconds(200);
-constexpr auto kConnectRetry = std::chrono::seconds(1);
-constexpr std::int64_t kReadTimeoutMs = 2000;
-
-struct KeyRevision {
-  FeedKey key;
-  std::uint64_t revision = 0;
-};
+// How long a lobby's quit waits for the worker before leaving it to finish alone.
+constexpr auto kQuitWait = std::chrono::milliseconds(900);
 
 }  // namespace
 
-struct NatsCasino::Core : std::enable_shared_from_this<Core> {
-  explicit Core(CasinoSettings s) : settings(std::move(s)), cache(settings.casino) {}
+std::string LobbyConnectionName(const CasinoSettings& settings) {
+  if (!settings.name.empty()) return settings.name;
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  return "zel-lobby/" + settings.casino + "/" + host + "/" + std::to_string(getpid());
+}
 
-  const CasinoSettings settings;
-
-  mutable std::mutex mutex;
-  std::condition_variable wake;
-  // Guarded by `mutex`.
-  CasinoCache cache;
-  std::set<std::int32_t> registered;
-  bool registerDirty = false;
-  bool resyncWanted = false;
-  bool syncWanted = false;
-  bool stop = false;
-  std::uint64_t syncTicket = 0;
-  bool syncFetched = false;
-  std::vector<KeyRevision> syncTargets;
-  std::set<std::int32_t> pendingTables;
-  std::set<std::int32_t> pendingJackpots;
-  std::optional<bool> pendingConnection;
-  bool taskPosted = false;
-  bool connected = false;
-
-  // The lobby's thread only.
-  zel::comm::CommEvents* events = nullptr;
-  bool connectionShown = true;  // a lobby assumes its component is connected until told otherwise
-
-  std::thread worker;
-
-  // Any thread. Takes the lock.
-  void Apply(const FeedKey& key, std::string_view bytes, std::uint64_t revision, bool deleted);
-  void PostDelivery(std::unique_lock<std::mutex>& lock);
-  void SetConnection(bool up);
-  // The lobby's thread.
-  void Deliver();
-  // The worker thread.
-  void Run();
-};
+NatsCasino::Core::Core(CasinoSettings s)
+    : settings(std::move(s)), connectionName(LobbyConnectionName(settings)), cache(settings.casino) {}
 
 void NatsCasino::Core::Apply(const FeedKey& key, std::string_view bytes, std::uint64_t revision, bool deleted) {
   std::string error;
@@ -76,21 +35,61 @@ void NatsCasino::Core::Apply(const FeedKey& key, std::string_view bytes, std::ui
   if (stop) return;
   // A late message of a table no longer watched.
   if (key.kind == KeyKind::Table && !registered.contains(key.id)) return;
+  if (key.kind == KeyKind::Jackpot) knownJackpots.insert(key.id);
   const Applied applied = deleted ? cache.ApplyDelete(key, revision) : cache.ApplyPut(key, bytes, revision, &error);
-  if (applied == Applied::Changed) {
-    (key.kind == KeyKind::Table ? pendingTables : pendingJackpots).insert(key.id);
+  if (applied == Applied::Unchanged) return;
+  lastUpdate = Clock::now();
+  (key.kind == KeyKind::Table ? pendingTables : pendingJackpots).insert(key.id);
+  if (applied == Applied::Refused) {
+    ++valuesRefused;
+    const std::string text = "casino " + settings.casino + ": value of " +
+                             (key.kind == KeyKind::Table ? TableKey(key.id) : JackpotKey(key.id)) + " (revision " +
+                             std::to_string(revision) + ") ignored: " + error;
+    lastError = text;
     PostDelivery(lock);
-  } else if (applied == Applied::Refused) {
-    lock.unlock();
-    zel::log::Write(zel::log::Level::Warning, "casino " + settings.casino + ": value of " +
-                                                  (key.kind == KeyKind::Table ? TableKey(key.id) : JackpotKey(key.id)) +
-                                                  " (revision " + std::to_string(revision) + ") ignored: " + error);
+    zel::log::Write(zel::log::Level::Warning, text);
+    return;
+  }
+  PostDelivery(lock);
+}
+
+void NatsCasino::Core::ApplyHeartbeat(std::uint64_t revision, bool deleted) {
+  std::unique_lock lock(mutex);
+  if (stop || deleted || revision == heartbeatRevision) return;
+  heartbeatRevision = revision;
+  if (!heartbeatSeen) wake.notify_all();  // the worker starts timing it
+  heartbeatSeen = true;
+  heartbeatChanged = Clock::now();
+  if (stale) {
+    stale = false;
+    pendingStale = false;
+    PostDelivery(lock);
   }
 }
 
-// Called with the lock held; releases it before waking the loop.
+void NatsCasino::Core::IgnoreKey(std::string_view key) {
+  constexpr std::size_t kMostLogged = 256;  // a feed writing endless bad keys costs no more than this
+  std::string text;
+  {
+    std::lock_guard lock(mutex);
+    if (stop || ignoredKeys.size() >= kMostLogged || ignoredKeys.contains(key)) return;
+    ignoredKeys.emplace(key);
+    text = "casino " + settings.casino + ": key " + std::string(key) +
+           " ignored: not a table or jackpot key with a plain decimal id";
+    lastError = text;
+  }
+  zel::log::Write(zel::log::Level::Warning, text);
+}
+
+bool NatsCasino::Core::HeartbeatLate(Clock::time_point now) const {
+  return heartbeatSeen && now - heartbeatChanged > std::chrono::seconds(settings.staleAfterSeconds);
+}
+
 void NatsCasino::Core::PostDelivery(std::unique_lock<std::mutex>& lock) {
-  if (taskPosted) return;
+  if (taskPosted) {
+    lock.unlock();
+    return;
+  }
   taskPosted = true;
   lock.unlock();
   zel::win::PostToLoop([weak = weak_from_this()] {
@@ -106,21 +105,28 @@ void NatsCasino::Core::SetConnection(bool up) {
   PostDelivery(lock);
 }
 
+void NatsCasino::Core::NoteError(const std::string& error) {
+  std::lock_guard lock(mutex);
+  lastError = error;
+}
+
 void NatsCasino::Core::Deliver() {
   std::string tableList;
   std::string jackpotLines;
   std::optional<bool> connection;
+  std::optional<bool> staleNow;
   {
     std::lock_guard lock(mutex);
     taskPosted = false;
     connection = std::exchange(pendingConnection, std::nullopt);
+    staleNow = std::exchange(pendingStale, std::nullopt);
     for (std::int32_t id : pendingTables) {
       if (!registered.contains(id)) continue;
       if (!tableList.empty()) tableList += '\t';
       tableList += std::to_string(id);
     }
     pendingTables.clear();
-    jackpotLines = cache.JackpotLines({pendingJackpots.begin(), pendingJackpots.end()});
+    jackpotLines = cache.ChangedJackpotLines({pendingJackpots.begin(), pendingJackpots.end()});
     pendingJackpots.clear();
   }
   if (events == nullptr) return;
@@ -128,292 +134,35 @@ void NatsCasino::Core::Deliver() {
     connectionShown = *connection;
     events->ConnectionChanged(*connection);
   }
+  if (staleNow && *staleNow != staleShown) {
+    staleShown = *staleNow;
+    events->FeedStale(*staleNow);
+  }
   if (!tableList.empty()) events->TablesUpdated(tableList.c_str());
   if (!jackpotLines.empty()) events->JackpotsUpdated(jackpotLines.c_str());
-}
-
-namespace {
-
-// What a subscription's callback holds: the core, alive until the library
-// says the handler will not run again.
-struct SubscriptionToken {
-  std::shared_ptr<NatsCasino::Core> core;
-  std::string prefix;
-};
-
-void OnSubscriptionComplete(void* closure) { delete static_cast<SubscriptionToken*>(closure); }
-
-bool HeaderNumber(natsMsg* msg, const char* name, std::uint64_t& out) {
-  const char* value = nullptr;
-  if (natsMsgHeader_Get(msg, name, &value) != NATS_OK || value == nullptr) return false;
-  char* end = nullptr;
-  out = std::strtoull(value, &end, 10);
-  return end != value && *end == '\0';
-}
-
-bool IsDeleteOperation(natsMsg* msg) {
-  const char* op = nullptr;
-  return natsMsgHeader_Get(msg, "KV-Operation", &op) == NATS_OK && op != nullptr &&
-         (std::string_view(op) == "DEL" || std::string_view(op) == "PURGE");
-}
-
-void OnChange(natsConnection*, natsSubscription*, natsMsg* msg, void* closure) {
-  auto* token = static_cast<SubscriptionToken*>(closure);
-  const std::string_view subject = natsMsg_GetSubject(msg);
-  std::uint64_t revision = 0;
-  if (subject.starts_with(token->prefix) && HeaderNumber(msg, "Nats-Sequence", revision)) {
-    if (auto key = ParseKey(subject.substr(token->prefix.size()))) {
-      const char* data = natsMsg_GetData(msg);
-      const int length = natsMsg_GetDataLength(msg);
-      token->core->Apply(*key, std::string_view(data != nullptr ? data : "", static_cast<std::size_t>(length)),
-                         revision, IsDeleteOperation(msg));
-    }
-  }
-  natsMsg_Destroy(msg);
-}
-
-natsSubscription* Subscribe(natsConnection* nc, const std::shared_ptr<NatsCasino::Core>& core,
-                            const std::string& subject, std::string* error) {
-  auto* token = new SubscriptionToken{core, ChangePrefix(core->settings.casino)};
-  natsSubscription* sub = nullptr;
-  natsStatus s = natsConnection_Subscribe(&sub, nc, subject.c_str(), &OnChange, token);
-  if (s != NATS_OK) {
-    delete token;
-    if (error) *error = NatsError("cannot subscribe to " + subject, s);
-    return nullptr;
-  }
-  natsSubscription_SetOnCompleteCB(sub, &OnSubscriptionComplete, token);
-  return sub;
-}
-
-void CloseSubscription(natsSubscription* sub) {
-  natsSubscription_Unsubscribe(sub);
-  natsSubscription_Destroy(sub);
-}
-
-}  // namespace
-
-void NatsCasino::Core::Run() {
-  auto self = shared_from_this();
-  std::unique_ptr<NatsLink> link;
-  kvStore* kv = nullptr;
-  std::map<std::int32_t, natsSubscription*> tableSubs;
-  natsSubscription* jackpotSub = nullptr;
-  std::string lastError;
-  const std::string casino = settings.casino;
-  const std::string stream = StreamName(casino);
-
-  const auto logOnce = [&](const std::string& error) {
-    if (error == lastError) return;
-    lastError = error;
-    zel::log::Write(zel::log::Level::Error, "casino " + casino + ": " + error);
-  };
-
-  // The current value of one key, read from the stream; false when the read failed.
-  const auto readKey = [&](const FeedKey& key, std::vector<KeyRevision>* targets) {
-    natsMsg* msg = nullptr;
-    jsErrCode jerr = static_cast<jsErrCode>(0);
-    const std::string name = key.kind == KeyKind::Table ? TableKey(key.id) : JackpotKey(key.id);
-    natsStatus s =
-        js_GetLastMsg(&msg, link->JetStream(), stream.c_str(), KeySubject(casino, name).c_str(), nullptr, &jerr);
-    if (s == NATS_NOT_FOUND) return true;
-    if (s != NATS_OK) {
-      logOnce(NatsError("cannot read " + name, s));
-      return false;
-    }
-    const std::uint64_t revision = natsMsg_GetSequence(msg);
-    const char* data = natsMsg_GetData(msg);
-    Apply(key, std::string_view(data != nullptr ? data : "", static_cast<std::size_t>(natsMsg_GetDataLength(msg))),
-          revision, IsDeleteOperation(msg));
-    if (targets) targets->push_back({key, revision});
-    natsMsg_Destroy(msg);
-    return true;
-  };
-
-  // Every jackpot's current value, through a watcher that ends after them.
-  const auto readJackpots = [&](std::vector<KeyRevision>* targets) {
-    kvWatcher* watcher = nullptr;
-    natsStatus s = kvStore_Watch(&watcher, kv, "jackpot.>", nullptr);
-    if (s != NATS_OK) {
-      logOnce(NatsError("cannot watch the jackpots", s));
-      return false;
-    }
-    bool ok = true;
-    for (;;) {
-      kvEntry* entry = nullptr;
-      s = kvWatcher_Next(&entry, watcher, kReadTimeoutMs);
-      if (s != NATS_OK) {
-        logOnce(NatsError("cannot read the jackpots", s));
-        ok = false;
-        break;
-      }
-      if (entry == nullptr) break;  // the initial values are all there
-      if (auto key = ParseKey(kvEntry_Key(entry)); key && key->kind == KeyKind::Jackpot) {
-        const kvOperation op = kvEntry_Operation(entry);
-        const void* value = kvEntry_Value(entry);
-        Apply(*key,
-              std::string_view(value != nullptr ? static_cast<const char*>(value) : "",
-                               static_cast<std::size_t>(kvEntry_ValueLen(entry))),
-              kvEntry_Revision(entry), op == kvOp_Delete || op == kvOp_Purge);
-        if (targets) targets->push_back({*key, kvEntry_Revision(entry)});
-      }
-      kvEntry_Destroy(entry);
-    }
-    kvWatcher_Destroy(watcher);
-    return ok;
-  };
-
-  const auto readAll = [&](const std::set<std::int32_t>& tables, std::vector<KeyRevision>* targets) {
-    if (natsConnection_FlushTimeout(link->Connection(), kReadTimeoutMs) != NATS_OK) return false;
-    for (std::int32_t id : tables)
-      if (!readKey({KeyKind::Table, id}, targets)) return false;
-    return readJackpots(targets);
-  };
-
-  bool firstAttempt = true;
-  bool retryLater = false;
-  for (;;) {
-    {
-      std::lock_guard lock(mutex);
-      if (stop) break;
-    }
-    if (!link) {
-      std::string error;
-      ConnectionEvents events;
-      std::weak_ptr<Core> weak = self;
-      events.disconnected = [weak] {
-        if (auto core = weak.lock()) core->SetConnection(false);
-      };
-      events.reconnected = [weak] {
-        if (auto core = weak.lock()) {
-          std::lock_guard lock(core->mutex);
-          core->resyncWanted = true;
-          core->wake.notify_all();
-        }
-      };
-      link = NatsLink::Connect(settings, std::move(events), &error);
-      if (link) {
-        std::string bucketError;
-        kv = OpenBucket(link->JetStream(), casino, false, 1, &bucketError);
-        if (kv == nullptr) {
-          error = bucketError;
-          link.reset();
-        }
-      }
-      if (!link) {
-        logOnce(error);
-        if (firstAttempt) SetConnection(false);
-        firstAttempt = false;
-        std::unique_lock lock(mutex);
-        wake.wait_for(lock, kConnectRetry, [&] { return stop; });
-        continue;
-      }
-      firstAttempt = false;
-      lastError.clear();
-      zel::log::Write(zel::log::Level::Info, "casino " + casino + ": connected");
-      jackpotSub = Subscribe(link->Connection(), self, ChangeSubject(casino, "jackpot.*"), &error);
-      if (jackpotSub == nullptr) logOnce(error);
-      std::lock_guard lock(mutex);
-      registerDirty = true;
-      resyncWanted = true;
-    }
-
-    std::set<std::int32_t> tables;
-    bool doRegister = false, doResync = false, doSync = false;
-    std::uint64_t ticket = 0;
-    {
-      std::unique_lock lock(mutex);
-      // After a failed pass the next one waits a little; otherwise the thread
-      // sleeps until there is work.
-      if (retryLater) wake.wait_for(lock, kRetry, [&] { return stop; });
-      retryLater = false;
-      wake.wait(lock, [&] { return stop || registerDirty || resyncWanted || syncWanted; });
-      if (stop) break;
-      tables = registered;
-      doRegister = std::exchange(registerDirty, false);
-      doResync = resyncWanted;
-      doSync = syncWanted;
-      ticket = syncTicket;
-    }
-
-    if (doRegister) {
-      for (auto it = tableSubs.begin(); it != tableSubs.end();) {
-        if (tables.contains(it->first)) {
-          ++it;
-        } else {
-          CloseSubscription(it->second);
-          it = tableSubs.erase(it);
-        }
-      }
-      std::set<std::int32_t> added;
-      for (std::int32_t id : tables) {
-        if (tableSubs.contains(id)) continue;
-        std::string error;
-        if (natsSubscription* sub = Subscribe(link->Connection(), self, ChangeSubject(casino, TableKey(id)), &error)) {
-          tableSubs.emplace(id, sub);
-          added.insert(id);
-        } else {
-          logOnce(error);
-        }
-      }
-      // Subscribed first, read second: a change made in between arrives
-      // through both and the newer revision wins.
-      if (!doResync) {
-        bool read = natsConnection_FlushTimeout(link->Connection(), kReadTimeoutMs) == NATS_OK;
-        for (auto it = added.begin(); read && it != added.end(); ++it) read = readKey({KeyKind::Table, *it}, nullptr);
-        if (!read) {
-          std::lock_guard lock(mutex);
-          resyncWanted = true;
-          retryLater = true;
-        }
-      }
-    }
-    if (doResync) {
-      if (readAll(tables, nullptr)) {
-        {
-          std::lock_guard lock(mutex);
-          resyncWanted = false;
-        }
-        lastError.clear();
-        SetConnection(true);
-      } else {
-        retryLater = true;
-      }
-    }
-    if (doSync) {
-      std::vector<KeyRevision> targets;
-      if (readAll(tables, &targets)) {
-        std::lock_guard lock(mutex);
-        if (ticket == syncTicket) {
-          syncWanted = false;
-          syncFetched = true;
-          syncTargets = std::move(targets);
-        }
-      } else {
-        retryLater = true;
-      }
-    }
-  }
-
-  for (auto& [id, sub] : tableSubs) CloseSubscription(sub);
-  if (jackpotSub != nullptr) CloseSubscription(jackpotSub);
-  kvStore_Destroy(kv);
-  link.reset();
 }
 
 NatsCasino::NatsCasino(CasinoSettings settings) : core_(std::make_shared<Core>(std::move(settings))) {
   core_->worker = std::thread([core = core_] { core->Run(); });
 }
 
+// The worker's network waits are short, but a connection attempt to several
+// stalled servers may take longer than a lobby should take to quit: then the
+// worker finishes on its own, holding the core alive, and tells nobody.
 NatsCasino::~NatsCasino() {
   if (live_ && *live_ == this) *live_ = nullptr;
-  {
-    std::lock_guard lock(core_->mutex);
-    core_->stop = true;
-    core_->events = nullptr;
-  }
+  std::unique_lock lock(core_->mutex);
+  core_->stop = true;
+  core_->events = nullptr;
   core_->wake.notify_all();
-  core_->worker.join();
+  const bool finished = core_->wake.wait_for(lock, kQuitWait, [&] { return core_->finished; });
+  lock.unlock();
+  if (finished) {
+    core_->worker.join();
+  } else {
+    zel::log::Write(zel::log::Level::Warning, "casino " + core_->settings.casino + ": left closing its connection");
+    core_->worker.detach();
+  }
 }
 
 bool NatsCasino::RegisterTables(const char* tableList) {
@@ -462,6 +211,23 @@ void NatsCasino::SetLiveSlot(std::shared_ptr<NatsCasino*> slot) {
 
 bool NatsCasino::Connected() const { return core_->connectionShown; }
 
+bool NatsCasino::Stale() const { return core_->staleShown; }
+
+bool NatsCasino::GetStatus(zel::comm::CommStatus* status) const {
+  if (status == nullptr) return false;
+  std::lock_guard lock(core_->mutex);
+  status->connected = core_->connected;
+  status->server = core_->connected ? core_->serverUrl : std::string();
+  status->lastUpdateAgeMs =
+      core_->lastUpdate
+          ? std::chrono::duration_cast<std::chrono::milliseconds>(Core::Clock::now() - *core_->lastUpdate).count()
+          : -1;
+  status->valuesRefused = core_->valuesRefused;
+  status->lastError = core_->lastError;
+  status->stale = core_->stale;
+  return true;
+}
+
 void NatsCasino::RequestSync() {
   std::lock_guard lock(core_->mutex);
   ++core_->syncTicket;
@@ -473,7 +239,7 @@ void NatsCasino::RequestSync() {
 
 bool NatsCasino::Synced() const {
   std::lock_guard lock(core_->mutex);
-  if (!core_->syncFetched || !core_->connected || core_->taskPosted) return false;
+  if (!core_->syncFetched || !core_->connected || core_->stale || core_->taskPosted) return false;
   for (const KeyRevision& target : core_->syncTargets) {
     if (core_->cache.Revision(target.key) < target.revision) return false;
     const auto& pending = target.key.kind == KeyKind::Table ? core_->pendingTables : core_->pendingJackpots;

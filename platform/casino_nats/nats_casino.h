@@ -38,13 +38,17 @@ class NatsCasino final : public zel::comm::CommComponent {
   char* GetUsers(const char* tableList) override;
   void NotifyLobbyState(const char* commandText, int state) override;
   void SetEvents(zel::comm::CommEvents* events) override;
+  bool GetStatus(zel::comm::CommStatus* status) const override;
 
   // Connected and resynchronised, as last told to the lobby.
   bool Connected() const;
+  // The feed's heartbeat went quiet, as last told to the lobby.
+  bool Stale() const;
 
   // Sync: asks the server for the revision of every watched key; Synced is
-  // true once the lobby's thread has been given all of them. A new request
-  // replaces the previous one. Call both on the lobby's thread.
+  // true once the lobby's thread has been given all of them from the
+  // server's current stream, while connected and the feed not stale. A new
+  // request replaces the previous one. Call both on the lobby's thread.
   void RequestSync();
   bool Synced() const;
 

@@ -25,8 +25,9 @@ std::string NatsError(std::string_view what, natsStatus status) {
   return text;
 }
 
-// Lives until the library reports the connection closed, so a callback that
-// runs late never sees freed memory; the owner detaches the handlers first.
+// Reached by the library through a heap-held shared pointer that the closed
+// callback releases; the link holds another one, so neither a late callback
+// nor the link's own teardown ever touches freed memory.
 struct NatsLink::Callbacks {
   std::mutex mutex;
   ConnectionEvents events;
@@ -42,13 +43,20 @@ struct NatsLink::Callbacks {
 
 namespace {
 
+using CallbacksRef = std::shared_ptr<NatsLink::Callbacks>;
+
 void OnDisconnected(natsConnection*, void* closure) {
-  static_cast<NatsLink::Callbacks*>(closure)->Run(&ConnectionEvents::disconnected);
+  (*static_cast<CallbacksRef*>(closure))->Run(&ConnectionEvents::disconnected);
 }
 void OnReconnected(natsConnection*, void* closure) {
-  static_cast<NatsLink::Callbacks*>(closure)->Run(&ConnectionEvents::reconnected);
+  (*static_cast<CallbacksRef*>(closure))->Run(&ConnectionEvents::reconnected);
 }
-void OnClosed(natsConnection*, void* closure) { delete static_cast<NatsLink::Callbacks*>(closure); }
+// The library's last callback for the connection.
+void OnClosed(natsConnection*, void* closure) {
+  auto* ref = static_cast<CallbacksRef*>(closure);
+  (*ref)->Run(&ConnectionEvents::closed);
+  delete ref;
+}
 
 struct OptionsHolder {
   natsOptions* options = nullptr;
@@ -57,8 +65,8 @@ struct OptionsHolder {
 
 }  // namespace
 
-std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, ConnectionEvents events,
-                                            std::string* error) {
+std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, ConnectionEvents events, std::string* error,
+                                            const std::string& name) {
   const auto fail = [&](std::string text) -> std::unique_ptr<NatsLink> {
     if (error) *error = std::move(text);
     return nullptr;
@@ -71,9 +79,15 @@ std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, Conn
   std::vector<const char*> urls;
   for (const auto& url : settings.servers) urls.push_back(url.c_str());
   s = natsOptions_SetServers(o, urls.data(), static_cast<int>(urls.size()));
-  if (s == NATS_OK) s = natsOptions_SetTimeout(o, 2000);
+  if (s == NATS_OK) s = natsOptions_SetTimeout(o, kConnectTimeoutMs);
   if (s == NATS_OK) s = natsOptions_SetMaxReconnect(o, -1);
   if (s == NATS_OK) s = natsOptions_SetReconnectWait(o, 250);
+  if (s == NATS_OK) s = natsOptions_SetReconnectJitter(o, 250, 1000);
+  if (s == NATS_OK) s = natsOptions_SetPingInterval(o, kPingIntervalMs);
+  if (s == NATS_OK) s = natsOptions_SetMaxPingsOut(o, kMaxPingsOut);
+  if (s == NATS_OK && !name.empty()) s = natsOptions_SetName(o, name.c_str());
+  if (s == NATS_OK && !settings.inboxPrefix.empty())
+    s = natsOptions_SetCustomInboxPrefix(o, settings.inboxPrefix.c_str());
   // Messages of every subscription share the library's few delivery threads
   // instead of one thread each.
   if (s == NATS_OK) s = natsOptions_UseGlobalMessageDelivery(o, true);
@@ -102,22 +116,23 @@ std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, Conn
     s = natsOptions_SetUserInfo(o, settings.user.c_str(), settings.password.c_str());
     if (s != NATS_OK) return fail(NatsError("cannot set the user", s));
   }
-  auto* callbacks = new Callbacks;
+  auto callbacks = std::make_shared<Callbacks>();
   callbacks->events = std::move(events);
-  natsOptions_SetDisconnectedCB(o, &OnDisconnected, callbacks);
-  natsOptions_SetReconnectedCB(o, &OnReconnected, callbacks);
-  natsOptions_SetClosedCB(o, &OnClosed, callbacks);
+  auto* libraryRef = new CallbacksRef(callbacks);
+  natsOptions_SetDisconnectedCB(o, &OnDisconnected, libraryRef);
+  natsOptions_SetReconnectedCB(o, &OnReconnected, libraryRef);
+  natsOptions_SetClosedCB(o, &OnClosed, libraryRef);
 
   std::unique_ptr<NatsLink> link(new NatsLink);
   s = natsConnection_Connect(&link->connection_, o);
   if (s != NATS_OK) {
-    delete callbacks;  // no connection, so no closed callback
+    delete libraryRef;  // no connection, so no closed callback
     link->connection_ = nullptr;
     std::string servers;
     for (const auto& url : settings.servers) servers += (servers.empty() ? "" : ",") + url;
     return fail(NatsError("cannot connect to " + servers, s));
   }
-  link->callbacks_ = callbacks;
+  link->callbacks_ = std::move(callbacks);
   jsOptions jsOpts;
   jsOptions_Init(&jsOpts);
   // A request the server cannot answer (JetStream not ready, a server down)
@@ -129,7 +144,7 @@ std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, Conn
 }
 
 NatsLink::~NatsLink() {
-  if (callbacks_ != nullptr) {
+  if (callbacks_) {
     std::lock_guard lock(callbacks_->mutex);
     callbacks_->events = {};
   }
@@ -142,6 +157,24 @@ NatsLink::~NatsLink() {
 
 bool NatsLink::Connected() const {
   return connection_ != nullptr && natsConnection_Status(connection_) == NATS_CONN_STATUS_CONNECTED;
+}
+
+bool NatsLink::Closed() const {
+  return connection_ == nullptr || natsConnection_Status(connection_) == NATS_CONN_STATUS_CLOSED;
+}
+
+std::string NatsLink::ConnectedUrl() const {
+  char url[256] = {};
+  if (connection_ == nullptr || natsConnection_GetConnectedUrl(connection_, url, sizeof url) != NATS_OK) return {};
+  return url;
+}
+
+std::string NatsLink::LastError() const {
+  if (connection_ == nullptr) return {};
+  const char* text = nullptr;
+  const natsStatus status = natsConnection_GetLastError(connection_, &text);
+  if (status == NATS_OK) return {};
+  return text != nullptr && *text != '\0' ? text : natsStatus_GetText(status);
 }
 
 kvStore* OpenBucket(jsCtx* js, std::string_view casino, bool create, int replicas, std::string* error) {

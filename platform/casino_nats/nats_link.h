@@ -28,18 +28,32 @@ std::string ChangePrefix(std::string_view casino);                         // ze
 // "what: status text (library detail)".
 std::string NatsError(std::string_view what, natsStatus status);
 
-// Callbacks of a connection; they run on the library's threads.
+// Callbacks of a connection; they run on the library's threads. `closed`:
+// the library gave up on the connection (credentials refused again and
+// again, or the owner closed it); only a new link reconnects then.
 struct ConnectionEvents {
   std::function<void()> disconnected;
   std::function<void()> reconnected;
+  std::function<void()> closed;
 };
+
+// How a connection notices a stalled server: a ping every interval, and the
+// connection counts as lost when this many pings go unanswered.
+inline constexpr std::int64_t kPingIntervalMs = 2000;
+inline constexpr int kMaxPingsOut = 2;
+// The longest a connection attempt waits for one server.
+inline constexpr std::int64_t kConnectTimeoutMs = 1000;
 
 // A connection with its JetStream context. Connecting is one attempt (every
 // server of the list once); once connected, the library reconnects by itself
-// for as long as the connection lives.
+// (with a jittered wait, so that many lobbies do not come back at once) for
+// as long as the connection lives. `name` is what the server's connection
+// list shows for it (empty: unnamed). The credentials file is read anew by
+// every Connect.
 class NatsLink {
  public:
-  static std::unique_ptr<NatsLink> Connect(const CasinoSettings& settings, ConnectionEvents events, std::string* error);
+  static std::unique_ptr<NatsLink> Connect(const CasinoSettings& settings, ConnectionEvents events, std::string* error,
+                                           const std::string& name = {});
   ~NatsLink();
   NatsLink(const NatsLink&) = delete;
   NatsLink& operator=(const NatsLink&) = delete;
@@ -47,6 +61,12 @@ class NatsLink {
   natsConnection* Connection() const { return connection_; }
   jsCtx* JetStream() const { return js_; }
   bool Connected() const;
+  // The library closed the connection for good.
+  bool Closed() const;
+  // The server talked to now, "" when none.
+  std::string ConnectedUrl() const;
+  // The library's last error on this connection, "" when none.
+  std::string LastError() const;
 
   struct Callbacks;  // what the library's callbacks reach
 
@@ -54,7 +74,9 @@ class NatsLink {
   NatsLink() = default;
   natsConnection* connection_ = nullptr;
   jsCtx* js_ = nullptr;
-  Callbacks* callbacks_ = nullptr;  // released by the closed callback
+  // Shared with the library's callbacks, which hold their own reference
+  // until the closed callback: either side may end first.
+  std::shared_ptr<Callbacks> callbacks_;
 };
 
 // Opens the casino's bucket; with `create`, makes it (history 1, the change

@@ -4,6 +4,7 @@
 // model's strings are.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,20 @@ class CommEvents {
   // (false) or is connected and resynchronised again (true). Components that
   // need no network never call it.
   virtual void ConnectionChanged(bool connected) {}
+  // Also beyond them: the casino's feed went quiet while the server is
+  // still there (true), or speaks again (false); the room shows what it last
+  // knew, marked out of date.
+  virtual void FeedStale(bool stale) {}
+};
+
+// What a networked component can tell of its link (CommComponent::GetStatus).
+struct CommStatus {
+  bool connected = false;
+  std::string server;                 // the server talked to now; "" when none
+  std::int64_t lastUpdateAgeMs = -1;  // since the last change reached the cache; -1: none yet
+  std::uint64_t valuesRefused = 0;    // bad values ignored since the component was made
+  std::string lastError;              // the latest failure, "" when none
+  bool stale = false;                 // the feed's heartbeat went quiet
 };
 
 class CommComponent {
@@ -37,6 +52,9 @@ class CommComponent {
   virtual void NotifyLobbyState(const char* commandText, int state) = 0;
   // Where the events go; null detaches.
   virtual void SetEvents(CommEvents* events) = 0;
+  // An extension for hosts that show a networked component's health; false
+  // (and *status untouched) for components that have no link.
+  virtual bool GetStatus(CommStatus* status) const { return false; }
 };
 
 // Components are created by class identifier, as the host's component model

@@ -98,7 +98,7 @@ bool LocalCasino::LoadDataText(std::string_view text) {
     bool ok = false;
     if (words[0] == "table" && (words.size() == 5 || words.size() == 6) && ParseNumber(words[1], a) &&
         ParseNumber(words[2], b) && ParseAmount(words[3], c) && ParseAmount(words[4], d) &&
-        (words.size() == 5 || ParseNumber(words[5], e)) && b >= 0 && b <= 16) {
+        (words.size() == 5 || ParseNumber(words[5], e)) && b >= 0 && b <= kMaxTableSeats) {
       Table& table = TableFor(a);
       table.seats = b;
       table.first = c;

@@ -27,6 +27,9 @@
 
 namespace zel::comm {
 
+// The most seats a table may have, in the data file and in a network casino's feed alike.
+inline constexpr int kMaxTableSeats = 16;
+
 class LocalCasino {
  public:
   struct Options {

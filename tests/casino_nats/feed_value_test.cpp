@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/casino_nats/casino_cache.h"
@@ -72,7 +73,11 @@ TEST(FeedValue, BadValuesAreRefused) {
       {"seat 0", with("\"seat\":3", "\"seat\":0")},
       {"two users on one seat", with("\"seat\":3", "\"seat\":1")},
       {"character 0", with("\"character\":2", "\"character\":0")},
-      {"too many seats", with("\"seats\":5", "\"seats\":65")},
+      {"more seats than a data file's table may have", with("\"seats\":5", "\"seats\":17")},
+      {"stakes with a fraction", with("\"stakes\":500", "\"stakes\":500.0")},
+      {"stakes with an exponent", with("\"stakes\":500", "\"stakes\":5e2")},
+      {"a field given twice", with("\"stakes\":500", "\"stakes\":500,\"stakes\":600")},
+      {"a user's field given twice", with("\"seat\":3", "\"seat\":3,\"seat\":4")},
       {"name with a space", with("Zoë", "Zo e")},
       {"name with a tab", with("Zoë", "Zo\\te")},
       {"name with a line feed", with("Zoë", "Zo\\ne")},
@@ -97,12 +102,36 @@ TEST(FeedValue, BadValuesAreRefused) {
 TEST(FeedValue, KeysNameATableOrAJackpotByA32BitId) {
   EXPECT_EQ(ParseKey("table.2001"), (FeedKey{KeyKind::Table, 2001}));
   EXPECT_EQ(ParseKey("jackpot.-3"), (FeedKey{KeyKind::Jackpot, -3}));
-  for (const char* bad : {"table.", "table.x", "table.+1", "table.1.2", "seat.1", "table.99999999999", "jackpot"})
+  EXPECT_EQ(ParseKey("table.0"), (FeedKey{KeyKind::Table, 0}));
+  // Only the spelling TableKey and JackpotKey write: table.02002 is not table 2002.
+  for (const char* bad : {"table.", "table.x", "table.+1", "table.1.2", "seat.1", "table.99999999999", "jackpot",
+                          "table.02002", "jackpot.007", "table.-0", "table.-", "table. 1"})
     EXPECT_FALSE(ParseKey(bad)) << bad;
   EXPECT_EQ(ParseKey(TableKey(42)), (FeedKey{KeyKind::Table, 42}));
 }
 
-TEST(CasinoCache, OnlyNewerRevisionsChangeTheCacheAndBadOnesKeepTheLastGood) {
+// The document's edges that readers of JSON answer differently.
+TEST(FeedValue, TheDocumentsEdgesAreDecidedOneWay) {
+  std::string error;
+  EXPECT_TRUE(DecodeTable("\xEF\xBB\xBF" + kGood, "zel_demo", 2001, &error))
+      << "a byte order mark is accepted: " << error;
+  std::string sixteen = kGood;
+  sixteen.replace(sixteen.find("\"seats\":5"), std::strlen("\"seats\":5"), "\"seats\":16");
+  sixteen.replace(sixteen.find("\"seat\":3"), std::strlen("\"seat\":3"), "\"seat\":16");
+  auto value = DecodeTable(sixteen, "zel_demo", 2001, &error);
+  ASSERT_TRUE(value) << error;
+  EXPECT_EQ(value->users.back().seat, 16);
+  EXPECT_EQ(kMaxSeats, zel::comm::kMaxTableSeats) << "one limit for the feed and the data file";
+  EXPECT_FALSE(DecodeJackpot(R"({"version":1,"casino":"zel_demo","jackpot":1,"amount":2.5e3})", "zel_demo", 1, &error));
+  EXPECT_NE(error.find("not an integer"), std::string::npos) << error;
+  EXPECT_FALSE(
+      DecodeJackpot(R"({"version":1,"casino":"zel_demo","jackpot":1,"amount":5,"amount":6})", "zel_demo", 1, &error));
+  EXPECT_NE(error.find("\"amount\" given twice"), std::string::npos) << error;
+  // The same name in two different objects is no duplicate.
+  EXPECT_TRUE(DecodeTable(kGood, "zel_demo", 2001, &error)) << error;
+}
+
+TEST(CasinoCache, OnlyNewerRevisionsChangeTheCacheAndABadOneEmptiesTheKeyAsANewLobbySeesIt) {
   CasinoCache cache("zel_demo");
   const FeedKey key{KeyKind::Table, 2001};
   std::string error;
@@ -118,17 +147,48 @@ TEST(CasinoCache, OnlyNewerRevisionsChangeTheCacheAndBadOnesKeepTheLastGood) {
   EXPECT_EQ(cache.Revision(key), 6u);
 
   EXPECT_EQ(cache.ApplyPut(key, "{broken", 7, &error), Applied::Refused);
-  EXPECT_EQ(cache.UsersText("2001"), "2001\t1\tP\tAce\t7\n2001\t3\tP\tZoë\t2\n");
+  EXPECT_EQ(cache.UsersText("2001"), "") << "the bucket holds no good value now, for any lobby";
   EXPECT_EQ(cache.ApplyPut(key, "{broken", 7, &error), Applied::Unchanged) << "read again: not reported again";
+  EXPECT_EQ(cache.ApplyPut(key, kGood, 8, &error), Applied::Changed);
 
-  EXPECT_EQ(cache.ApplyDelete(key, 8), Applied::Changed);
+  EXPECT_EQ(cache.ApplyDelete(key, 9), Applied::Changed);
   EXPECT_EQ(cache.UsersText("2001"), "");
   EXPECT_EQ(cache.TableInfoLine("2001"), "");
-  EXPECT_EQ(cache.ApplyPut(key, kGood, 8, &error), Applied::Unchanged) << "not newer than the delete";
+  EXPECT_EQ(cache.ApplyPut(key, kGood, 9, &error), Applied::Unchanged) << "not newer than the delete";
 
+  // A deleted or refused jackpot is told as 0, what a lobby shows for one it never had.
   const FeedKey jackpot{KeyKind::Jackpot, 1};
-  EXPECT_EQ(cache.ApplyPut(jackpot, EncodeJackpot({1, 500}, "zel_demo"), 9, &error), Applied::Changed);
+  EXPECT_EQ(cache.ApplyPut(jackpot, EncodeJackpot({1, 500}, "zel_demo"), 10, &error), Applied::Changed);
   EXPECT_EQ(cache.JackpotLines({1, 2}), "1\t500\n");
+  EXPECT_EQ(cache.ApplyDelete(jackpot, 11), Applied::Changed);
+  EXPECT_EQ(cache.JackpotLines({1}), "");
+  EXPECT_EQ(cache.ChangedJackpotLines({1, 2}), "1\t0\n") << "2 was never known";
+}
+
+TEST(CasinoCache, ANewStreamsRevisionsCountAgainAndKeysItLacksGo) {
+  CasinoCache cache("zel_demo");
+  std::string error;
+  const FeedKey kept{KeyKind::Table, 2001};
+  const FeedKey gone{KeyKind::Table, 2002};
+  ASSERT_EQ(cache.ApplyPut(kept, kGood, 40, &error), Applied::Changed);
+  TableValue other = *DecodeTable(kGood, "zel_demo", 2001, nullptr);
+  other.table = 2002;
+  ASSERT_EQ(cache.ApplyPut(gone, EncodeTable(other, "zel_demo"), 41, &error), Applied::Changed);
+  EXPECT_EQ(cache.MaxRevision(), 41u);
+  EXPECT_EQ(cache.ApplyPut(kept, kGood, 2, &error), Applied::Unchanged) << "older on the same stream";
+
+  cache.ForgetRevisions();
+  TableValue fresh = *DecodeTable(kGood, "zel_demo", 2001, nullptr);
+  fresh.users.resize(1);
+  EXPECT_EQ(cache.ApplyPut(kept, EncodeTable(fresh, "zel_demo"), 2, &error), Applied::Changed);
+  EXPECT_EQ(cache.UsersText("2001"), "2001\t1\tP\tAce\t7\n");
+  // Absent from the new stream as of its last sequence 2: the old value goes.
+  EXPECT_EQ(cache.ApplyAbsent(gone, 2), Applied::Changed);
+  EXPECT_EQ(cache.UsersText("2002"), "");
+  // A value newer than what the absence was read at stays.
+  EXPECT_EQ(cache.ApplyPut(gone, EncodeTable(other, "zel_demo"), 3, &error), Applied::Changed);
+  EXPECT_EQ(cache.ApplyAbsent(gone, 2), Applied::Unchanged);
+  EXPECT_NE(cache.UsersText("2002"), "");
 }
 
 TEST(CasinoCache, TableListsAreReadAsTheLobbyWritesThem) {

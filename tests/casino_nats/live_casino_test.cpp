@@ -127,7 +127,7 @@ TEST_F(LiveCasino, TwoLobbiesSeeTheSameSeatsAndJackpotsAfterALoadAndAfterLiveCha
   EXPECT_EQ(c.Users("1"), "");
 }
 
-TEST_F(LiveCasino, BadValuesAreIgnoredWithOneLogLineAndTheLastGoodStateKept) {
+TEST_F(LiveCasino, BadValuesEmptyTheTableWithOneLogLineInRunningAndNewLobbiesAlike) {
   LogCapture log;
   Put(Table(7, {{1, 1, "Ace"}}));
   LobbyProbe lobby(settings);
@@ -147,11 +147,22 @@ TEST_F(LiveCasino, BadValuesAreIgnoredWithOneLogLineAndTheLastGoodStateKept) {
       zel::casino::EncodeTable(other, "another_casino"),
   };
   for (const std::string& bytes : bad) {
-    ASSERT_TRUE(feed->PutRaw("table.7", bytes));
+    Put(Table(7, {{1, 1, "Ace"}}));
     ASSERT_TRUE(SyncAll({&lobby}, 5000));
-    EXPECT_EQ(lobby.Users("7"), good);
+    ASSERT_EQ(lobby.Users("7"), good);
+    ASSERT_TRUE(feed->PutRaw("table.7", bytes));
+    LobbyProbe late(settings);
+    late.component->RegisterTables("7");
+    ASSERT_TRUE(SyncAll({&lobby, &late}, 5000));
+    EXPECT_EQ(lobby.Users("7"), "") << "a running lobby";
+    EXPECT_EQ(late.Users("7"), "") << "a lobby started after the bad value";
   }
-  EXPECT_EQ(log.Count("table.7"), static_cast<int>(std::size(bad))) << "one line per bad value";
+  EXPECT_EQ(log.Count("ignored"), 2 * static_cast<int>(std::size(bad))) << "one line per bad value and lobby";
+  EXPECT_EQ(lobby.component->JackpotLines(), "");
+  zel::comm::CommStatus status;
+  ASSERT_TRUE(lobby.component->GetStatus(&status));
+  EXPECT_EQ(status.valuesRefused, std::size(bad));
+  EXPECT_NE(status.lastError.find("table.7"), std::string::npos) << status.lastError;
   // A good value after the bad ones is taken.
   Put(other);
   ASSERT_TRUE(SyncAll({&lobby}, 5000));

@@ -41,5 +41,27 @@ TEST(ConnectionMarker, DrawnInTheTopRightCornerOnlyWhileReconnecting) {
   EXPECT_EQ(r.h.viewport->Bitmap()->pixels, alone.pixels);
 }
 
+TEST(ConnectionMarker, AQuietFeedShowsTheSameMarkerWithItsOwnText) {
+  MessageTexts texts;
+  ASSERT_TRUE(texts.Loaded());
+  RenderRoom r;
+  const auto frame = [&](bool reconnecting, bool stale) {
+    r.state.reconnecting = reconnecting;
+    r.state.feedStale = stale;
+    r.h.viewport->FillRectangle(0);
+    zel::render::DrawRoom(r.h.viewport.get(), r.room, r.state, {});
+    return r.h.viewport->Bitmap()->pixels;
+  };
+  const auto reconnecting = frame(true, false);
+  const auto stale = frame(false, true);
+  EXPECT_NE(stale, reconnecting) << "another text";
+  EXPECT_GT(Lit(*r.h.viewport->Bitmap(), GyRect{500, 0, 800, 40}), 200);
+  EXPECT_EQ(Lit(*r.h.viewport->Bitmap(), GyRect{0, 40, 800, 460}), 0);
+  EXPECT_EQ(frame(true, true), reconnecting) << "a lost server says so first";
+  r.h.viewport->FillRectangle(0);
+  zel::render::DrawConnectionMarker(r.h.viewport.get(), zel::room::kMsgOutOfDate);
+  EXPECT_EQ(r.h.viewport->Bitmap()->pixels, stale);
+}
+
 }  // namespace
 }  // namespace zel::test
