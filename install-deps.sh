@@ -15,7 +15,7 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xdotool x11-apps x11-utils openbox
   dpkg-dev file fakeroot
-  nats-server libnats-dev nlohmann-json3-dev openssl
+  nats-server libnats-dev nlohmann-json3-dev openssl curl
   python3 doxygen
 )
 
