@@ -123,6 +123,8 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   bool standalone() const { return m_standalone; }
   bool reducedMotion() const { return m_reducedMotion; }
   const std::string& commandText() const { return m_commandText; }
+  // The casino link's state; false for a component without a network link.
+  bool commStatus(zel::comm::CommStatus* status) const { return m_comm.GetStatus(status); }
   const zel::render::InteractionState& interaction() const { return m_interaction; }
   const SoundAmbience& ambience() const { return m_ambience; }
   const CGySprite* dimmedBackground() const { return m_dimmedBackground.get(); }

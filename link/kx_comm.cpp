@@ -45,3 +45,7 @@ std::string CKxComm::GetUsers(const char* tableList) {
 void CKxComm::NotifyLobbyState(const char* commandText, int state) {
   if (component_) component_->NotifyLobbyState(commandText, state);
 }
+
+bool CKxComm::GetStatus(zel::comm::CommStatus* status) const {
+  return component_ != nullptr && component_->GetStatus(status);
+}

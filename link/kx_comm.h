@@ -25,6 +25,8 @@ class CKxComm {
   std::string GetTableInfo(const char* tableId);
   std::string GetUsers(const char* tableList);
   void NotifyLobbyState(const char* commandText, int state);
+  // False when there is no component or it has no network link to report.
+  bool GetStatus(zel::comm::CommStatus* status) const;
 
  private:
   std::unique_ptr<zel::comm::CommComponent> component_;

@@ -351,6 +351,22 @@ int zel_lobby::RenderPopup(void* pixels, int stride, int width, int height) cons
 
 bool zel_lobby::WritePng(const char* path) const { return viewport_->WritePng(path); }
 
+void zel_lobby::Status(zel_status& status) const {
+  const std::size_t size = status.size;
+  status = zel_status{};
+  status.size = size;
+  status.last_update_age_ms = -1;
+  zel::comm::CommStatus link;
+  if (!ctrl_->commStatus(&link)) return;
+  status.networked = 1;
+  status.connected = link.connected ? 1 : 0;
+  status.stale = link.stale ? 1 : 0;
+  status.last_update_age_ms = link.lastUpdateAgeMs;
+  status.values_refused = link.valuesRefused;
+  std::snprintf(status.server, sizeof status.server, "%s", link.server.c_str());
+  std::snprintf(status.last_error, sizeof status.last_error, "%s", link.lastError.c_str());
+}
+
 void zel_lobby::StartGame(std::int16_t gameNo) {
   zel::capi::PendingEvent out;
   out.type = ZEL_EVENT_START_GAME;

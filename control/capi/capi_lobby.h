@@ -43,6 +43,7 @@ struct zel_lobby final : public ZelEventSink {
   bool Popup(zel_rect& rect) const;
   int RenderPopup(void* pixels, int stride, int width, int height) const;
   bool WritePng(const char* path) const;
+  void Status(zel_status& status) const;
   // Hands over the events the last call caused.
   void Finish();
   bool Delivering() const { return events_.Delivering(); }

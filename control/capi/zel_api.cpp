@@ -217,4 +217,12 @@ int zel_lobby_write_png(const zel_lobby* lobby, const char* path) {
   return Guarded([&] { return lobby->WritePng(path) ? ZEL_OK : ZEL_E_STATE; });
 }
 
+int zel_lobby_status(const zel_lobby* lobby, zel_status* status) {
+  if (lobby == nullptr || status == nullptr || status->size < sizeof(zel_status)) return ZEL_E_ARGUMENT;
+  return Guarded([&] {
+    lobby->Status(*status);
+    return ZEL_OK;
+  });
+}
+
 }  // extern "C"

@@ -68,7 +68,7 @@ extern "C" {
 /** \brief Major version of this header: a library of another major refuses it. */
 #define ZEL_API_VERSION_MAJOR 1
 /** \brief Minor version of this header: grows with every addition. */
-#define ZEL_API_VERSION_MINOR 0
+#define ZEL_API_VERSION_MINOR 1
 /** \brief This header's version as one number: major in the high 16 bits, minor in the low. */
 #define ZEL_API_VERSION ((ZEL_API_VERSION_MAJOR << 16) | ZEL_API_VERSION_MINOR)
 
@@ -570,6 +570,30 @@ ZEL_API int zel_lobby_mix(zel_lobby* lobby, float* out, int frames, int rate, in
  * \threadsafety The lobby's thread.
  */
 ZEL_API int zel_lobby_write_png(const zel_lobby* lobby, const char* path);
+
+/**
+ * \brief What the lobby knows of its casino's link, for a host's status line or
+ *        an operator's probe (zel_lobby_status).
+ */
+typedef struct zel_status {
+  size_t size;                 /**< sizeof(zel_status) as the caller knows it: set it before the call. */
+  int networked;               /**< 1: a network casino (::ZEL_CASINO_NATS); 0: local or none (the rest is 0). */
+  int connected;               /**< 1 while the casino's server answers. */
+  int stale;                   /**< 1 while the feed's heartbeat has gone quiet (the floor shows the marker). */
+  int64_t last_update_age_ms;  /**< Milliseconds since the last change reached the lobby; -1: none yet. */
+  uint64_t values_refused;     /**< Bad values the lobby ignored since it started. */
+  char server[256];            /**< The server talked to now (cut to fit, NUL-terminated); "" when none. */
+  char last_error[256];        /**< The latest failure (cut to fit, NUL-terminated); "" when none. */
+} zel_status;
+
+/**
+ * \brief Reads the state of the casino's link.
+ * \param lobby the lobby.
+ * \param status the record to fill; its `size` must be at least the size of this first version.
+ * \returns ::ZEL_OK; ::ZEL_E_ARGUMENT for a null pointer or a `size` too small.
+ * \threadsafety The lobby's thread.
+ */
+ZEL_API int zel_lobby_status(const zel_lobby* lobby, zel_status* status);
 
 #ifdef __cplusplus
 }

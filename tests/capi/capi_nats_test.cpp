@@ -79,11 +79,21 @@ TEST(CapiNats, TheLiveCasinosPlayersShowAndALostServerIsReported) {
       15000);
   EXPECT_TRUE(seated) << "the table's players never showed";
   EXPECT_GT(host.wakes.load(), 0) << "the component's deliveries wake the host";
+  zel_status status{};
+  status.size = sizeof status;
+  ASSERT_EQ(zel_lobby_status(l, &status), ZEL_OK);
+  EXPECT_EQ(status.networked, 1);
+  EXPECT_EQ(status.connected, 1);
+  EXPECT_EQ(status.stale, 0);
+  EXPECT_NE(std::string(status.server).find(std::to_string(server.Port())), std::string::npos) << status.server;
+  EXPECT_GE(status.last_update_age_ms, 0) << "the table's value reached the lobby";
 
   server.Stop();
   ASSERT_TRUE(ProcessUntil(
       l, now, [&] { return host.Count(ZEL_EVENT_CONNECTION_CHANGED) > 0; }, 15000));
   EXPECT_EQ(host.Last(ZEL_EVENT_CONNECTION_CHANGED)->value, 0);
+  ASSERT_EQ(zel_lobby_status(l, &status), ZEL_OK);
+  EXPECT_EQ(status.connected, 0);
   ASSERT_TRUE(server.Start());
   ASSERT_TRUE(ProcessUntil(
       l, now, [&] { return host.Count(ZEL_EVENT_CONNECTION_CHANGED) > 1; }, 15000));

@@ -50,6 +50,9 @@ TEST(CapiErrors, NullArgumentsAreRefused) {
   EXPECT_EQ(zel_lobby_close_dialog(nullptr), ZEL_E_ARGUMENT);
   EXPECT_EQ(zel_lobby_cursor(nullptr), ZEL_E_ARGUMENT);
   EXPECT_EQ(zel_lobby_popup(nullptr, nullptr), ZEL_E_ARGUMENT);
+  zel_status status{};
+  status.size = sizeof status;
+  EXPECT_EQ(zel_lobby_status(nullptr, &status), ZEL_E_ARGUMENT);
   float out[4] = {1, 1, 1, 1};
   EXPECT_EQ(zel_lobby_mix(nullptr, out, 2, 44100, 2), ZEL_E_ARGUMENT);
   EXPECT_EQ(out[3], 0.0f);
@@ -653,6 +656,16 @@ TEST(CapiCasino, TheLocalCasinoSeatsPlayersTheEmptyOneDoesNot) {
     ASSERT_EQ(lobby.Create(options), ZEL_OK);
     for (std::int64_t t = 0; t <= 3000; t += 100) zel_lobby_process(lobby.get(), t);
     ASSERT_EQ(zel_lobby_render(lobby.get(), frames[i].data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+    // Neither has a network link to report; a record of an unknown smaller size is refused.
+    zel_status status{};
+    status.size = sizeof status;
+    status.connected = 7;
+    ASSERT_EQ(zel_lobby_status(lobby.get(), &status), ZEL_OK);
+    EXPECT_EQ(status.networked, 0);
+    EXPECT_EQ(status.connected, 0);
+    EXPECT_EQ(status.last_update_age_ms, -1);
+    status.size = sizeof status - 1;
+    EXPECT_EQ(zel_lobby_status(lobby.get(), &status), ZEL_E_ARGUMENT);
   }
   EXPECT_FALSE(frames[0] == frames[1]);
 }
