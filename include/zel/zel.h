@@ -576,14 +576,14 @@ ZEL_API int zel_lobby_write_png(const zel_lobby* lobby, const char* path);
  *        an operator's probe (zel_lobby_status).
  */
 typedef struct zel_status {
-  size_t size;                 /**< sizeof(zel_status) as the caller knows it: set it before the call. */
-  int networked;               /**< 1: a network casino (::ZEL_CASINO_NATS); 0: local or none (the rest is 0). */
-  int connected;               /**< 1 while the casino's server answers. */
-  int stale;                   /**< 1 while the feed's heartbeat has gone quiet (the floor shows the marker). */
-  int64_t last_update_age_ms;  /**< Milliseconds since the last change reached the lobby; -1: none yet. */
-  uint64_t values_refused;     /**< Bad values the lobby ignored since it started. */
-  char server[256];            /**< The server talked to now (cut to fit, NUL-terminated); "" when none. */
-  char last_error[256];        /**< The latest failure (cut to fit, NUL-terminated); "" when none. */
+  size_t size;                /**< sizeof(zel_status) as the caller knows it: set it before the call. */
+  int networked;              /**< 1: a network casino (::ZEL_CASINO_NATS); 0: local or none (the rest is 0). */
+  int connected;              /**< 1 while the casino's server answers. */
+  int stale;                  /**< 1 while the feed's heartbeat has gone quiet (the floor shows the marker). */
+  int64_t last_update_age_ms; /**< Milliseconds since the last change reached the lobby; -1: none yet. */
+  uint64_t values_refused;    /**< Bad values the lobby ignored since it started. */
+  char server[256];           /**< The server talked to now (cut to fit, NUL-terminated); "" when none. */
+  char last_error[256];       /**< The latest failure (cut to fit, NUL-terminated); "" when none. */
 } zel_status;
 
 /**
