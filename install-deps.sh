@@ -13,6 +13,7 @@ packages=(
   libsndfile1-dev libsamplerate0-dev imagemagick sox
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
+  llvm  # llvm-symbolizer: sanitizer reports with function names and lines
   xvfb xdotool x11-apps x11-utils openbox
   dpkg-dev file fakeroot
   nats-server libnats-dev nlohmann-json3-dev openssl
