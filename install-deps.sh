@@ -15,7 +15,7 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   llvm  # llvm-symbolizer: sanitizer reports with function names and lines
   xvfb xdotool x11-apps x11-utils openbox
-  dpkg-dev file fakeroot
+  dpkg-dev file fakeroot git
   nats-server libnats-dev nlohmann-json3-dev openssl
 )
 
