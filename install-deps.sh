@@ -14,7 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   llvm  # llvm-symbolizer: sanitizer reports with function names and lines
-  xvfb xdotool x11-apps x11-utils openbox
+  xvfb xauth xdotool x11-apps x11-utils openbox  # xvfb-run needs xauth, only recommended by xvfb
   dpkg-dev file fakeroot git
   nats-server libnats-dev nlohmann-json3-dev openssl
 )
