@@ -13,8 +13,9 @@ packages=(
   libsndfile1-dev libsamplerate0-dev imagemagick sox
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
-  xvfb xdotool x11-apps x11-utils openbox
-  dpkg-dev file fakeroot
+  llvm  # llvm-symbolizer: sanitizer reports with function names and lines
+  xvfb xauth xdotool x11-apps x11-utils openbox  # xvfb-run needs xauth, only recommended by xvfb
+  dpkg-dev file fakeroot git
   nats-server libnats-dev nlohmann-json3-dev openssl curl
   python3 doxygen
 )

@@ -26,10 +26,12 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 # memory check is tuned to the sanitizer build's allocator.
 if command -v clang++ >/dev/null 2>&1; then
   clang_build=${ZEL_TEST_CLANG_BUILD:-build-test-clang}
+  # The benchmarks are built here too, and each runs once briefly, so none rots.
   CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZEL_SANITIZE=OFF -DZEL_TESTS=ON >/dev/null
+    -DZEL_SANITIZE=OFF -DZEL_TESTS=ON -DZEL_BENCH=ON >/dev/null
   cmake --build "$clang_build" -j "$jobs"
   ctest --test-dir "$clang_build" --output-on-failure -j "$jobs" "$@" -E '^(lobby_e2e|robustness_soak)$'
+  bench/smoke.sh "$clang_build"
   # The uninstrumented build installed into a temporary prefix: the installed
   # tour, zel-register, examples/minimal-host built against it both ways, the .deb.
   tools/check-install.sh "$clang_build"

@@ -5,7 +5,8 @@
 # input shows up on the long texts the component-text target makes.
 # Skipped when clang is not installed.
 #
-#   ZEL_FUZZ_SECONDS  seconds per fuzzer (default 20)
+#   ZEL_FUZZ_SECONDS  seconds per fuzzer (default 10; the corpus in fuzz/corpus
+#                     carries what earlier runs found)
 #   ZEL_FUZZ_BUILD    build directory (default build-fuzz)
 #   ZEL_FUZZ_ONLY     run only the fuzzers whose names match this regex
 #   ZEL_FUZZ_SEED     libFuzzer seed (default 1, so runs repeat; 0: random)
@@ -16,7 +17,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz smoke: clang++ not found, skipped"
   exit 0
 fi
-seconds=${ZEL_FUZZ_SECONDS:-20}
+seconds=${ZEL_FUZZ_SECONDS:-10}
 build=${ZEL_FUZZ_BUILD:-build-fuzz}
 only=${ZEL_FUZZ_ONLY:-.}
 started=$SECONDS
@@ -51,9 +52,15 @@ for name in "${fuzzers[@]}"; do
   # this instrumented build.
   max_len=65536
   timeout=${ZEL_FUZZ_TIMEOUT:-5}
+  extra=()
   case $name in
     fuzz_component_texts) max_len=1048576 ;;
     fuzz_picture) timeout=${ZEL_FUZZ_TIMEOUT:-30} ;;
+  esac
+  # The whole-lobby targets touch some 20 000 features an input; libFuzzer's
+  # entropic bookkeeping over them cost a quarter of their executions.
+  case $name in
+    fuzz_component_texts | fuzz_lobby_drive) extra=(-entropic=0) ;;
   esac
   echo "fuzz smoke: $name for ${seconds}s"
   # Its scratch files go under a TMPDIR of its own, which must be empty afterwards.
@@ -63,7 +70,7 @@ for name in "${fuzzers[@]}"; do
   # Leaks known in the system's libraries (fuzz/lsan_suppressions.txt) are not findings.
   if ! TMPDIR=$scratch LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
        "$fuzzer" -seed="${ZEL_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
-       -timeout="$timeout" \
+       -timeout="$timeout" "${extra[@]}" \
        -artifact_prefix="$build/$name-" "$work" >"$build/$name.log" 2>&1; then
     echo "fuzz smoke: $name found a problem; see $build/$name.log (input saved as $build/$name-*)"
     tail -40 "$build/$name.log"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/gy/picture_load.h"
 #include "room/lobby_size.h"
 #include "room/room.h"
 #include "room/room_check.h"
@@ -37,6 +38,8 @@ void ApplyCamera(const CScript& script, CGyViewport* viewport) {
 }
 
 Room LoadRoom(const char* path, const RoomDevices& devices, Room recycled) {
+  // Every picture of the room, decoded once per file and within the room's budget.
+  zel::gy::PictureLoad pictures;
   Room room = std::move(recycled);
   room.Clear();
   room.dialogGeometry = DialogGeometry{};

@@ -4,12 +4,15 @@
 // and one jackpot meter's draw beside one copy of its face texture.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -360,15 +363,24 @@ void BM_DirectComposition(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectComposition)->Unit(benchmark::kMicrosecond);
 
+// The yardstick of the idle frame: each iteration reports the fastest of 32
+// copies, so a page fault or a neighbour's burst does not move the ratio.
 void BM_FrameMemcpy(benchmark::State& state) {
   std::vector<std::uint32_t> from(kLobbyWidth * kLobbyHeight, 0x12345678u), to(kLobbyWidth * kLobbyHeight);
+  constexpr int kCopies = 32;
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
+    double fastest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < kCopies; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
+      benchmark::DoNotOptimize(to.data());
+      benchmark::ClobberMemory();
+      fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetIterationTime(fastest);
   }
 }
-BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_MeterDraw(benchmark::State& state) {
   Casino& casino = TheCasino();

@@ -84,8 +84,9 @@ void Lifecycle(FuzzLobby& lobby, std::uint8_t which) {
 }
 
 // Virtual time is the costly part (every 50 ms tick may draw a frame): an
-// input gets at most this much of it.
-constexpr std::uint64_t kVirtualMsPerInput = 10'000;
+// input gets at most this much of it, enough for the timers of a press, a
+// popup and a few meter steps, so that inputs run fast and grow long.
+constexpr std::uint64_t kVirtualMsPerInput = 1'000;
 
 void AdvanceWithin(FuzzLobby& lobby, std::uint64_t ms, std::uint64_t& budget) {
   ms = std::min(ms, budget);
@@ -147,5 +148,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lobby.comm->calls.clear();
   }
   lobby.win->PumpPosted();
+  lobby.Finish();
   return 0;
 }

@@ -36,6 +36,10 @@ class FuzzLobby : public ZelEventSink {
   // A fresh control on the first room, with fresh window services (clock,
   // notices) and the answers reset.
   void Restart();
+  // Ends the input's control and window services, so that an input frees
+  // what it made (libFuzzer runs an input again, looking for a leak, whenever
+  // its allocations and frees do not balance).
+  void Finish();
   zel::win::HeadlessWindow& Window() { return *win->LastControlWindow(); }
 
   void StartGame(std::int16_t) override {}

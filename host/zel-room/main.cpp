@@ -34,6 +34,7 @@
 #include "host/common/json_text.h"
 #include "host/common/tool_args.h"
 #include "platform/files/files.h"
+#include "platform/gy/picture_load.h"
 #include "platform/log/log.h"
 #include "room/lobby_size.h"
 #include "room/room.h"
@@ -360,6 +361,7 @@ int Check(const char* script, bool all, bool json, const zel::room::RoomDevices&
   std::map<std::pair<std::string, std::uint32_t>, zel::room::Diagnostic> unusedShared;
   Room recycled;
   for (std::size_t next = 0; next < queue.size(); ++next) {
+    zel::gy::PictureLoad pictures;  // the check reads the pictures the load decoded
     recycled = zel::room::LoadRoom(queue[next].c_str(), devices, std::move(recycled));
     zel::room::RoomCheck check = zel::room::CheckRoom(recycled);
     for (zel::room::Diagnostic& d : check.diagnostics) out.push_back(std::move(d));
@@ -416,6 +418,7 @@ int Main(int argc, char** argv) {
   bool all = false;
   bool json = false;
   bool formatGiven = false;
+  std::int64_t maxPixels = static_cast<std::int64_t>(zel::gy::kDefaultPictureBudget);
   zel::tools::CommandLine line(
       "zel-room", "dump|check [OPTION]... [SCRIPT]",
       "dump: loads SCRIPT (default scripts\\room.dsc) with the room loader onto a card, a viewport\n"
@@ -424,6 +427,8 @@ int Main(int argc, char** argv) {
       "FILE:LINE: error: MESSAGE or FILE:LINE: warning: MESSAGE (FILE relative to DIR); the status is 1\n"
       "when there is an error, 0 otherwise.");
   line.AddText("--root", "DIR", "read the room relative to DIR (default: the current directory)", rootText);
+  line.AddInt("--max-pixels", "N", "decode at most N pixels of pictures for a room (default 67108864)", 1,
+              std::int64_t{1} << 40, maxPixels);
   line.AddSwitch("--all", "check: also every room reachable through navigators", all);
   line.Add(zel::tools::Option{"--format", "text|json", "check: one line each as text (default) or as a JSON object",
                               [&](const char* value) -> std::string {
@@ -444,6 +449,7 @@ int Main(int argc, char** argv) {
   if (command != "dump" && command != "check") {
     return line.UsageError("unknown command '" + std::string(command) + "'");
   }
+  zel::gy::SetPictureBudget(static_cast<std::uint64_t>(maxPixels));
   const bool check = command == "check";
   if (!check && (all || formatGiven)) return line.UsageError("--all and --format are options of check");
   const std::vector<const char*> operands(parsed.operands.begin() + 1, parsed.operands.end());

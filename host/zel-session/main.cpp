@@ -19,6 +19,7 @@
 #include "host/common/tool_args.h"
 #include "host/zel-session/network_casino.h"
 #include "host/zel-session/session.h"
+#include "platform/gy/picture_load.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
 
@@ -48,6 +49,9 @@ int Main(int argc, char** argv) {
             }});
   line.AddText("--casino-creds", "FILE", "the lobby's credentials file", casino.credsFile);
   line.AddText("--casino-ca", "FILE", "trust only this CA for the casino's TLS", casino.tlsCa);
+  std::int64_t maxPixels = static_cast<std::int64_t>(zel::gy::kDefaultPictureBudget);
+  line.AddInt("--max-pixels", "N", "decode at most N pixels of pictures for a room (default 67108864)", 1,
+              std::int64_t{1} << 40, maxPixels);
   line.AddNotes(
       "SESSION and relative snapshot paths are taken from the directory the runner was started in.\n"
       "Status: 0 when the session ran to its end, 2 for a bad line (named on stderr).");
@@ -55,6 +59,7 @@ int Main(int argc, char** argv) {
   if (!parsed.run) return parsed.status;
   if (parsed.operands.size() != 1) return line.UsageError("expected one SESSION file");
   const std::string sessionPath = parsed.operands[0];
+  zel::gy::SetPictureBudget(static_cast<std::uint64_t>(maxPixels));
   casino.servers = zel::casino::SplitServers(casinoUrl);
   // Relative to where the runner was started, not to --root (entered below).
   for (std::string* path : {&casino.credsFile, &casino.tlsCa}) {

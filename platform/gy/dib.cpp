@@ -3,7 +3,10 @@
 // header from the OS/2 one to version 5; rows top-down or bottom-up) decoded
 // here after checking every header field against the file's real size, and
 // PNG decoded by libpng. A picture that fails to load stays empty, and why
-// goes to the log sink with the file's name.
+// goes to the log sink with the file's name. Pictures loaded for one room
+// share the pixels of a file and are held to the room's budget
+// (picture_load.h); the declared size is checked before any pixel is
+// allocated.
 #include <png.h>
 
 #include <cstring>
@@ -12,6 +15,7 @@
 #include "platform/files/files.h"
 #include "platform/gy/gy.h"
 #include "platform/gy/gy_internal.h"
+#include "platform/gy/picture_load.h"
 #include "platform/log/log.h"
 
 using zel::gy::kMaxSide;
@@ -19,8 +23,11 @@ using zel::gy::kMaxSide;
 struct CDib::Impl {
   int width = 0;
   int height = 0;
-  std::vector<std::uint32_t> pixels;
+  // Shared with the other pictures of a load made from the same file; copied
+  // before the first write while shared.
+  std::shared_ptr<std::vector<std::uint32_t>> pixels;
   std::string path;
+  std::string error;
   // Grey levels of `pixels`, made when first asked for (masks and glyph
   // strips are read for their grey level on every draw).
   std::vector<std::uint8_t> grey;
@@ -34,6 +41,14 @@ struct Decoded {
   int height = 0;
   std::vector<std::uint32_t> pixels;
 };
+
+// The refusal of a picture whose declared size is more than the pixels left;
+// the caller words it with the figures.
+constexpr const char* kOverBudget = "over the budget";
+
+bool WithinBudget(std::int64_t width, std::int64_t height, std::uint64_t maxPixels) {
+  return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= maxPixels;
+}
 
 std::uint32_t U16(const unsigned char* p) { return p[0] | static_cast<std::uint32_t>(p[1]) << 8; }
 std::uint32_t U32(const unsigned char* p) {
@@ -76,20 +91,19 @@ struct Channel {
 
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 
-// Run-length coded rows (bottom row first) into palette indices, one byte per
-// pixel. Pixels the codes skip (a delta, an early end of line or of the
-// picture) are marked kSkipped and read transparent, as the system draws them.
-// Runs may reach into the row's padding to 32 bits (some encoders code the
-// padding as pixels); those pixels are dropped, anything further is refused.
-constexpr std::uint16_t kSkipped = 0x100;
-const char* DecodeRle(const unsigned char* p, std::size_t size, int bpp, int width, int height,
-                      std::vector<std::uint16_t>& indices) {
-  indices.assign(static_cast<std::size_t>(width) * height, kSkipped);
+// Run-length coded rows (bottom row first) straight into pixels through the
+// palette. Pixels the codes skip (a delta, an early end of line or of the
+// picture) stay 0, transparent, as the system draws them. Runs may reach into
+// the row's padding to 32 bits (some encoders code the padding as pixels);
+// those pixels are dropped, anything further is refused.
+const char* DecodeRle(const unsigned char* p, std::size_t size, int bpp, const std::vector<std::uint32_t>& palette,
+                      int width, int height, std::vector<std::uint32_t>& pixels) {
+  pixels.assign(static_cast<std::size_t>(width) * height, 0u);
   const int rowLimit = static_cast<int>((static_cast<std::int64_t>(width) * bpp + 31) / 32 * 32 / bpp);
   int x = 0, y = 0;  // y counts from the bottom row
   std::size_t i = 0;
   auto put = [&](unsigned index) {
-    if (x < width) indices[static_cast<std::size_t>(height - 1 - y) * width + x] = static_cast<std::uint16_t>(index);
+    if (x < width) pixels[static_cast<std::size_t>(height - 1 - y) * width + x] = palette[index];
     ++x;
   };
   while (y < height) {
@@ -124,8 +138,8 @@ const char* DecodeRle(const unsigned char* p, std::size_t size, int bpp, int wid
   return nullptr;
 }
 
-// Decodes a BMP file; nullptr, or why it cannot.
-const char* DecodeBmp(const unsigned char* data, std::size_t size, Decoded& out) {
+// Decodes a BMP file of at most `maxPixels`; nullptr, or why it cannot.
+const char* DecodeBmp(const unsigned char* data, std::size_t size, std::uint64_t maxPixels, Decoded& out) {
   if (size < 26 || data[0] != 'B' || data[1] != 'M') return "file too short";
   const std::uint32_t offBits = U32(data + 10);
   const std::uint32_t headerSize = U32(data + 14);
@@ -152,6 +166,9 @@ const char* DecodeBmp(const unsigned char* data, std::size_t size, Decoded& out)
   const bool topDown = height < 0;
   if (topDown) height = -height;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return "size out of range";
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  if (!WithinBudget(width, height, maxPixels)) return kOverBudget;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return "unsupported depth";
 
   // Plain rows, run-length coded ones, or channel masks for 16 and 32 bits.
@@ -193,18 +210,9 @@ const char* DecodeBmp(const unsigned char* data, std::size_t size, Decoded& out)
   }
 
   if (offBits < 14 + headerSize || offBits > size) return "pixel data offset outside the file";
-  out.width = static_cast<int>(width);
-  out.height = static_cast<int>(height);
   const std::size_t pixelCount = static_cast<std::size_t>(width * height);
   if (rle) {
-    std::vector<std::uint16_t> indices;
-    if (const char* why =
-            DecodeRle(data + offBits, size - offBits, static_cast<int>(bpp), out.width, out.height, indices)) {
-      return why;
-    }
-    out.pixels.resize(pixelCount);
-    for (std::size_t i = 0; i < pixelCount; ++i) out.pixels[i] = indices[i] == kSkipped ? 0u : palette[indices[i]];
-    return nullptr;
+    return DecodeRle(data + offBits, size - offBits, static_cast<int>(bpp), palette, out.width, out.height, out.pixels);
   }
 
   const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bpp + 31) / 32) * 4;
@@ -246,20 +254,27 @@ const char* DecodeBmp(const unsigned char* data, std::size_t size, Decoded& out)
   return nullptr;
 }
 
-bool DecodePng(const unsigned char* data, std::size_t size, Decoded& out) {
+const char* DecodePng(const unsigned char* data, std::size_t size, std::uint64_t maxPixels, Decoded& out) {
+  constexpr const char* kBroken = "broken PNG file";
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+  if (!png_image_begin_read_from_memory(&image, data, size)) return kBroken;
   if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
     png_image_free(&image);
-    return false;
+    return kBroken;
+  }
+  if (!WithinBudget(image.width, image.height, maxPixels)) {
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    png_image_free(&image);
+    return kOverBudget;
   }
   image.format = PNG_FORMAT_BGRA;  // little-endian words 0xAARRGGBB
   std::vector<std::uint32_t> straight(static_cast<std::size_t>(image.width) * image.height);
   if (!png_image_finish_read(&image, nullptr, straight.data(), 0, nullptr)) {
     png_image_free(&image);
-    return false;
+    return kBroken;
   }
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
@@ -268,19 +283,57 @@ bool DecodePng(const unsigned char* data, std::size_t size, Decoded& out) {
     const std::uint32_t p = straight[i];
     out.pixels[i] = zel::gy::Premultiply(p >> 24, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   }
-  return true;
+  return nullptr;
 }
 
-// Decodes a BMP or PNG file told by its content; nullptr, or why it cannot.
-const char* Decode(const unsigned char* bytes, std::size_t size, Decoded& decoded) {
-  if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes, size, decoded);
-  if (size >= 8 && png_sig_cmp(bytes, 0, 8) == 0) {
-    return DecodePng(bytes, size, decoded) ? nullptr : "broken PNG file";
-  }
+// Decodes a BMP or PNG file told by its content, of at most `maxPixels`;
+// nullptr, or why it cannot.
+const char* Decode(const unsigned char* bytes, std::size_t size, std::uint64_t maxPixels, Decoded& decoded) {
+  if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes, size, maxPixels, decoded);
+  if (size >= 8 && png_sig_cmp(bytes, 0, 8) == 0) return DecodePng(bytes, size, maxPixels, decoded);
   return "not a BMP or PNG file";
 }
 
+// Reads and decodes the file at `path` with `left` of `budget` pixels still
+// free. The result carries the pixels, or why there are none.
+zel::gy::DecodedPicture ReadPicture(const char* path, std::uint64_t left, std::uint64_t budget, bool& overBudget) {
+  zel::gy::DecodedPicture picture;
+  overBudget = false;
+  const std::optional<std::string> bytes = zel::files::ReadWholeFile(path, &picture.error);
+  if (!bytes) return picture;
+  Decoded decoded;
+  const char* refusal = Decode(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(), left, decoded);
+  if (refusal == nullptr) {
+    picture.width = decoded.width;
+    picture.height = decoded.height;
+    picture.pixels = std::make_shared<std::vector<std::uint32_t>>(std::move(decoded.pixels));
+  } else if (refusal == kOverBudget) {
+    overBudget = true;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(decoded.width) * static_cast<std::uint64_t>(decoded.height);
+    picture.error = std::to_string(decoded.width) + " x " + std::to_string(decoded.height) + " = " +
+                    std::to_string(pixels) + " pixels, more than the " + std::to_string(left) +
+                    " left of the budget of " + std::to_string(budget) + " decoded pixels";
+  } else {
+    picture.error = refusal;
+  }
+  return picture;
+}
+
 }  // namespace
+
+void CDib::Take(const zel::gy::DecodedPicture& picture) {
+  impl_->width = picture.pixels ? picture.width : 0;
+  impl_->height = picture.pixels ? picture.height : 0;
+  impl_->pixels = picture.pixels;
+  impl_->error = picture.error;
+}
+
+std::vector<std::uint32_t>* CDib::Writable() {
+  impl_->greyMade = false;
+  if (!impl_->pixels) return nullptr;
+  if (impl_->pixels.use_count() > 1) impl_->pixels = std::make_shared<std::vector<std::uint32_t>>(*impl_->pixels);
+  return impl_->pixels.get();
+}
 
 CDib::CDib() : impl_(std::make_unique<Impl>()) {}
 CDib::~CDib() = default;
@@ -288,46 +341,58 @@ CDib::~CDib() = default;
 bool CDib::Create(const char* path) {
   impl_->greyMade = false;
   impl_->path = path != nullptr ? path : "";
-  impl_->width = impl_->height = 0;
-  impl_->pixels.clear();
-  if (path == nullptr || *path == '\0') return false;
-  std::string why;
-  const std::optional<std::string> bytes = zel::files::ReadWholeFile(path, &why);
-  if (bytes) {
-    Decoded decoded;
-    const char* refusal = Decode(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(), decoded);
-    if (refusal == nullptr) {
-      impl_->width = decoded.width;
-      impl_->height = decoded.height;
-      impl_->pixels = std::move(decoded.pixels);
-      return true;
-    }
-    why = refusal;
+  Take(zel::gy::DecodedPicture{});
+  if (path == nullptr || *path == '\0') {
+    impl_->error = "no file named";
+    return false;
   }
-  zel::log::Write(zel::log::Level::Warning, "gy: cannot read picture " + impl_->path + ": " + why);
-  return false;
+  zel::gy::PictureLoad* load = zel::gy::PictureLoad::Current();
+  const std::string resolved = load != nullptr ? zel::files::ResolvePath(path) : std::string();
+  if (load != nullptr) {
+    if (const zel::gy::DecodedPicture* known = load->Find(resolved)) {
+      Take(*known);  // its failure, if any, was logged when it was first met
+      return !IsEmpty();
+    }
+  }
+  const std::uint64_t budget = load != nullptr ? load->Budget() : zel::gy::PictureBudget();
+  const std::uint64_t left = load != nullptr ? budget - std::min(load->Used(), budget) : budget;
+  bool overBudget = false;
+  zel::gy::DecodedPicture picture = ReadPicture(path, left, budget, overBudget);
+  // A picture over the budget is an error: the room is too large, not broken.
+  if (!picture.pixels) {
+    zel::log::Write(overBudget ? zel::log::Level::Error : zel::log::Level::Warning,
+                    "gy: cannot read picture " + impl_->path + ": " + picture.error);
+  }
+  Take(load != nullptr ? load->Add(resolved, std::move(picture), overBudget) : picture);
+  return !IsEmpty();
 }
 
 bool CDib::CreateFromMemory(const void* data, std::size_t size) {
   impl_->greyMade = false;
-  impl_->width = impl_->height = 0;
-  impl_->pixels.clear();
-  if (data == nullptr) return false;
+  Take(zel::gy::DecodedPicture{});
+  if (data == nullptr) {
+    impl_->error = "no data";
+    return false;
+  }
   Decoded decoded;
-  if (Decode(static_cast<const unsigned char*>(data), size, decoded) != nullptr) return false;
+  const std::uint64_t budget = zel::gy::PictureBudget();
+  if (const char* refusal = Decode(static_cast<const unsigned char*>(data), size, budget, decoded)) {
+    impl_->error = refusal == kOverBudget ? "more pixels than the budget of " + std::to_string(budget) : refusal;
+    return false;
+  }
   impl_->width = decoded.width;
   impl_->height = decoded.height;
-  impl_->pixels = std::move(decoded.pixels);
+  impl_->pixels = std::make_shared<std::vector<std::uint32_t>>(std::move(decoded.pixels));
   return true;
 }
 
 void CDib::ApplyMask(const CDib& mask) {
-  impl_->greyMade = false;
+  std::vector<std::uint32_t>* pixels = Writable();
   const int w = std::min(GetWidth(), mask.GetWidth());
   const int h = std::min(GetHeight(), mask.GetHeight());
   for (int y = 0; y < h; ++y) {
-    std::uint32_t* row = impl_->pixels.data() + static_cast<std::size_t>(y) * impl_->width;
-    const std::uint32_t* m = mask.impl_->pixels.data() + static_cast<std::size_t>(y) * mask.impl_->width;
+    std::uint32_t* row = pixels->data() + static_cast<std::size_t>(y) * impl_->width;
+    const std::uint32_t* m = mask.impl_->pixels->data() + static_cast<std::size_t>(y) * mask.impl_->width;
     for (int x = 0; x < w; ++x) {
       if ((m[x] & 0xFFFFFFu) == 0) row[x] = 0;
     }
@@ -338,18 +403,23 @@ int CDib::GetWidth() const { return impl_->width; }
 int CDib::GetHeight() const { return impl_->height; }
 bool CDib::IsEmpty() const { return impl_->width == 0 || impl_->height == 0; }
 const std::string& CDib::GetPath() const { return impl_->path; }
-const std::uint32_t* CDib::Pixels() const { return impl_->pixels.empty() ? nullptr : impl_->pixels.data(); }
+const std::string& CDib::GetError() const { return impl_->error; }
+const std::uint32_t* CDib::Pixels() const {
+  return impl_->pixels && !impl_->pixels->empty() ? impl_->pixels->data() : nullptr;
+}
 std::uint32_t* CDib::Pixels() {
-  impl_->greyMade = false;
-  return impl_->pixels.empty() ? nullptr : impl_->pixels.data();
+  std::vector<std::uint32_t>* pixels = Writable();
+  return pixels != nullptr && !pixels->empty() ? pixels->data() : nullptr;
 }
 
 const std::uint8_t* CDib::GreyLevels() const {
-  if (impl_->pixels.empty()) return nullptr;
+  const std::uint32_t* pixels = Pixels();
+  if (pixels == nullptr) return nullptr;
   if (!impl_->greyMade) {
-    impl_->grey.resize(impl_->pixels.size());
-    for (std::size_t i = 0; i < impl_->pixels.size(); ++i) {
-      impl_->grey[i] = static_cast<std::uint8_t>(zel::gy::GreyLevel(impl_->pixels[i]));
+    const std::size_t count = impl_->pixels->size();
+    impl_->grey.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      impl_->grey[i] = static_cast<std::uint8_t>(zel::gy::GreyLevel(pixels[i]));
     }
     impl_->greyMade = true;
   }

@@ -22,6 +22,9 @@ class CGySprite;
 class CGyTexture;
 class CGyViewport;
 class CDib;
+namespace zel::gy {
+struct DecodedPicture;
+}
 
 // ---------------------------------------------------------------------------
 // Call observer: every object reports the calls made on it, so a test can see
@@ -56,10 +59,15 @@ class CDib {
 
   // Reads the file at `path` (resolved by the path resolver). False when the
   // file is missing, truncated, lies about its size, is larger than
-  // 16384 x 16384 or has an unsupported depth; the picture is then empty.
+  // 16384 x 16384, has an unsupported depth or declares more pixels than the
+  // budget leaves (picture_load.h); the picture is then empty. Inside a
+  // PictureLoad a file met before is not read again: its pixels are shared.
   bool Create(const char* path);
-  // Decodes a picture from memory (same formats and checks as Create).
+  // Decodes a picture from memory (same formats and checks as Create, the
+  // whole budget for this one picture).
   bool CreateFromMemory(const void* data, std::size_t size);
+  // Why the last Create or CreateFromMemory failed; empty after a success.
+  const std::string& GetError() const;
   // Makes the pixels transparent wherever the mask is black. The mask is
   // aligned at the top-left; parts outside it are left unchanged.
   void ApplyMask(const CDib& mask);
@@ -79,7 +87,10 @@ class CDib {
   const std::uint8_t* GreyLevels() const;
 
  private:
-  friend class GyAccess;
+  void Take(const zel::gy::DecodedPicture& picture);
+  // The pixels to write to, no longer shared with other pictures.
+  std::vector<std::uint32_t>* Writable();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -211,8 +211,8 @@ class PcmVoice final : public CSoundCard::Voice {
   bool keptWhole_ = false;
 };
 
-// A whole sound at the card's rate: decoded, then converted once here rather
-// than on every play.
+// A whole sound at its own rate, decoded. The conversion to the card's rate
+// is left to its first play: at creation it was most of a room's start-up.
 std::optional<MemorySource> DecodeWhole(SoundFile& file, int cardRate, std::string& reason) {
   const std::size_t channels = static_cast<std::size_t>(file.PlayedChannels());
   // Grown as frames come: the count in a header is only an upper bound, and
@@ -227,25 +227,11 @@ std::optional<MemorySource> DecodeWhole(SoundFile& file, int cardRate, std::stri
     if (got < want) break;
   }
   decoded.resize(channels * frames);
-  MemorySource source(std::move(decoded), static_cast<int>(channels));
-  if (file.SampleRate() == cardRate) return source;
-  const std::uint64_t total = zel::gysound::ResampledFrames(frames, file.SampleRate(), cardRate);
-  if (total > kMaxStaticFrames) {
+  if (zel::gysound::ResampledFrames(frames, file.SampleRate(), cardRate) > kMaxStaticFrames) {
     reason = "too long to decode whole";
     return std::nullopt;
   }
-  std::vector<float> played(channels * static_cast<std::size_t>(total));
-  RateConverter<MemorySource> converter(file.SampleRate(), cardRate, static_cast<int>(channels));
-  std::size_t made = 0;
-  // In the pieces the mixer asks for, as for a streamed sound.
-  while (made < total) {
-    const std::size_t want = std::min<std::size_t>(kMixChunk, static_cast<std::size_t>(total) - made);
-    const std::size_t got = converter.Produce(source, played.data() + channels * made, want);
-    made += got;
-    if (got < want) break;
-  }
-  played.resize(channels * made);
-  return MemorySource(std::move(played), static_cast<int>(channels));
+  return MemorySource(std::move(decoded), static_cast<int>(channels));
 }
 
 // Tells the host why a sound stays silent.
@@ -439,6 +425,7 @@ CStaticSound::~CStaticSound() = default;
 
 bool CStaticSound::Create(const char* file, int mixer, bool loop) {
   file_ = file != nullptr ? file : "";
+  error_ = file == nullptr ? "no file named" : cardState_ == nullptr ? "no sound card" : "";
   InstallVoice(nullptr);
   bool ok = false;
   if (file != nullptr && cardState_ != nullptr) {
@@ -456,13 +443,15 @@ bool CStaticSound::Create(const char* file, int mixer, bool loop) {
     if (sound != nullptr) source = DecodeWhole(*sound, cardState_->sampleRate, reason);
     if (source) {
       const std::uint64_t frames = source->Frames();
-      auto voice = std::make_shared<PcmVoice<MemorySource>>(std::move(*source), frames, cardState_->sampleRate,
-                                                            cardState_->sampleRate);
+      // Every pass of the sound fits the kept first one (DecodeWhole bounds it).
+      auto voice = std::make_shared<PcmVoice<MemorySource>>(std::move(*source), frames, sound->SampleRate(),
+                                                            cardState_->sampleRate, kMaxStaticFrames);
       voice->loop = loop;
       InstallVoice(std::move(voice));
       ok = true;
     } else {
       ReportRefusal(file_, reason);
+      error_ = reason;
     }
   }
   Report("create", ok ? 1 : 0);
@@ -474,6 +463,7 @@ CMixerSound::~CMixerSound() = default;
 
 bool CMixerSound::Create(const char* file, int mixer, bool loop) {
   file_ = file != nullptr ? file : "";
+  error_ = file == nullptr ? "no file named" : cardState_ == nullptr ? "no sound card" : "";
   InstallVoice(nullptr);
   bool ok = false;
   if (file != nullptr && cardState_ != nullptr) {
@@ -498,7 +488,10 @@ bool CMixerSound::Create(const char* file, int mixer, bool loop) {
     } else if (fd >= 0) {
       ::close(fd);
     }
-    if (!ok) ReportRefusal(file_, reason);
+    if (!ok) {
+      ReportRefusal(file_, reason);
+      error_ = reason;
+    }
   }
   Report("create", ok ? 1 : 0);
   return ok;

@@ -106,6 +106,9 @@ class CSound {
 
   const std::string& GetFile() const { return file_; }
   CSoundCard* GetCard() const { return card_; }
+  // Why the last Create failed ("not a WAV, Ogg or FLAC file", the decoder's
+  // own words, ...); empty after a success.
+  const std::string& GetError() const { return error_; }
 
  protected:
   explicit CSound(CSoundCard* card);
@@ -117,6 +120,7 @@ class CSound {
   CSoundCard* card_;
   std::shared_ptr<CSoundCard::State> cardState_;
   std::string file_;
+  std::string error_;
   std::shared_ptr<CSoundCard::Voice> voice_;
 
  private:
@@ -127,7 +131,8 @@ class CSound {
   SoundKind kind_ = SoundKind::kEffect;
 };
 
-// Decodes the whole file at Create.
+// Decodes the whole file at Create; a file at another rate than the card's is
+// converted while it first plays (on the mixer's side), and that pass kept.
 class CStaticSound : public CSound {
  public:
   explicit CStaticSound(CSoundCard* card);

@@ -187,6 +187,25 @@ bool IsAccepted(int major) {
   return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_OGG || major == SF_FORMAT_FLAC;
 }
 
+// Most frames counted in a file whose header gives no length (a FLAC written
+// to a pipe): about 12 minutes at 44.1 kHz, the longest sound decoded whole.
+// The count decodes the file once.
+constexpr sf_count_t kMaxCountedFrames = sf_count_t{1} << 25;
+
+// The frames of `file` from where it stands to its end, then back to the
+// start; -1 when there are more than kMaxCountedFrames or it cannot seek back.
+sf_count_t CountFrames(SNDFILE* file, int channels) {
+  std::vector<float> block(4096 * static_cast<std::size_t>(channels));
+  sf_count_t frames = 0;
+  for (;;) {
+    const sf_count_t got = sf_readf_float(file, block.data(), 4096);
+    if (got <= 0) break;
+    frames += got;
+    if (frames > kMaxCountedFrames) return -1;
+  }
+  return sf_seek(file, 0, SEEK_SET) == 0 ? frames : -1;
+}
+
 }  // namespace
 
 SoundFile::~SoundFile() {
@@ -213,6 +232,7 @@ std::unique_ptr<SoundFile> SoundFile::Open(std::unique_ptr<Io> io, std::string& 
   char head[12] = {};
   const std::size_t headSize = io->ReadFile(0, head, sizeof head);
   const std::string_view start(head, headSize);
+  std::optional<std::uint64_t> factFrames;
   if (LooksLikeWav(start)) {
     const Io& reader = *io;
     const std::optional<WavFormat> format = ParseWav(
@@ -239,6 +259,8 @@ std::unique_ptr<SoundFile> SoundFile::Open(std::unique_ptr<Io> io, std::string& 
     prefix += "data";
     PutU32(prefix, static_cast<std::uint32_t>(format->dataBytes));
     io->Map(std::move(prefix), format->dataOffset, format->dataBytes);
+    // Compressed blocks are padded past the sound's end; the fact chunk says where it ends.
+    if (!IsUncompressedWav(format->formatTag)) factFrames = format->factFrames;
   } else if (start.substr(0, 4) != "OggS" && start.substr(0, 4) != "fLaC") {
     reason = "not a WAV, Ogg or FLAC file";
     return nullptr;
@@ -267,21 +289,27 @@ std::unique_ptr<SoundFile> SoundFile::Open(std::unique_ptr<Io> io, std::string& 
     return nullptr;
   }
   if (info.frames < 0 || info.frames == SF_COUNT_MAX) {
-    reason = "length unknown";
-    return nullptr;
+    info.frames = CountFrames(file, info.channels);
+    if (info.frames < 0) {
+      reason = "length unknown, and too long to count or not seekable";
+      return nullptr;
+    }
   }
   sound->channels_ = info.channels;
   sound->sampleRate_ = info.samplerate;
   sound->frames_ = static_cast<std::uint64_t>(info.frames);
+  if (factFrames) sound->frames_ = std::min(sound->frames_, *factFrames);
   sound->gains_ = GainsFor(file, info.channels);
   return sound;
 }
 
 std::size_t SoundFile::ReadNative(float* out, std::size_t frames) {
+  frames = static_cast<std::size_t>(std::min<std::uint64_t>(frames, frames_ - std::min(position_, frames_)));
   if (frames == 0) return 0;
   const sf_count_t got = sf_readf_float(static_cast<SNDFILE*>(handle_), out, static_cast<sf_count_t>(frames));
   if (got <= 0) return 0;
   const std::size_t n = static_cast<std::size_t>(got);
+  position_ += n;
   for (std::size_t i = 0; i < n * static_cast<std::size_t>(channels_); ++i) out[i] = Tame(out[i]);
   return n;
 }
@@ -310,6 +338,9 @@ std::size_t SoundFile::ReadStereo(float* out, std::size_t frames) {
   return done;
 }
 
-bool SoundFile::Rewind() { return sf_seek(static_cast<SNDFILE*>(handle_), 0, SEEK_SET) == 0; }
+bool SoundFile::Rewind() {
+  position_ = 0;
+  return sf_seek(static_cast<SNDFILE*>(handle_), 0, SEEK_SET) == 0;
+}
 
 }  // namespace zel::gysound

@@ -19,7 +19,9 @@ class SoundFile {
   SoundFile& operator=(const SoundFile&) = delete;
 
   // Opens a file held in memory. Null, with the reason in `reason`, when it is
-  // not a WAV, Ogg or FLAC file or cannot be decoded.
+  // not a WAV, Ogg or FLAC file or cannot be decoded. A compressed WAV ends
+  // where its fact chunk says; a file whose header gives no length is decoded
+  // once to count its frames.
   static std::unique_ptr<SoundFile> FromMemory(std::string bytes, std::string& reason);
   // Opens the file behind `fd` (of `size` bytes), which it then owns and
   // closes, also when it fails.
@@ -60,8 +62,9 @@ class SoundFile {
   void* handle_ = nullptr;  // SNDFILE*
   int channels_ = 0;
   int sampleRate_ = 0;
-  std::uint64_t frames_ = 0;
-  std::vector<float> gains_;  // left, right per channel
+  std::uint64_t frames_ = 0;    // the sound's length: reads stop there
+  std::uint64_t position_ = 0;  // frames read since the start
+  std::vector<float> gains_;    // left, right per channel
   std::vector<float> scratch_;
 };
 

@@ -35,9 +35,6 @@ bool SampleSizeFits(int tag, int bits) {
     default: return true;
   }
 }
-bool IsUncompressed(int tag) {
-  return tag == kFormatPcm || tag == kFormatFloat || tag == kFormatALaw || tag == kFormatMuLaw;
-}
 
 const char* ReadFormat(const std::uint8_t* fmt, std::uint32_t size, WavFormat& out) {
   if (size < 16) return "format chunk too short";
@@ -61,7 +58,7 @@ const char* ReadFormat(const std::uint8_t* fmt, std::uint32_t size, WavFormat& o
   // The byte rate field is not needed for decoding and is often wrong in the
   // wild, so only the block alignment is held to account.
   if (out.blockAlign <= 0) return "block alignment 0";
-  if (IsUncompressed(tag) && out.blockAlign != out.channels * out.bitsPerSample / 8) {
+  if (IsUncompressedWav(tag) && out.blockAlign != out.channels * out.bitsPerSample / 8) {
     return "block alignment disagrees with the channels and sample size";
   }
   return nullptr;
@@ -72,10 +69,35 @@ std::optional<WavFormat> Refuse(std::string* reason, const char* why) {
   return std::nullopt;
 }
 
+std::uint64_t U64(const std::uint8_t* p) { return U32(p) | static_cast<std::uint64_t>(U32(p + 4)) << 32; }
+
+// The 64-bit sizes of an RF64 file: its "ds64" chunk, which must come first.
+struct Sizes64 {
+  std::uint64_t data = 0;
+  std::uint64_t frames = 0;
+};
+const char* ReadSizes64(std::uint64_t fileSize, const ReadAtFn& readAt, Sizes64& out, std::uint64_t& next) {
+  std::uint8_t chunk[8 + 24];
+  if (fileSize < 12 + sizeof chunk || !readAt(12, chunk, sizeof chunk)) return "RF64 size chunk cut short";
+  if (std::memcmp(chunk, "ds64", 4) != 0) return "RF64 file without its size chunk";
+  const std::uint64_t size = U32(chunk + 4);
+  if (size < 24 || size > fileSize - 20) return "RF64 size chunk cut short";
+  out.data = U64(chunk + 16);
+  out.frames = U64(chunk + 24);
+  next = 20 + size + (size & 1);
+  return nullptr;
+}
+
 }  // namespace
 
+bool IsUncompressedWav(int tag) {
+  return tag == kFormatPcm || tag == kFormatFloat || tag == kFormatALaw || tag == kFormatMuLaw;
+}
+
 bool LooksLikeWav(std::string_view head) {
-  return head.size() >= 12 && head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "WAVE";
+  if (head.size() < 12 || head.substr(8, 4) != "WAVE") return false;
+  const std::string_view magic = head.substr(0, 4);
+  return magic == "RIFF" || magic == "RF64" || magic == "BW64";
 }
 
 std::optional<WavFormat> ParseWav(std::uint64_t fileSize, const ReadAtFn& readAt, std::string* reason) {
@@ -84,20 +106,35 @@ std::optional<WavFormat> ParseWav(std::uint64_t fileSize, const ReadAtFn& readAt
   if (!LooksLikeWav(std::string_view(reinterpret_cast<const char*>(header), sizeof header))) {
     return Refuse(reason, "not a RIFF WAVE file");
   }
-  const std::uint64_t riffEnd = 8 + static_cast<std::uint64_t>(U32(header + 4));
-  if (riffEnd > fileSize) return Refuse(reason, "RIFF size runs past the end of the file");
-  if (riffEnd < 12) return Refuse(reason, "RIFF size too small");
+  // Only the file's real end bounds the chunks: writers that cannot seek back
+  // leave the RIFF size 0xFFFFFFFF (or 0), and recorders get it a few bytes wrong.
+  const std::uint64_t end = fileSize;
+  std::uint64_t pos = 12;
+  std::optional<Sizes64> sizes64;
+  if (std::memcmp(header, "RIFF", 4) != 0) {
+    sizes64.emplace();
+    if (const char* why = ReadSizes64(fileSize, readAt, *sizes64, pos)) return Refuse(reason, why);
+  }
 
   WavFormat format;
   bool haveFormat = false;
   bool haveData = false;
-  std::uint64_t pos = 12;
-  while (pos + 8 <= riffEnd && !(haveFormat && haveData)) {
+  while (pos + 8 <= end && !(haveFormat && haveData)) {
     std::uint8_t chunk[8];
     if (!readAt(pos, chunk, sizeof chunk)) return Refuse(reason, "cannot read a chunk header");
-    const std::uint64_t size = U32(chunk + 4);
+    std::uint64_t size = U32(chunk + 4);
     const std::uint64_t body = pos + 8;
-    if (size > riffEnd - body) return Refuse(reason, "a chunk runs past the end of the file");
+    const bool isData = std::memcmp(chunk, "data", 4) == 0;
+    if (isData && sizes64 && size == 0xFFFFFFFFu) size = sizes64->data;
+    if (size > end - body) {
+      // The samples a writer could not count run to the end; any other chunk
+      // that does leaves nothing after it to find.
+      if (std::memcmp(chunk, "fmt ", 4) == 0 && !haveFormat) {
+        return Refuse(reason, "the format chunk runs past the end of the file");
+      }
+      if (!isData || haveData) break;
+      size = end - body;
+    }
     if (std::memcmp(chunk, "fmt ", 4) == 0 && !haveFormat) {
       std::uint8_t fmt[40] = {};
       const std::size_t want = size < sizeof fmt ? static_cast<std::size_t>(size) : sizeof fmt;
@@ -106,10 +143,16 @@ std::optional<WavFormat> ParseWav(std::uint64_t fileSize, const ReadAtFn& readAt
       format.formatOffset = body;
       format.formatBytes = size;
       haveFormat = true;
-    } else if (std::memcmp(chunk, "data", 4) == 0 && !haveData) {
+    } else if (isData && !haveData) {
       format.dataOffset = body;
       format.dataBytes = size;
       haveData = true;
+    } else if (std::memcmp(chunk, "fact", 4) == 0 && size >= 4 && !format.factFrames) {
+      std::uint8_t frames[4];
+      if (!readAt(body, frames, sizeof frames)) return Refuse(reason, "cannot read the fact chunk");
+      const std::uint32_t count = U32(frames);
+      if (count != 0xFFFFFFFFu) format.factFrames = count;
+      else if (sizes64) format.factFrames = sizes64->frames;
     }
     pos = body + size + (size & 1);  // chunks are padded to an even length
   }

@@ -84,7 +84,15 @@ TEST(SoundCrossCheck, EveryVariantSoxWritesDecodesToItsSamples) {
       EXPECT_EQ(format->formatTag, c.formatTag);
       EXPECT_EQ(U16At(bytes, 20) == 0xFFFE, c.extensible);
     }
-    const std::vector<float> reference = SoxDecode(c.file);
+    std::vector<float> reference = SoxDecode(c.file);
+    if (c.formatTag != 0) {
+      // sox decodes a compressed format's padded last block whole; the sound
+      // ends where the fact chunk says.
+      const std::optional<zel::gysound::WavFormat> format = zel::gysound::ParseWav(bytes);
+      if (format && format->factFrames && !zel::gysound::IsUncompressedWav(format->formatTag)) {
+        reference.resize(std::min<std::size_t>(reference.size(), *format->factFrames * c.channels));
+      }
+    }
     std::string reason;
     std::unique_ptr<zel::gysound::SoundFile> file = zel::gysound::SoundFile::FromMemory(bytes, reason);
     ASSERT_NE(file, nullptr) << reason;

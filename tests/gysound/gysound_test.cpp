@@ -447,11 +447,7 @@ TEST_P(SoundTest, BrokenFilesFailCreateAndStaySilent) {
       {"not RIFF", "RIFX" + whole.substr(4)},
       {"not WAVE", whole.substr(0, 8) + "AVI " + whole.substr(12)},
       {"cut in the header", whole.substr(0, 20)},
-      {"cut in the data", whole.substr(0, whole.size() - 100)},
-      {"RIFF size past the end", with([](WavParts& p) { p.riffSizeOverride = 100000; })},
-      {"RIFF size 0xFFFFFFFF", with([](WavParts& p) { p.riffSizeOverride = 0xFFFFFFFF; })},
-      {"data size past the end", with([](WavParts& p) { p.dataSizeOverride = 5000; })},
-      {"data size 0xFFFFFFF0", with([](WavParts& p) { p.dataSizeOverride = 0xFFFFFFF0; })},
+      {"RF64 without its size chunk", "RF64" + whole.substr(4)},
       {"fmt size past the end", with([](WavParts& p) { p.fmtSizeOverride = 0x7FFFFFFF; })},
       {"fmt size below 16", with([](WavParts& p) { p.fmtSizeOverride = 12; })},
       {"float format tag", with([](WavParts& p) { p.formatTag = 3; })},
@@ -644,14 +640,14 @@ TEST(SoundRefusals, ReachTheLogSinkWithTheFileAndTheReason) {
   TempDir dir;
   WavParts cut;
   cut.data = Mono16(100, Ramp);
-  cut.dataSizeOverride = 5000;
+  cut.fmtSizeOverride = 5000;
   struct Case {
     std::string file;
     const char* reason;
   };
   const Case cases[] = {
       {dir.Write("text.wav", "sound Ding : x.wav;\n"), "not a WAV, Ogg or FLAC file"},
-      {dir.Write("cut.wav", BuildWav(cut)), "a chunk runs past the end of the file"},
+      {dir.Write("cut.wav", BuildWav(cut)), "the format chunk runs past the end of the file"},
       {dir.Path() + "/missing.wav", "No such file or directory"},
       {dir.Path(), "is a directory"},
   };
@@ -661,6 +657,7 @@ TEST(SoundRefusals, ReachTheLogSinkWithTheFileAndTheReason) {
       LogCapture log;
       auto sound = MakeSound(&card, kind);
       EXPECT_FALSE(sound->Create(c.file.c_str(), 2, false));
+      EXPECT_EQ(sound->GetError(), c.reason);
       ASSERT_EQ(log.lines.size(), 1u) << c.file;
       EXPECT_EQ(log.lines[0], "gysound: cannot play " + c.file + ": " + c.reason);
     }
@@ -673,6 +670,7 @@ TEST(SoundRefusals, ReachTheLogSinkWithTheFileAndTheReason) {
   good.data = Mono16(100, Ramp);
   EXPECT_TRUE(sound.Create(dir.Write("good.wav", BuildWav(good)).c_str(), 2, false));
   EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(sound.GetError().empty());
 }
 
 }  // namespace
