@@ -24,10 +24,11 @@
 #include <vector>
 
 #include "platform/comm/comm_component.h"
+#include "platform/export.h"
 
 namespace zel::comm {
 
-class LocalCasino {
+class ZEL_EXPORT LocalCasino {
  public:
   struct Options {
     std::uint32_t seed = 1;
@@ -118,6 +119,6 @@ class LocalCasino {
 };
 
 // Registers a factory under kCommClassId whose components all speak for `casino`.
-void RegisterLocalCasino(std::shared_ptr<LocalCasino> casino);
+ZEL_EXPORT void RegisterLocalCasino(std::shared_ptr<LocalCasino> casino);
 
 }  // namespace zel::comm

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/export.h"
 #include "platform/gy/gy_dc.h"
 #include "platform/gy/gy_types.h"
 
@@ -27,7 +28,7 @@ class CDib;
 // Call observer: every object reports the calls made on it, so a test can see
 // what was drawn and in which order. Installed per card; objects created on
 // the card (and textures on its viewports) report to it.
-struct GyCall {
+struct ZEL_EXPORT GyCall {
   const void* object = nullptr;  // the object the call was made on
   std::string kind;              // "viewport", "sprite", "multisprite", "texture", "card"
   std::string label;             // the object's label (file it was made from, or set by SetLabel)
@@ -38,7 +39,7 @@ struct GyCall {
   std::string ToString() const;  // "sprite[label].Render(10,20) frame 0"
 };
 
-class GyCallObserver {
+class ZEL_EXPORT GyCallObserver {
  public:
   virtual ~GyCallObserver() = default;
   virtual void OnGyCall(const GyCall& call) = 0;
@@ -47,7 +48,7 @@ class GyCallObserver {
 // ---------------------------------------------------------------------------
 // A picture read from a file: BMP (1, 4, 8, 24, 32 bits) or PNG. A picture that
 // failed to load is empty (width and height 0) and draws nothing.
-class CDib {
+class ZEL_EXPORT CDib {
  public:
   CDib();
   virtual ~CDib();
@@ -85,7 +86,7 @@ class CDib {
 };
 
 // ---------------------------------------------------------------------------
-class CGyEngine {
+class ZEL_EXPORT CGyEngine {
  public:
   // Starts the engine (idempotent). Always true in this implementation.
   static bool Init(int flags);
@@ -93,13 +94,13 @@ class CGyEngine {
   static CGyCard* GetFirstCard();
 };
 
-struct GyMode {
+struct ZEL_EXPORT GyMode {
   int width = 0;
   int height = 0;
   int bitsPerPixel = 32;
 };
 
-class CGyCard {
+class ZEL_EXPORT CGyCard {
  public:
   CGyCard();
   virtual ~CGyCard();
@@ -124,7 +125,7 @@ class CGyCard {
 
 // ---------------------------------------------------------------------------
 // Common base of everything with pixels: fill and a device context.
-class CGySurface {
+class ZEL_EXPORT CGySurface {
  public:
   explicit CGySurface(CGyCard* card);
   virtual ~CGySurface();
@@ -181,7 +182,7 @@ struct GyUnit;
 
 // Receives the presented image whenever a unit ends or a background is
 // installed (a window or a snapshot writer).
-class GyPresenter {
+class ZEL_EXPORT GyPresenter {
  public:
   virtual ~GyPresenter() = default;
   virtual void Present(const GyBitmap& image) = 0;
@@ -193,7 +194,7 @@ class GyPresenter {
   }
 };
 
-class CGyViewport : public CGySurface {
+class ZEL_EXPORT CGyViewport : public CGySurface {
  public:
   explicit CGyViewport(CGyCard* card);
   ~CGyViewport() override;
@@ -271,7 +272,7 @@ class CGyViewport : public CGySurface {
 // ---------------------------------------------------------------------------
 // A picture on the card that can be drawn; one frame, or a grid of frames for
 // CGyMultiSprite. Colour key and masks become alpha at creation.
-class CGySprite : public CGySurface {
+class ZEL_EXPORT CGySprite : public CGySurface {
  public:
   explicit CGySprite(CGyCard* card);
   ~CGySprite() override;
@@ -310,7 +311,7 @@ class CGySprite : public CGySurface {
   friend class CGyViewport;
 };
 
-class CGyMultiSprite : public CGySprite {
+class ZEL_EXPORT CGyMultiSprite : public CGySprite {
  public:
   explicit CGyMultiSprite(CGyCard* card);
   ~CGyMultiSprite() override;
@@ -329,7 +330,7 @@ class CGyMultiSprite : public CGySprite {
 
 // ---------------------------------------------------------------------------
 // A texture for DrawPrimitive, on a viewport.
-class CGyTexture {
+class ZEL_EXPORT CGyTexture {
  public:
   explicit CGyTexture(CGyViewport* viewport);
   virtual ~CGyTexture();

@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
-struct GyPoint {
+#include "platform/export.h"
+
+struct ZEL_EXPORT GyPoint {
   int x = 0;
   int y = 0;
 };
 
-struct GySize {
+struct ZEL_EXPORT GySize {
   int cx = 0;
   int cy = 0;
 };
 
 // left/top included, right/bottom excluded, as window rectangles are.
-struct GyRect {
+struct ZEL_EXPORT GyRect {
   int left = 0;
   int top = 0;
   int right = 0;
@@ -30,7 +32,7 @@ struct GyRect {
 // One drawing call into a viewport that records instead of drawing: the call,
 // everything its pixels depend on, and the rectangle it can change. Two equal
 // records draw the same pixels into the same place over the same pixels.
-struct GyDrawRecord {
+struct ZEL_EXPORT GyDrawRecord {
   enum class Op : std::uint8_t { Sprite, Quad, Text, Fill };
   Op op = Op::Sprite;
   std::uint64_t source = 0;   // serial of what is drawn (sprite, texture)
@@ -53,7 +55,7 @@ struct GyDrawRecord {
 };
 
 // Premultiplied ARGB32 pixels, row-major, stride = width.
-struct GyBitmap {
+struct ZEL_EXPORT GyBitmap {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
@@ -67,7 +69,7 @@ struct GyBitmap {
 };
 
 // 4 x 4 matrix, row vectors (v' = v * M), as Direct3D uses them.
-struct CMatrix {
+struct ZEL_EXPORT CMatrix {
   float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
   static CMatrix Identity() { return CMatrix{}; }
@@ -78,7 +80,7 @@ struct CMatrix {
 };
 
 // The Direct3D vertex: position, normal, texture coordinates.
-struct _D3DVERTEX {
+struct ZEL_EXPORT _D3DVERTEX {
   float x, y, z;
   float nx, ny, nz;
   float tu, tv;
