@@ -14,7 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xdotool x11-apps x11-utils openbox
-  dpkg-dev file fakeroot
+  dpkg-dev file fakeroot abigail-tools
   nats-server libnats-dev nlohmann-json3-dev openssl
 )
 

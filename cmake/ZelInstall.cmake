@@ -41,6 +41,8 @@ function(zel_install_library target name)
   target_include_directories(${target} INTERFACE
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zel>)
+  # The package's configuration finds what these targets name (ZelPackage.cmake).
+  set_property(GLOBAL APPEND PROPERTY ZEL_EXPORTED_TARGETS ${target})
   install(TARGETS ${target} EXPORT zelTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
