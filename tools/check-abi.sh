@@ -49,8 +49,9 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zel-abi.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-# No paths or source lines in the description, so it does not depend on where it was built.
-abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file "$work/libzel.abi" "$library" ||
+# The exported symbols and the types they reach, without paths or source lines,
+# so the description does not depend on where or by which compiler it was built.
+abidw --no-corpus-path --no-comp-dir-path --no-show-locs --exported-interfaces-only --out-file "$work/libzel.abi" "$library" ||
   fail "abidw could not describe $library"
 
 if [ "$update" = 1 ]; then
