@@ -6,7 +6,8 @@
 # (zel-client) and must print the launch command of its click, every exported
 # target of find_package(zel) links, the C host tests/capi/c11_host.c builds
 # with gcc -std=c11 through pkg-config zel and runs, and cpack makes the .deb.
-# First tools/check-abi.sh checks the built libzel.so's symbols and ABI.
+# Every installed header compiles alone (C, or C++20 for the component
+# surface). First tools/check-abi.sh checks the built libzel.so's symbols and ABI.
 #   tools/check-install.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,24 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # The tree is relocatable: everything below runs from a moved copy.
 mv "$prefix" "$work/moved"
 prefix="$work/moved"
+
+# Every installed header stands alone. The component surface (component.h,
+# lobby_client.h, host_context.h and the platform headers they need) is C++20;
+# every other header is C (C99, and C++ too).
+while IFS= read -r header; do
+  case "$header" in
+    zel/component.h | zel/lobby_client.h | zel/host_context.h | zel/platform/*)
+      echo "#include <$header>" | c++ -std=c++20 -Wall -Werror -fsyntax-only -x c++ -I"$prefix/include" \
+        -I"$prefix/include/zel" - || fail "include/$header does not compile alone (C++20)"
+      ;;
+    *)
+      echo "#include <$header>" | gcc -std=c99 -Wall -Wextra -Werror -fsyntax-only -x c -I"$prefix/include" - ||
+        fail "include/$header is not a C header"
+      echo "#include <$header>" | c++ -std=c++11 -Wall -Werror -fsyntax-only -x c++ -I"$prefix/include" - ||
+        fail "include/$header does not compile as C++"
+      ;;
+  esac
+done < <(cd "$prefix/include" && find zel -name '*.h' | sort)
 
 version=$("$prefix/bin/zel-lobby" --version)
 [ "$version" = "zel-lobby $(sed -n 's/^project(zel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] ||
