@@ -1,7 +1,6 @@
-# Checks that libzel.so exports its entry points, version record and resource
-# table, and beyond them only the C API.
-# Run as: cmake -DNM=<nm> -DLIB=<libzel.so> -P check_exports.cmake
-cmake_minimum_required(VERSION 3.25)
+# Checks that libzel.so exports exactly its entry points, version record,
+# resource table and the functions the C API header declares.
+# Run as: cmake -DNM=<nm> -DLIB=<libzel.so> -DHEADER=<include/zel/zel.h> -P check_exports.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -15,16 +14,15 @@ foreach(line ${lines})
   endif()
 endforeach()
 list(SORT names)
-# The C API's functions (zel_*) beside the entry points, nothing else.
-set(required DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer zel_resource_table zel_version_info)
-foreach(name ${names})
-  if(NOT name MATCHES "^(zel_[A-Za-z0-9_]+|DllCanUnloadNow|DllGetClassObject|DllRegisterServer|DllUnregisterServer)$")
-    message(FATAL_ERROR "libzel.so exports ${name}; all: ${names}")
+set(expected DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer zel_resource_table zel_version_info)
+file(STRINGS ${HEADER} declarations REGEX "^ZEL_API ")
+foreach(declaration ${declarations})
+  if(declaration MATCHES "(zel_[a-z0-9_]+)\\(")
+    list(APPEND expected ${CMAKE_MATCH_1})
   endif()
 endforeach()
-foreach(name ${required})
-  if(NOT name IN_LIST names)
-    message(FATAL_ERROR "libzel.so does not export ${name}; all: ${names}")
-  endif()
-endforeach()
+list(SORT expected)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "libzel.so exports: ${names}\nexpected: ${expected}")
+endif()
 message(STATUS "exports: ${names}")
