@@ -339,10 +339,6 @@ int CDib::GetHeight() const { return impl_->height; }
 bool CDib::IsEmpty() const { return impl_->width == 0 || impl_->height == 0; }
 const std::string& CDib::GetPath() const { return impl_->path; }
 const std::uint32_t* CDib::Pixels() const { return impl_->pixels.empty() ? nullptr : impl_->pixels.data(); }
-std::uint32_t* CDib::Pixels() {
-  impl_->greyMade = false;
-  return impl_->pixels.empty() ? nullptr : impl_->pixels.data();
-}
 
 const std::uint8_t* CDib::GreyLevels() const {
   if (impl_->pixels.empty()) return nullptr;

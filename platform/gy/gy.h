@@ -70,13 +70,11 @@ class ZEL_EXPORT CDib {
   bool IsEmpty() const;
   const std::string& GetPath() const;  // as given to Create
 
-  // Engine-internal access: premultiplied ARGB32, stride = width. Taking the
-  // writable pointer forgets the grey levels below (they are made again when
-  // next asked for), so write through it before asking for them.
+  // The decoded pixels, for reading: premultiplied ARGB32, stride = width;
+  // null for an empty picture.
   const std::uint32_t* Pixels() const;
-  std::uint32_t* Pixels();
-  // Engine-internal: the grey level (0..255) of every pixel, stride = width,
-  // made on first use and kept; null for an empty picture.
+  // The grey level (0..255) of every pixel, stride = width, as a mask reads
+  // them; made on first use and kept; null for an empty picture.
   const std::uint8_t* GreyLevels() const;
 
  private:
@@ -140,17 +138,19 @@ class ZEL_EXPORT CGySurface {
   void ReleaseDC(GyDC* dc);
 
   CGyCard* GetCard() const { return card_; }
-  // Engine-internal: a number no other surface has, and one that changes
-  // whenever the pixels may have (new pixels, a fill, a device context, ...).
-  std::uint64_t Serial() const { return serial_; }
-  std::uint64_t PixelVersion() const { return pixelVersion_; }
   void SetLabel(std::string label);
   const std::string& GetLabel() const;
 
-  // Engine-internal: the pixels drawn into (null before Create).
+  // The pixels drawn into (null before Create), for a host or a presenter
+  // that shows or saves them.
   GyBitmap* Bitmap() const;
 
  protected:
+  friend class GyAccess;
+  // A number no other surface has, and one that changes whenever the pixels
+  // may have (new pixels, a fill, a device context, ...).
+  std::uint64_t Serial() const { return serial_; }
+  std::uint64_t PixelVersion() const { return pixelVersion_; }
   void Report(const char* kind, const char* op, std::vector<int> args = {}, std::string text = {},
               int frame = -1) const;
   void SetBitmap(std::shared_ptr<GyBitmap> bitmap);
@@ -223,11 +223,6 @@ class ZEL_EXPORT CGyViewport : public CGySurface {
   std::uint64_t ContentVersion() const;
   // The disjoint rectangles the last unit opened with a damage repainted.
   const std::vector<GyRect>& UnitDamage() const;
-  // From BeginRecording to EndRecording the draws into the viewport are
-  // noted in `records` instead of drawn, and no call is reported to the
-  // card's observer.
-  void BeginRecording(std::vector<GyDrawRecord>& records);
-  void EndRecording();
   void DeleteUnit(GyUnit* unit);
 
   // Installs `sprite` as the background at `at`. The viewport keeps its own
@@ -259,6 +254,7 @@ class ZEL_EXPORT CGyViewport : public CGySurface {
 
  private:
   friend class CGySprite;
+  friend class GyAccess;
   void BeforePixelsUsed() const override;
   // Drawing outside a unit shows at once: the viewport is then the screen.
   void DrawnOutsideUnit();
@@ -359,12 +355,11 @@ class ZEL_EXPORT CGyTexture {
   void SetLabel(std::string label);
   const std::string& GetLabel() const;
 
-  // Engine-internal: the texture's pixels, shared with a viewport that has it
-  // set, so deleting the texture leaves the viewport nothing dangling.
-  struct Data;
-  std::shared_ptr<Data> SharedData() const { return data_; }
-
  private:
+  friend class GyAccess;
+  // The texture's pixels, shared with a viewport that has it set, so deleting
+  // the texture leaves the viewport nothing dangling.
+  struct Data;
   void Report(const char* op, std::vector<int> args) const;
   CGyViewport* viewport_;
   std::shared_ptr<Data> data_;
