@@ -25,8 +25,15 @@ endfunction()
 # loaded, also when the library that brought them in (libzel.so, dlopened by a
 # host) is closed. They hold process-wide state (the log sink, the component
 # factories, the graphics engine and the third-party libraries it started).
+# A build without shared libraries, or without one of them (the browser's), has
+# nothing to keep.
 function(zel_keep_loaded)
   foreach(target ${ARGN})
-    target_link_options(${target} PRIVATE "LINKER:-z,nodelete")
+    if(TARGET ${target})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "SHARED_LIBRARY")
+        target_link_options(${target} PRIVATE "LINKER:-z,nodelete")
+      endif()
+    endif()
   endforeach()
 endfunction()
