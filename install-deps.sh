@@ -15,7 +15,7 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   llvm  # llvm-symbolizer: sanitizer reports with function names and lines
   xvfb xauth xdotool x11-apps x11-utils openbox  # xvfb-run needs xauth, only recommended by xvfb
-  dpkg-dev file fakeroot git
+  dpkg-dev file fakeroot git abigail-tools
   nats-server libnats-dev nlohmann-json3-dev openssl curl
   python3 doxygen
 )

@@ -41,23 +41,26 @@ function(zel_install_library target name)
   target_include_directories(${target} INTERFACE
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zel>)
+  # The package's configuration finds what these targets name (ZelPackage.cmake).
+  set_property(GLOBAL APPEND PROPERTY ZEL_EXPORTED_TARGETS ${target})
   install(TARGETS ${target} EXPORT zelTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# zel_install_headers(DIR [PRIVATE names...]): installs DIR/*.h (a folder of
-# the source tree, e.g. platform/gy) but the PRIVATE ones as
-# include/zel/DIR/*.h, so a host includes them as <zel/platform/gy/gy.h> and
-# they find each other by their tree paths.
+# zel_install_headers(DIR NAME...): installs the named headers of DIR (a folder
+# of the source tree, e.g. platform/gy) as include/zel/DIR/NAME, so a host
+# includes them as <zel/platform/gy/gy.h> and they find each other by their
+# tree paths. Only what the component surface needs is named; every other
+# header of the folder (and every new one) is the library's own.
 function(zel_install_headers dir)
-  cmake_parse_arguments(H "" "" "PRIVATE" ${ARGN})
-  file(GLOB headers ${CMAKE_SOURCE_DIR}/${dir}/*.h)
-  foreach(name ${H_PRIVATE})
-    list(REMOVE_ITEM headers ${CMAKE_SOURCE_DIR}/${dir}/${name})
+  foreach(name ${ARGN})
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir}/${name})
+      message(FATAL_ERROR "zel_install_headers: ${dir}/${name} does not exist")
+    endif()
+    install(FILES ${CMAKE_SOURCE_DIR}/${dir}/${name} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zel/${dir})
   endforeach()
-  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zel/${dir})
 endfunction()
 
 # zel_install_program(TARGET): installs a program into bin/.

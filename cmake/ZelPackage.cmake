@@ -12,11 +12,55 @@ add_library(zel_platform INTERFACE)
 target_link_libraries(zel_platform INTERFACE ${ZEL_PLATFORM_LIBRARIES})
 zel_install_library(zel_platform platform)
 
-install(FILES
-  ${CMAKE_SOURCE_DIR}/include/zel/component.h
-  ${CMAKE_SOURCE_DIR}/include/zel/host_context.h
-  ${CMAKE_SOURCE_DIR}/include/zel/lobby_client.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zel)
+# zel::zel: the C API of <zel/zel.h>, libzel.so itself with the include folder.
+add_library(zel_c_api INTERFACE)
+target_link_libraries(zel_c_api INTERFACE zel)
+zel_install_library(zel_c_api zel)
+
+# Every header of include/zel/ is public: the C API, the SDL backend's and the
+# component surface.
+file(GLOB ZEL_PUBLIC_HEADERS ${CMAKE_SOURCE_DIR}/include/zel/*.h)
+install(FILES ${ZEL_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zel)
+# The export marks the installed platform headers carry.
+install(FILES ${CMAKE_SOURCE_DIR}/platform/export.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zel/platform)
+
+# zel_package_dependencies(OUT): the lines of zelConfig.cmake that find every
+# imported target the exported targets link (Threads::Threads, PkgConfig::...),
+# so find_package(zel) needs nothing else before it.
+function(zel_package_dependencies out)
+  get_property(targets GLOBAL PROPERTY ZEL_EXPORTED_TARGETS)
+  set(names "")
+  foreach(target ${targets})
+    get_target_property(libraries ${target} INTERFACE_LINK_LIBRARIES)
+    if(libraries)
+      # What only the build tree links is not the installed tree's business.
+      string(REGEX REPLACE "\\$<BUILD_INTERFACE:[^>]*>" "" libraries "${libraries}")
+      string(REGEX MATCHALL "[A-Za-z0-9_]+::[A-Za-z0-9_]+" found "${libraries}")
+      list(APPEND names ${found})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  set(lines "")
+  foreach(name ${names})
+    string(REPLACE "::" ";" parts ${name})
+    list(GET parts 0 package)
+    list(GET parts 1 component)
+    if(package STREQUAL "zel")
+      continue()
+    elseif(package STREQUAL "PkgConfig")
+      set(module ${${component}_MODULE_NAME})
+      if(NOT module)
+        message(FATAL_ERROR "zelConfig.cmake: no pkg-config module known for ${name}")
+      endif()
+      string(APPEND lines "zel_find_pkg_config(${component} ${module})\n")
+    else()
+      string(APPEND lines "find_dependency(${package})\n")
+    endif()
+  endforeach()
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+zel_package_dependencies(ZEL_FIND_DEPENDENCIES)
 
 install(EXPORT zelTargets NAMESPACE zel:: DESTINATION ${ZEL_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/zelConfig.cmake.in
@@ -25,15 +69,19 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/zelConfigVersion.cmake COMP
 install(FILES ${CMAKE_BINARY_DIR}/zelConfig.cmake ${CMAKE_BINARY_DIR}/zelConfigVersion.cmake
   DESTINATION ${ZEL_INSTALL_CMAKEDIR})
 
-# zel.pc finds its prefix from its own folder, so the tree can be moved.
+# The pkg-config files find their prefix from their own folder, so the tree can
+# be moved: zel.pc the C API, zel-client.pc the typed wrapper with the platform
+# libraries, zel-casino-nats.pc the network casino component.
 file(RELATIVE_PATH ZEL_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-set(ZEL_PC_LIBS "-lzel-client")
+set(ZEL_PC_CLIENT_LIBS "-lzel-client")
 foreach(lib ${ZEL_PLATFORM_LIBRARIES})
   string(REPLACE "zel_" "-lzel-" flag ${lib})
-  string(APPEND ZEL_PC_LIBS " ${flag}")
+  string(APPEND ZEL_PC_CLIENT_LIBS " ${flag}")
 endforeach()
-configure_file(${CMAKE_SOURCE_DIR}/cmake/zel.pc.in ${CMAKE_BINARY_DIR}/zel.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/zel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(pc zel zel-client zel-casino-nats)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/${pc}.pc.in ${CMAKE_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/README.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -58,13 +58,13 @@ void FrameComposer::Compose(CGyViewport* viewport, GyUnit* unit, const Room& roo
 
   // What this frame draws, noted: the meters' windows are composed here, so
   // the drawing below finds them as this frame shows them.
-  viewport->BeginRecording(current_);
+  zel::gy::BeginRecording(*viewport, current_);
   DrawRoom(viewport, room, state, noting, MeterWindows::ComposeChanged);
-  viewport->EndRecording();
+  zel::gy::EndRecording(*viewport);
 
   const GyRect unitRect = viewport->UnitRect(unit);
-  bool whole = !valid_ || viewport->Serial() != viewport_ || unit != unit_ || viewport->ContentVersion() != version_ ||
-               !(state == state_);
+  bool whole = !valid_ || zel::gy::SurfaceSerial(*viewport) != viewport_ || unit != unit_ ||
+               viewport->ContentVersion() != version_ || !(state == state_);
   if (!whole) {
     DamageBetween(previous_, current_, damage_);
     std::int64_t area = 0;
@@ -89,7 +89,7 @@ void FrameComposer::Compose(CGyViewport* viewport, GyUnit* unit, const Room& roo
   }
   previous_.swap(current_);
   state_ = state;
-  viewport_ = viewport->Serial();
+  viewport_ = zel::gy::SurfaceSerial(*viewport);
   unit_ = unit;
   version_ = viewport->ContentVersion();
   valid_ = true;

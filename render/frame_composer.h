@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gy/draw_recording.h"
 #include "platform/gy/gy.h"
 #include "render/frame.h"
 #include "render/interaction_state.h"

@@ -365,7 +365,7 @@ struct SampledQuadScene : PanelScene {
     // One draw works the geometry and its map out.
     viewport.SetTexture(&texture, 0);
     viewport.DrawPrimitive(D3DPT_TRIANGLEFAN, kQuad.data(), 4);
-    data = texture.SharedData();
+    data = GyAccess::DataOf(texture);
     for (const auto& g : data->quads.geometry) {
       if (g.valid) geometry = &g;
     }
@@ -387,7 +387,7 @@ struct SampledQuadScene : PanelScene {
   void Sampled(GyBitmap& target) const {
     zel::gy::DrawSampled(geometry->map, data->Composed(), target, GyPoint{geometry->box.left, geometry->box.top}, true);
   }
-  std::shared_ptr<CGyTexture::Data> data;
+  std::shared_ptr<GyAccess::TextureData> data;
   const zel::gy::SampledQuadCache::Geometry* geometry = nullptr;
 };
 

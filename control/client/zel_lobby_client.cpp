@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <cstddef>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "platform/com/registry.h"
 #include "platform/win/win.h"
@@ -95,6 +97,22 @@ class EventSink final : public com::IDispatch {
   std::uint32_t refs_ = 1;
 };
 
+// Why the loaded library cannot be used by this wrapper (empty when it can):
+// a library of another major version has another component surface, so it is
+// refused before anything of it is called.
+std::string RefusedVersion(void* library) {
+  const auto* info = static_cast<const ZelVersionInfo*>(::dlsym(library, "zel_version_info"));
+  if (info == nullptr || info->size < offsetof(ZelVersionInfo, productVersion)) {
+    return "has no version record (zel_version_info)";
+  }
+  const std::uint16_t major = info->fileVersion[0];
+  if (major == ZEL_CLIENT_MAJOR) return {};
+  std::string version;
+  for (std::uint16_t part : info->fileVersion) version += (version.empty() ? "" : ".") + std::to_string(part);
+  return "is version " + version + " of the lobby library; this host needs version " +
+         std::to_string(ZEL_CLIENT_MAJOR) + " (another major version cannot be used)";
+}
+
 }  // namespace
 
 struct LobbyClient::State {
@@ -155,6 +173,10 @@ LobbyClient LobbyClient::FromEntry(const std::string& libraryPath, const com::CL
   if (library == nullptr) {
     const char* why = ::dlerror();
     return Fail(libraryPath + ": cannot be loaded: " + (why != nullptr ? why : "unknown error"), com::E_FAIL);
+  }
+  if (std::string refused = RefusedVersion(library); !refused.empty()) {
+    ::dlclose(library);
+    return Fail(libraryPath + ": " + refused, com::E_FAIL);
   }
   auto getClassObject = reinterpret_cast<com::DllGetClassObjectFn>(::dlsym(library, "DllGetClassObject"));
   if (getClassObject == nullptr) return Fail(libraryPath + ": has no DllGetClassObject", com::E_FAIL);

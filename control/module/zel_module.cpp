@@ -10,12 +10,14 @@
 #include "control/module/zel_object.h"
 #include "include/zel/component.h"
 #include "platform/com/registry.h"
+#include "platform/export.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
 #include "resources/resources.h"
 #include "resources/version_info.h"
 
-#define ZEL_EXPORT extern "C" __attribute__((visibility("default")))
+// The entry points hosts look up by name.
+#define ZEL_ENTRY_POINT extern "C" ZEL_EXPORT
 
 namespace zel::module {
 namespace {
@@ -230,7 +232,7 @@ com::HRESULT Unregister() {
 
 using namespace zel;
 
-ZEL_EXPORT com::HRESULT DllRegisterServer() {
+ZEL_ENTRY_POINT com::HRESULT DllRegisterServer() {
   try {
     return module::Register();
   } catch (...) {
@@ -238,7 +240,7 @@ ZEL_EXPORT com::HRESULT DllRegisterServer() {
   }
 }
 
-ZEL_EXPORT com::HRESULT DllUnregisterServer() {
+ZEL_ENTRY_POINT com::HRESULT DllUnregisterServer() {
   try {
     return module::Unregister();
   } catch (...) {
@@ -246,7 +248,7 @@ ZEL_EXPORT com::HRESULT DllUnregisterServer() {
   }
 }
 
-ZEL_EXPORT com::HRESULT DllGetClassObject(const com::CLSID* clsid, const com::IID* iid, void** out) {
+ZEL_ENTRY_POINT com::HRESULT DllGetClassObject(const com::CLSID* clsid, const com::IID* iid, void** out) {
   if (out == nullptr) return com::E_POINTER;
   *out = nullptr;
   if (clsid == nullptr || iid == nullptr) return com::E_POINTER;
@@ -254,9 +256,9 @@ ZEL_EXPORT com::HRESULT DllGetClassObject(const com::CLSID* clsid, const com::II
   return module::theFactory.QueryInterface(*iid, out);
 }
 
-ZEL_EXPORT com::HRESULT DllCanUnloadNow() {
+ZEL_ENTRY_POINT com::HRESULT DllCanUnloadNow() {
   return module::theApp.counts.CanUnload() && module::theFactory.Refs() == 0 ? com::S_OK : com::S_FALSE;
 }
 
-ZEL_EXPORT const ZelVersionInfo zel_version_info = res::kVersionInfo;
-ZEL_EXPORT const ZelResourceTable zel_resource_table = res::ResourceTable();
+ZEL_ENTRY_POINT const ZelVersionInfo zel_version_info = res::kVersionInfo;
+ZEL_ENTRY_POINT const ZelResourceTable zel_resource_table = res::ResourceTable();

@@ -10,6 +10,7 @@
 #include "control/zel_ctrl.h"
 #include "include/zel/component.h"
 #include "platform/com/com.h"
+#include "platform/com/com_object.h"
 
 namespace zel::module {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/casino_nats/feed_value.h"
+#include "platform/export.h"
 
 namespace zel::casino {
 
@@ -23,7 +24,7 @@ enum class Applied {
   Refused,    // a bad value: the key counts as absent (*error says why)
 };
 
-class CasinoCache {
+class ZEL_EXPORT CasinoCache {
  public:
   explicit CasinoCache(std::string casino) : casino_(std::move(casino)) {}
 
@@ -79,6 +80,6 @@ class CasinoCache {
 };
 
 // Decimal ids of a table list (tab or space separated); words that are not ids are skipped.
-std::vector<std::int32_t> ParseTableList(std::string_view tableList);
+ZEL_EXPORT std::vector<std::int32_t> ParseTableList(std::string_view tableList);
 
 }  // namespace zel::casino

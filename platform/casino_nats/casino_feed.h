@@ -11,6 +11,7 @@
 
 #include "platform/casino_nats/casino_settings.h"
 #include "platform/casino_nats/feed_value.h"
+#include "platform/export.h"
 
 struct __kvStore;
 
@@ -18,7 +19,7 @@ namespace zel::casino {
 
 class NatsLink;
 
-class FeedWriter {
+class ZEL_EXPORT FeedWriter {
  public:
   // Connects and opens (or creates, with `replicas` copies) the bucket.
   static std::unique_ptr<FeedWriter> Open(const CasinoSettings& settings, int replicas, std::string* error);

@@ -23,11 +23,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/export.h"
+
 namespace zel::casino {
 
 inline constexpr std::string_view kDefaultCasino = "zel_demo";
 
-struct CasinoSettings {
+struct ZEL_EXPORT CasinoSettings {
   std::vector<std::string> servers;
   std::string casino = std::string(kDefaultCasino);
   std::string tlsCa;
@@ -42,13 +44,14 @@ struct CasinoSettings {
 inline constexpr int kMaxStaleAfterSeconds = 24 * 3600;
 
 // A casino name is a bucket name: 1 to 64 of A-Z a-z 0-9 _ -.
-bool ValidCasinoName(std::string_view name);
+ZEL_EXPORT bool ValidCasinoName(std::string_view name);
 
 // Comma-separated URLs ("nats://a:4222,nats://b:4222") as the server list.
-std::vector<std::string> SplitServers(std::string_view urls);
+ZEL_EXPORT std::vector<std::string> SplitServers(std::string_view urls);
 
 // Reads a settings file; nullopt with *error "<file>:<line>: <what>" when it
 // cannot be read, a line is not understood, or (with needServer) no server is given.
-std::optional<CasinoSettings> ReadSettingsFile(const std::string& path, std::string* error, bool needServer = true);
+ZEL_EXPORT std::optional<CasinoSettings> ReadSettingsFile(const std::string& path, std::string* error,
+                                                          bool needServer = true);
 
 }  // namespace zel::casino

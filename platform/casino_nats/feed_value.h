@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/comm/local_casino.h"
+#include "platform/export.h"
 
 namespace zel::casino {
 
@@ -22,14 +23,14 @@ inline constexpr std::size_t kMaxValueBytes = 64 * 1024;
 inline constexpr std::size_t kMaxNameBytes = 299;
 inline constexpr int kMaxSeats = zel::comm::kMaxTableSeats;
 
-struct SeatedUser {
+struct ZEL_EXPORT SeatedUser {
   std::int32_t seat = 0;       // 1-based
   std::int32_t character = 0;  // 1-based character number drawn on the seat
   std::string name;            // UTF-8, one word
   bool operator==(const SeatedUser&) const = default;
 };
 
-struct TableValue {
+struct ZEL_EXPORT TableValue {
   std::int32_t table = 0;
   std::int32_t stakes = 0;  // the first amount, hundredths
   std::int32_t second = 0;  // the second amount, hundredths
@@ -40,36 +41,36 @@ struct TableValue {
   bool operator==(const TableValue&) const = default;
 };
 
-struct JackpotValue {
+struct ZEL_EXPORT JackpotValue {
   std::int32_t jackpot = 0;
   std::int32_t amount = 0;
   bool operator==(const JackpotValue&) const = default;
 };
 
 enum class KeyKind { Table, Jackpot };
-struct FeedKey {
+struct ZEL_EXPORT FeedKey {
   KeyKind kind = KeyKind::Table;
   std::int32_t id = 0;
   bool operator==(const FeedKey&) const = default;
 };
 
-std::string TableKey(std::int32_t id);
-std::string JackpotKey(std::int32_t id);
+ZEL_EXPORT std::string TableKey(std::int32_t id);
+ZEL_EXPORT std::string JackpotKey(std::int32_t id);
 // "table.<id>" or "jackpot.<id>" with a decimal 32-bit id; nullopt otherwise.
-std::optional<FeedKey> ParseKey(std::string_view key);
+ZEL_EXPORT std::optional<FeedKey> ParseKey(std::string_view key);
 
 // A name the lobby can carry: 1 to 299 bytes of valid UTF-8 without white
 // space or control characters (the users text reads a name as one word).
-bool ValidName(std::string_view name);
+ZEL_EXPORT bool ValidName(std::string_view name);
 
 // `casino`: the bucket's casino, which the value must name. `key`: the id the
 // key carries, which the value must repeat. *error (may be null) gets the reason.
-std::optional<TableValue> DecodeTable(std::string_view bytes, std::string_view casino, std::int32_t key,
-                                      std::string* error);
-std::optional<JackpotValue> DecodeJackpot(std::string_view bytes, std::string_view casino, std::int32_t key,
-                                          std::string* error);
+ZEL_EXPORT std::optional<TableValue> DecodeTable(std::string_view bytes, std::string_view casino, std::int32_t key,
+                                                 std::string* error);
+ZEL_EXPORT std::optional<JackpotValue> DecodeJackpot(std::string_view bytes, std::string_view casino, std::int32_t key,
+                                                     std::string* error);
 
-std::string EncodeTable(const TableValue& value, std::string_view casino);
-std::string EncodeJackpot(const JackpotValue& value, std::string_view casino);
+ZEL_EXPORT std::string EncodeTable(const TableValue& value, std::string_view casino);
+ZEL_EXPORT std::string EncodeJackpot(const JackpotValue& value, std::string_view casino);
 
 }  // namespace zel::casino

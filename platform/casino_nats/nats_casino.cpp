@@ -275,7 +275,7 @@ std::optional<CasinoSettings> SettingsFromEnvironment() {
 
 // What the component registry's hosts call after loading this library: the
 // network casino with the settings file named by ZEL_CASINO.
-extern "C" __attribute__((visibility("default"))) int ZelRegisterCommClasses() {
+extern "C" ZEL_EXPORT int ZelRegisterCommClasses() {
   auto settings = zel::casino::SettingsFromEnvironment();
   if (!settings) {
     zel::log::Write(zel::log::Level::Error, "casino: ZEL_CASINO names no readable settings file");

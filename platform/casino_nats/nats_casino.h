@@ -22,10 +22,11 @@
 
 #include "platform/casino_nats/casino_settings.h"
 #include "platform/comm/comm_component.h"
+#include "platform/export.h"
 
 namespace zel::casino {
 
-class NatsCasino final : public zel::comm::CommComponent {
+class ZEL_EXPORT NatsCasino final : public zel::comm::CommComponent {
  public:
   explicit NatsCasino(CasinoSettings settings);
   ~NatsCasino() override;
@@ -67,9 +68,9 @@ class NatsCasino final : public zel::comm::CommComponent {
 
 // Registers a factory under kCommClassId that makes NatsCasino components.
 // `live` (may be null) is set to the component made last while it lives.
-void RegisterNatsCasino(CasinoSettings settings, std::shared_ptr<NatsCasino*> live = nullptr);
+ZEL_EXPORT void RegisterNatsCasino(CasinoSettings settings, std::shared_ptr<NatsCasino*> live = nullptr);
 
 // The settings named by ZEL_CASINO, if set and readable (errors go to the log).
-std::optional<CasinoSettings> SettingsFromEnvironment();
+ZEL_EXPORT std::optional<CasinoSettings> SettingsFromEnvironment();
 
 }  // namespace zel::casino

@@ -17,21 +17,22 @@
 #include <string_view>
 
 #include "platform/casino_nats/casino_settings.h"
+#include "platform/export.h"
 
 namespace zel::casino {
 
-std::string StreamName(std::string_view casino);                           // KV_<casino>
-std::string KeySubject(std::string_view casino, std::string_view key);     // $KV.<casino>.<key>
-std::string ChangeSubject(std::string_view casino, std::string_view key);  // zel.casino.<casino>.<key>
-std::string ChangePrefix(std::string_view casino);                         // zel.casino.<casino>.
+ZEL_EXPORT std::string StreamName(std::string_view casino);                           // KV_<casino>
+ZEL_EXPORT std::string KeySubject(std::string_view casino, std::string_view key);     // $KV.<casino>.<key>
+ZEL_EXPORT std::string ChangeSubject(std::string_view casino, std::string_view key);  // zel.casino.<casino>.<key>
+ZEL_EXPORT std::string ChangePrefix(std::string_view casino);                         // zel.casino.<casino>.
 
 // "what: status text (library detail)".
-std::string NatsError(std::string_view what, natsStatus status);
+ZEL_EXPORT std::string NatsError(std::string_view what, natsStatus status);
 
 // Callbacks of a connection; they run on the library's threads. `closed`:
 // the library gave up on the connection (credentials refused again and
 // again, or the owner closed it); only a new link reconnects then.
-struct ConnectionEvents {
+struct ZEL_EXPORT ConnectionEvents {
   std::function<void()> disconnected;
   std::function<void()> reconnected;
   std::function<void()> closed;
@@ -50,7 +51,7 @@ inline constexpr std::int64_t kConnectTimeoutMs = 1000;
 // as long as the connection lives. `name` is what the server's connection
 // list shows for it (empty: unnamed). The credentials file is read anew by
 // every Connect.
-class NatsLink {
+class ZEL_EXPORT NatsLink {
  public:
   static std::unique_ptr<NatsLink> Connect(const CasinoSettings& settings, ConnectionEvents events, std::string* error,
                                            const std::string& name = {});
@@ -81,6 +82,6 @@ class NatsLink {
 
 // Opens the casino's bucket; with `create`, makes it (history 1, the change
 // republishing above, `replicas` copies) when it does not exist yet.
-kvStore* OpenBucket(jsCtx* js, std::string_view casino, bool create, int replicas, std::string* error);
+ZEL_EXPORT kvStore* OpenBucket(jsCtx* js, std::string_view casino, bool create, int replicas, std::string* error);
 
 }  // namespace zel::casino

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/com/com_object.h"
+
 namespace zel::com {
 namespace {
 

@@ -21,6 +21,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/export.h"
+
 namespace zel::com {
 
 using HRESULT = std::int32_t;
@@ -52,11 +54,11 @@ inline constexpr HRESULT SELFREG_E_TYPELIB = MakeResult(0x80040200);
 inline constexpr HRESULT SELFREG_E_CLASS = MakeResult(0x80040201);
 
 // The name of a result code for messages ("E_NOINTERFACE"), or its hex value.
-std::string ResultName(HRESULT hr);
+ZEL_EXPORT std::string ResultName(HRESULT hr);
 
 // A 128-bit identifier. Text form: {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}.
 // Standard layout, so it can cross the C entry points of a component library.
-struct GUID {
+struct ZEL_EXPORT GUID {
   std::uint32_t data1 = 0;
   std::uint16_t data2 = 0;
   std::uint16_t data3 = 0;
@@ -74,7 +76,7 @@ using CLSID = GUID;
 
 // --- interfaces ----------------------------------------------------------------
 
-class IUnknown {
+class ZEL_EXPORT IUnknown {
  public:
   // On success *out holds the interface with a reference added; on failure null.
   virtual HRESULT QueryInterface(const IID& iid, void** out) = 0;
@@ -89,10 +91,10 @@ inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x
 // The value types dispatch knows. Pointer is an address the caller vouches for
 // (the component documents what it must point to).
 enum class VarType : std::uint16_t { Empty = 0, I2 = 2, I4 = 3, Bool = 11, Text = 8, Pointer = 26 };
-const char* VarTypeName(VarType type);
+ZEL_EXPORT const char* VarTypeName(VarType type);
 
 // A small variant: one value of a dispatch type, or nothing.
-class Variant {
+class ZEL_EXPORT Variant {
  public:
   Variant() = default;
   static Variant I2(std::int16_t v) { return Variant(std::in_place_index<1>, v); }
@@ -128,7 +130,7 @@ struct TypeInfo;
 
 // Dispatch by DISPID. Arguments are in declaration order (first parameter
 // first). `result` may be null when the caller does not want it.
-class IDispatch : public IUnknown {
+class ZEL_EXPORT IDispatch : public IUnknown {
  public:
   // The type description of this dispatch interface; *out stays valid while
   // the object lives (it points into the component's type library).
@@ -143,7 +145,7 @@ inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0
 
 // A source of events. Sinks are dispatch objects that receive the events by
 // DISPID; Advise keeps a reference to the sink until Unadvise.
-class IConnectionPoint : public IUnknown {
+class ZEL_EXPORT IConnectionPoint : public IUnknown {
  public:
   virtual HRESULT GetConnectionInterface(IID* out) = 0;
   virtual HRESULT Advise(IDispatch* sink, std::uint32_t* cookie) = 0;
@@ -155,7 +157,7 @@ class IConnectionPoint : public IUnknown {
 inline constexpr IID IID_IConnectionPoint = {
     0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
 
-class IConnectionPointContainer : public IUnknown {
+class ZEL_EXPORT IConnectionPointContainer : public IUnknown {
  public:
   virtual HRESULT FindConnectionPoint(const IID& eventInterface, IConnectionPoint** out) = 0;
 
@@ -166,7 +168,7 @@ inline constexpr IID IID_IConnectionPointContainer = {
     0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
 
 // What a control says about itself to its container.
-class IControlInfo : public IUnknown {
+class ZEL_EXPORT IControlInfo : public IUnknown {
  public:
   virtual HRESULT GetClassID(CLSID* out) = 0;
   virtual HRESULT GetMiscStatus(std::uint32_t* out) = 0;
@@ -178,7 +180,7 @@ class IControlInfo : public IUnknown {
 };
 inline constexpr IID IID_IControlInfo = {0x6E0C4D31, 0x5B0A, 0x4F7E, {0x9D, 0x41, 0x2A, 0x8C, 0x5E, 0x13, 0x70, 0xB2}};
 
-class IClassFactory : public IUnknown {
+class ZEL_EXPORT IClassFactory : public IUnknown {
  public:
   // `outer` must be null: objects are not aggregated.
   virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** out) = 0;
@@ -199,14 +201,14 @@ using DllRegisterServerFn = HRESULT (*)();
 
 // --- type information ------------------------------------------------------------
 
-struct ParamDesc {
+struct ZEL_EXPORT ParamDesc {
   std::string name;
   VarType type = VarType::Empty;
   VarType pointee = VarType::Empty;  // Pointer: what it is declared to point to
 };
 
 // A method of a dispatch interface or an event of an event interface.
-struct FuncDesc {
+struct ZEL_EXPORT FuncDesc {
   DispId id = 0;
   std::string name;
   std::vector<ParamDesc> params;
@@ -221,7 +223,7 @@ inline constexpr std::uint32_t kTypeHidden = 0x10;
 inline constexpr std::uint32_t kTypeControl = 0x20;
 inline constexpr std::uint32_t kTypeCanCreate = 0x02;
 
-struct TypeInfo {
+struct ZEL_EXPORT TypeInfo {
   TypeKind kind = TypeKind::Dispatch;
   GUID guid;
   std::string name;
@@ -239,7 +241,7 @@ struct TypeInfo {
 
 inline constexpr std::uint32_t kLibControl = 0x02;
 
-struct TypeLibrary {
+struct ZEL_EXPORT TypeLibrary {
   GUID guid;
   std::string name;
   std::uint16_t major = 1;
@@ -251,67 +253,6 @@ struct TypeLibrary {
 
   const TypeInfo* Find(const GUID& guid) const;
   const TypeInfo* Find(std::string_view name) const;
-};
-
-// Checks `args` against a method's parameters and converts them to the
-// declared types: DISP_E_BADPARAMCOUNT when the count differs,
-// DISP_E_TYPEMISMATCH when an argument does not convert. On S_OK `converted`
-// holds one value per parameter, of the declared type.
-HRESULT CheckArguments(const FuncDesc& func, std::span<const Variant> args, std::vector<Variant>& converted);
-
-// --- helpers for implementing objects ----------------------------------------------
-
-// Counts a component library's live objects and server locks; the library can
-// be unloaded when both are zero. One per library.
-class ModuleCounts {
- public:
-  void ObjectCreated() { ++objects_; }
-  void ObjectDestroyed() { --objects_; }
-  void Lock() { ++locks_; }
-  void Unlock() {
-    if (locks_ > 0) --locks_;
-  }
-  long Objects() const { return objects_; }
-  long Locks() const { return locks_; }
-  bool CanUnload() const { return objects_ == 0 && locks_ == 0; }
-
- private:
-  long objects_ = 0;
-  long locks_ = 0;
-};
-
-// The connection point of one event interface, embedded in the object that
-// fires the events: its references are the owner's.
-class ConnectionPoint final : public IConnectionPoint {
- public:
-  ConnectionPoint(IUnknown& owner, const IID& eventInterface) : owner_(owner), eventInterface_(eventInterface) {}
-  ~ConnectionPoint();  // releases the sinks still attached
-  ConnectionPoint(const ConnectionPoint&) = delete;
-  ConnectionPoint& operator=(const ConnectionPoint&) = delete;
-
-  HRESULT QueryInterface(const IID& iid, void** out) override;
-  std::uint32_t AddRef() override { return owner_.AddRef(); }
-  std::uint32_t Release() override { return owner_.Release(); }
-  HRESULT GetConnectionInterface(IID* out) override;
-  HRESULT Advise(IDispatch* sink, std::uint32_t* cookie) override;
-  HRESULT Unadvise(std::uint32_t cookie) override;
-
-  // Calls Invoke(id, args) on every attached sink, in the order attached. A
-  // sink may unadvise (itself or others) from its handler.
-  void Fire(DispId id, std::span<const Variant> args);
-  std::size_t SinkCount() const { return sinks_.size(); }
-  // Releases every sink (the owner is going away).
-  void UnadviseAll();
-
- private:
-  struct Sink {
-    std::uint32_t cookie;
-    IDispatch* sink;
-  };
-  IUnknown& owner_;
-  IID eventInterface_;
-  std::vector<Sink> sinks_;
-  std::uint32_t nextCookie_ = 1;
 };
 
 // A reference held by RAII: Release on destruction.

@@ -49,13 +49,14 @@
 #include <vector>
 
 #include "platform/com/com.h"
+#include "platform/export.h"
 
 namespace zel::com {
 
 // The registry file this process uses now (see above).
-std::string DefaultRegistryPath();
+ZEL_EXPORT std::string DefaultRegistryPath();
 
-struct RegistrySection {
+struct ZEL_EXPORT RegistrySection {
   std::string kind;  // "typelib" or "class"
   GUID id;
   int line = 0;  // where its header stands in the file (0: not read from a file)
@@ -67,14 +68,14 @@ struct RegistrySection {
 };
 
 // What a lookup found: the class's library and values.
-struct ClassEntry {
+struct ZEL_EXPORT ClassEntry {
   CLSID clsid;
   std::string path;  // the library holding the class
   std::string progId;
   const RegistrySection* section = nullptr;
 };
 
-class Registry {
+class ZEL_EXPORT Registry {
  public:
   // Reads the file. A missing file is an empty registry (ok); any unreadable
   // part makes the whole file rejected: Ok() false and Error() names file and line.

@@ -10,13 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 namespace zel::comm {
 
 // A text handed across the component boundary. Never null when returned.
-char* AllocText(std::string_view text);
-void FreeText(char* text);
+ZEL_EXPORT char* AllocText(std::string_view text);
+ZEL_EXPORT void FreeText(char* text);
 
-class CommEvents {
+class ZEL_EXPORT CommEvents {
  public:
   virtual ~CommEvents() = default;
   virtual void TablesUpdated(const char* tableList) = 0;
@@ -41,7 +43,7 @@ struct CommStatus {
   bool stale = false;                 // the feed's heartbeat went quiet
 };
 
-class CommComponent {
+class ZEL_EXPORT CommComponent {
  public:
   virtual ~CommComponent() = default;
   virtual bool RegisterTables(const char* tableList) = 0;
@@ -63,9 +65,9 @@ class CommComponent {
 // then registers it through its exported kRegisterClassesSymbol function
 // (`int ()`, nonzero when it registered something).
 using CommFactory = std::function<std::unique_ptr<CommComponent>()>;
-void RegisterComponentClass(std::string_view classId, CommFactory factory);
-void UnregisterComponentClass(std::string_view classId);
-std::unique_ptr<CommComponent> CreateComponent(std::string_view classId);
+ZEL_EXPORT void RegisterComponentClass(std::string_view classId, CommFactory factory);
+ZEL_EXPORT void UnregisterComponentClass(std::string_view classId);
+ZEL_EXPORT std::unique_ptr<CommComponent> CreateComponent(std::string_view classId);
 
 inline constexpr const char* kRegisterClassesSymbol = "ZelRegisterCommClasses";
 

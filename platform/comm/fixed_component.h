@@ -22,12 +22,13 @@
 #include <vector>
 
 #include "platform/comm/comm_component.h"
+#include "platform/export.h"
 
 namespace zel::comm {
 
 // One call the component received. Arguments are kept as text: table lists
 // and ids as given, the lobby state as its decimal value.
-struct FixedCall {
+struct ZEL_EXPORT FixedCall {
   std::string method;  // "RegisterTables", "NotifyRoomCleared", "GetTableInfo", "GetUsers", "NotifyLobbyState"
   std::vector<std::string> args;
   bool operator==(const FixedCall&) const = default;
@@ -35,7 +36,7 @@ struct FixedCall {
 
 class FixedComponent;
 
-struct FixedCommState {
+struct ZEL_EXPORT FixedCommState {
   // Answers. A key that is not present gets the default answer.
   std::map<std::string, std::string, std::less<>> tableInfo;  // by table id text
   std::string defaultTableInfo;
@@ -62,7 +63,7 @@ struct FixedCommState {
   std::vector<FixedCall> CallsOf(std::string_view method) const;
 };
 
-class FixedComponent final : public CommComponent {
+class ZEL_EXPORT FixedComponent final : public CommComponent {
  public:
   explicit FixedComponent(std::shared_ptr<FixedCommState> state);
   ~FixedComponent() override;
@@ -86,6 +87,6 @@ class FixedComponent final : public CommComponent {
 };
 
 // Registers a factory under `classId` whose components share `state`.
-void RegisterFixedComponent(std::shared_ptr<FixedCommState> state, std::string_view classId = kCommClassId);
+ZEL_EXPORT void RegisterFixedComponent(std::shared_ptr<FixedCommState> state, std::string_view classId = kCommClassId);
 
 }  // namespace zel::comm

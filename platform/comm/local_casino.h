@@ -24,13 +24,14 @@
 #include <vector>
 
 #include "platform/comm/comm_component.h"
+#include "platform/export.h"
 
 namespace zel::comm {
 
 // The most seats a table may have, in the data file and in a network casino's feed alike.
 inline constexpr int kMaxTableSeats = 16;
 
-class LocalCasino {
+class ZEL_EXPORT LocalCasino {
  public:
   struct Options {
     std::uint32_t seed = 1;
@@ -121,6 +122,6 @@ class LocalCasino {
 };
 
 // Registers a factory under kCommClassId whose components all speak for `casino`.
-void RegisterLocalCasino(std::shared_ptr<LocalCasino> casino);
+ZEL_EXPORT void RegisterLocalCasino(std::shared_ptr<LocalCasino> casino);
 
 }  // namespace zel::comm

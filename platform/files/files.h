@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 namespace zel::files {
 
 // Maps a script path ("Scripts\Room.DSC") to a path that exists here:
@@ -16,7 +18,7 @@ namespace zel::files {
 // directory entry equal to it ignoring ASCII case. Components that match
 // nothing are kept as written, so the result names the file that would be
 // created or reported missing.
-std::string ResolvePath(std::string_view path);
+ZEL_EXPORT std::string ResolvePath(std::string_view path);
 
 // The largest file read whole: far above any real script, picture, sound or
 // data file, so that a huge or sparse file is refused before anything the
@@ -29,19 +31,19 @@ inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{256} << 20;  // 256
 // two are refusals, reported through the log sink with the file's name. When
 // `why` is given, a failure sets it to the reason ("No such file or
 // directory", "not a regular file", "too large (...)").
-std::optional<std::string> ReadWholeFile(std::string_view path, std::string* why = nullptr);
+ZEL_EXPORT std::optional<std::string> ReadWholeFile(std::string_view path, std::string* why = nullptr);
 
 // True when the file at `path` (resolved) is a regular file of at most
 // kMaxReadBytes that can be opened for reading (checked without blocking,
 // like ReadWholeFile; nothing is logged).
-bool CanOpenForReading(std::string_view path);
+ZEL_EXPORT bool CanOpenForReading(std::string_view path);
 
 // Milliseconds since an arbitrary start, wrapping at 2^32 like the system tick
 // count. Real time unless a tick source has been installed.
-std::uint32_t TickCount();
+ZEL_EXPORT std::uint32_t TickCount();
 
 // Installs the clock that TickCount() reads (a headless run's virtual clock);
 // an empty function restores real time.
-void SetTickSource(std::function<std::uint32_t()> source);
+ZEL_EXPORT void SetTickSource(std::function<std::uint32_t()> source);
 
 }  // namespace zel::files

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/export.h"
 #include "platform/gy/gy_dc.h"
 #include "platform/gy/gy_types.h"
 
@@ -30,7 +31,7 @@ struct DecodedPicture;
 // Call observer: every object reports the calls made on it, so a test can see
 // what was drawn and in which order. Installed per card; objects created on
 // the card (and textures on its viewports) report to it.
-struct GyCall {
+struct ZEL_EXPORT GyCall {
   const void* object = nullptr;  // the object the call was made on
   std::string kind;              // "viewport", "sprite", "multisprite", "texture", "card"
   std::string label;             // the object's label (file it was made from, or set by SetLabel)
@@ -41,7 +42,7 @@ struct GyCall {
   std::string ToString() const;  // "sprite[label].Render(10,20) frame 0"
 };
 
-class GyCallObserver {
+class ZEL_EXPORT GyCallObserver {
  public:
   virtual ~GyCallObserver() = default;
   virtual void OnGyCall(const GyCall& call) = 0;
@@ -50,7 +51,7 @@ class GyCallObserver {
 // ---------------------------------------------------------------------------
 // A picture read from a file: BMP (1, 4, 8, 24, 32 bits) or PNG. A picture that
 // failed to load is empty (width and height 0) and draws nothing.
-class CDib {
+class ZEL_EXPORT CDib {
  public:
   CDib();
   virtual ~CDib();
@@ -77,13 +78,11 @@ class CDib {
   bool IsEmpty() const;
   const std::string& GetPath() const;  // as given to Create
 
-  // Engine-internal access: premultiplied ARGB32, stride = width. Taking the
-  // writable pointer forgets the grey levels below (they are made again when
-  // next asked for), so write through it before asking for them.
+  // The decoded pixels, for reading: premultiplied ARGB32, stride = width;
+  // null for an empty picture.
   const std::uint32_t* Pixels() const;
-  std::uint32_t* Pixels();
-  // Engine-internal: the grey level (0..255) of every pixel, stride = width,
-  // made on first use and kept; null for an empty picture.
+  // The grey level (0..255) of every pixel, stride = width, as a mask reads
+  // them; made on first use and kept; null for an empty picture.
   const std::uint8_t* GreyLevels() const;
 
  private:
@@ -96,7 +95,7 @@ class CDib {
 };
 
 // ---------------------------------------------------------------------------
-class CGyEngine {
+class ZEL_EXPORT CGyEngine {
  public:
   // Starts the engine (idempotent). Always true in this implementation.
   static bool Init(int flags);
@@ -104,13 +103,13 @@ class CGyEngine {
   static CGyCard* GetFirstCard();
 };
 
-struct GyMode {
+struct ZEL_EXPORT GyMode {
   int width = 0;
   int height = 0;
   int bitsPerPixel = 32;
 };
 
-class CGyCard {
+class ZEL_EXPORT CGyCard {
  public:
   CGyCard();
   virtual ~CGyCard();
@@ -135,7 +134,7 @@ class CGyCard {
 
 // ---------------------------------------------------------------------------
 // Common base of everything with pixels: fill and a device context.
-class CGySurface {
+class ZEL_EXPORT CGySurface {
  public:
   explicit CGySurface(CGyCard* card);
   virtual ~CGySurface();
@@ -150,17 +149,19 @@ class CGySurface {
   void ReleaseDC(GyDC* dc);
 
   CGyCard* GetCard() const { return card_; }
-  // Engine-internal: a number no other surface has, and one that changes
-  // whenever the pixels may have (new pixels, a fill, a device context, ...).
-  std::uint64_t Serial() const { return serial_; }
-  std::uint64_t PixelVersion() const { return pixelVersion_; }
   void SetLabel(std::string label);
   const std::string& GetLabel() const;
 
-  // Engine-internal: the pixels drawn into (null before Create).
+  // The pixels drawn into (null before Create), for a host or a presenter
+  // that shows or saves them.
   GyBitmap* Bitmap() const;
 
  protected:
+  friend class GyAccess;
+  // A number no other surface has, and one that changes whenever the pixels
+  // may have (new pixels, a fill, a device context, ...).
+  std::uint64_t Serial() const { return serial_; }
+  std::uint64_t PixelVersion() const { return pixelVersion_; }
   void Report(const char* kind, const char* op, std::vector<int> args = {}, std::string text = {},
               int frame = -1) const;
   void SetBitmap(std::shared_ptr<GyBitmap> bitmap);
@@ -192,7 +193,7 @@ struct GyUnit;
 
 // Receives the presented image whenever a unit ends or a background is
 // installed (a window or a snapshot writer).
-class GyPresenter {
+class ZEL_EXPORT GyPresenter {
  public:
   virtual ~GyPresenter() = default;
   virtual void Present(const GyBitmap& image) = 0;
@@ -204,7 +205,7 @@ class GyPresenter {
   }
 };
 
-class CGyViewport : public CGySurface {
+class ZEL_EXPORT CGyViewport : public CGySurface {
  public:
   explicit CGyViewport(CGyCard* card);
   ~CGyViewport() override;
@@ -233,11 +234,6 @@ class CGyViewport : public CGySurface {
   std::uint64_t ContentVersion() const;
   // The disjoint rectangles the last unit opened with a damage repainted.
   const std::vector<GyRect>& UnitDamage() const;
-  // From BeginRecording to EndRecording the draws into the viewport are
-  // noted in `records` instead of drawn, and no call is reported to the
-  // card's observer.
-  void BeginRecording(std::vector<GyDrawRecord>& records);
-  void EndRecording();
   void DeleteUnit(GyUnit* unit);
 
   // Installs `sprite` as the background at `at`. The viewport keeps its own
@@ -269,6 +265,7 @@ class CGyViewport : public CGySurface {
 
  private:
   friend class CGySprite;
+  friend class GyAccess;
   void BeforePixelsUsed() const override;
   // Drawing outside a unit shows at once: the viewport is then the screen.
   void DrawnOutsideUnit();
@@ -282,7 +279,7 @@ class CGyViewport : public CGySurface {
 // ---------------------------------------------------------------------------
 // A picture on the card that can be drawn; one frame, or a grid of frames for
 // CGyMultiSprite. Colour key and masks become alpha at creation.
-class CGySprite : public CGySurface {
+class ZEL_EXPORT CGySprite : public CGySurface {
  public:
   explicit CGySprite(CGyCard* card);
   ~CGySprite() override;
@@ -321,7 +318,7 @@ class CGySprite : public CGySurface {
   friend class CGyViewport;
 };
 
-class CGyMultiSprite : public CGySprite {
+class ZEL_EXPORT CGyMultiSprite : public CGySprite {
  public:
   explicit CGyMultiSprite(CGyCard* card);
   ~CGyMultiSprite() override;
@@ -340,7 +337,7 @@ class CGyMultiSprite : public CGySprite {
 
 // ---------------------------------------------------------------------------
 // A texture for DrawPrimitive, on a viewport.
-class CGyTexture {
+class ZEL_EXPORT CGyTexture {
  public:
   explicit CGyTexture(CGyViewport* viewport);
   virtual ~CGyTexture();
@@ -369,12 +366,11 @@ class CGyTexture {
   void SetLabel(std::string label);
   const std::string& GetLabel() const;
 
-  // Engine-internal: the texture's pixels, shared with a viewport that has it
-  // set, so deleting the texture leaves the viewport nothing dangling.
-  struct Data;
-  std::shared_ptr<Data> SharedData() const { return data_; }
-
  private:
+  friend class GyAccess;
+  // The texture's pixels, shared with a viewport that has it set, so deleting
+  // the texture leaves the viewport nothing dangling.
+  struct Data;
   void Report(const char* op, std::vector<int> args) const;
   CGyViewport* viewport_;
   std::shared_ptr<Data> data_;

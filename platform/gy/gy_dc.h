@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/export.h"
 #include "platform/gy/gy_types.h"
 
 struct GyBitmap;
@@ -35,7 +36,7 @@ constexpr int FW_BOLD = 700;
 // A font: face ("Arial" resolves to Liberation Sans, then DejaVu Sans), size
 // in tenths of a point at 96 dpi, weight. Fonts that cannot be found draw no
 // text (one warning through the log sink).
-class GyFont {
+class ZEL_EXPORT GyFont {
  public:
   static std::unique_ptr<GyFont> CreatePointFont(int tenthsOfPoint, std::string_view face, int weight = FW_NORMAL);
   // The stock variable-width font: 8-point sans-serif.
@@ -55,7 +56,7 @@ class GyFont {
 };
 
 // Draws into the pixels of one surface. Obtained from CGySurface::GetDC.
-class GyDC {
+class ZEL_EXPORT GyDC {
  public:
   explicit GyDC(GyBitmap* target);
   ~GyDC();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gy/draw_recording.h"
+#include "platform/gy/gy.h"
 #include "platform/gy/gy_types.h"
 
 namespace zel::gy {
@@ -302,3 +304,14 @@ bool QuadFootprint(const GyBitmap& target, const GyRect& clip, const ScreenViewp
                    QuadReach* reach = nullptr);
 
 }  // namespace zel::gy
+
+// The engine's way into the insides of its public classes (each names it a
+// friend): what the installed headers do not show.
+class GyAccess {
+ public:
+  using TextureData = CGyTexture::Data;
+  static void BeginRecording(CGyViewport& viewport, std::vector<GyDrawRecord>& records);
+  static void EndRecording(CGyViewport& viewport);
+  static std::uint64_t Serial(const CGySurface& surface) { return surface.Serial(); }
+  static std::shared_ptr<TextureData> DataOf(const CGyTexture& texture) { return texture.data_; }
+};

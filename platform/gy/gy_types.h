@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
-struct GyPoint {
+#include "platform/export.h"
+
+struct ZEL_EXPORT GyPoint {
   int x = 0;
   int y = 0;
 };
 
-struct GySize {
+struct ZEL_EXPORT GySize {
   int cx = 0;
   int cy = 0;
 };
 
 // left/top included, right/bottom excluded, as window rectangles are.
-struct GyRect {
+struct ZEL_EXPORT GyRect {
   int left = 0;
   int top = 0;
   int right = 0;
@@ -27,33 +29,8 @@ struct GyRect {
   bool operator==(const GyRect&) const = default;
 };
 
-// One drawing call into a viewport that records instead of drawing: the call,
-// everything its pixels depend on, and the rectangle it can change. Two equal
-// records draw the same pixels into the same place over the same pixels.
-struct GyDrawRecord {
-  enum class Op : std::uint8_t { Sprite, Quad, Text, Fill };
-  Op op = Op::Sprite;
-  std::uint64_t source = 0;   // serial of what is drawn (sprite, texture)
-  std::uint64_t version = 0;  // of its pixels
-  std::uint64_t shape = 0;    // serial of a quad's worked-out geometry
-  std::array<int, 8> args{};
-  std::string text;
-  GyRect bounds;
-  // A quad whose texture was noted at version `since` before (0: not known):
-  // the parts of `bounds` whose pixels read a texel that differs between that
-  // version and this one. Pixels outside them come out as they did then.
-  std::uint64_t since = 0;
-  std::vector<GyRect> parts;
-  // The same call on the same pixels; what is known of a change (`since`,
-  // `parts`) is not part of what is drawn.
-  bool operator==(const GyDrawRecord& o) const {
-    return op == o.op && source == o.source && version == o.version && shape == o.shape && args == o.args &&
-           text == o.text && bounds == o.bounds;
-  }
-};
-
 // Premultiplied ARGB32 pixels, row-major, stride = width.
-struct GyBitmap {
+struct ZEL_EXPORT GyBitmap {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
@@ -67,7 +44,7 @@ struct GyBitmap {
 };
 
 // 4 x 4 matrix, row vectors (v' = v * M), as Direct3D uses them.
-struct CMatrix {
+struct ZEL_EXPORT CMatrix {
   float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
   static CMatrix Identity() { return CMatrix{}; }
@@ -78,7 +55,7 @@ struct CMatrix {
 };
 
 // The Direct3D vertex: position, normal, texture coordinates.
-struct _D3DVERTEX {
+struct ZEL_EXPORT _D3DVERTEX {
   float x, y, z;
   float nx, ny, nz;
   float tu, tv;

@@ -36,7 +36,7 @@ struct CGyViewport::Impl {
   GyRect screenRect;
   float minZ = 0.0f;
   float maxZ = 1.0f;
-  std::shared_ptr<CGyTexture::Data> texture;
+  std::shared_ptr<GyAccess::TextureData> texture;
   // Set when EndUnit handed the working pixels over to `presented` by swapping
   // them: the working image's true content is then `presented`, and it is
   // copied back (only outside the next unit, which repaints its rectangle)
@@ -299,18 +299,26 @@ void CGyViewport::EndPartial() {
 std::uint64_t CGyViewport::ContentVersion() const { return impl_->contentVersion; }
 const std::vector<GyRect>& CGyViewport::UnitDamage() const { return impl_->damage; }
 
-void CGyViewport::BeginRecording(std::vector<GyDrawRecord>& records) {
+void GyAccess::BeginRecording(CGyViewport& viewport, std::vector<GyDrawRecord>& records) {
   records.clear();
-  const auto& working = SharedBitmap();
+  const auto& working = viewport.SharedBitmap();
   if (!working) return;
-  impl_->records = &records;
+  viewport.impl_->records = &records;
   zel::gy::SetRecorder(*working, &records);
 }
 
-void CGyViewport::EndRecording() {
-  impl_->records = nullptr;
-  if (const auto& working = SharedBitmap()) zel::gy::SetRecorder(*working, nullptr);
+void GyAccess::EndRecording(CGyViewport& viewport) {
+  viewport.impl_->records = nullptr;
+  if (const auto& working = viewport.SharedBitmap()) zel::gy::SetRecorder(*working, nullptr);
 }
+
+void zel::gy::BeginRecording(CGyViewport& viewport, std::vector<GyDrawRecord>& records) {
+  GyAccess::BeginRecording(viewport, records);
+}
+
+void zel::gy::EndRecording(CGyViewport& viewport) { GyAccess::EndRecording(viewport); }
+
+std::uint64_t zel::gy::SurfaceSerial(const CGySurface& surface) { return GyAccess::Serial(surface); }
 
 void CGyViewport::EndUnit() {
   Report(Kind(), "EndUnit");
@@ -440,7 +448,7 @@ void CGyViewport::Set3dViewport(const GyRect* rect, float minZ, float maxZ) {
 
 void CGyViewport::SetTexture(CGyTexture* texture, int stage) {
   Report(Kind(), "SetTexture", {stage}, texture != nullptr ? texture->GetLabel() : std::string());
-  impl_->texture = texture != nullptr ? texture->SharedData() : nullptr;
+  impl_->texture = texture != nullptr ? GyAccess::DataOf(*texture) : nullptr;
 }
 
 void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, int count) {
@@ -450,7 +458,7 @@ void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, i
       !impl_->texture) {
     return;
   }
-  CGyTexture::Data& texture = *impl_->texture;
+  GyAccess::TextureData& texture = *impl_->texture;
   const CMatrix m = impl_->view * impl_->projection;
   zel::gy::ClipVertex quad[4];
   for (int i = 0; i < 4; ++i) {

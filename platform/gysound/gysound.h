@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/export.h"
+
 class CSound;
 
 // Reports what the lobby asks of its sounds (for traces and tests).
-class SoundObserver {
+class ZEL_EXPORT SoundObserver {
  public:
   virtual ~SoundObserver() = default;
   // op: "create", "play", "stop", "rewind", "volume", "pan"; value: the volume
@@ -32,7 +34,7 @@ enum class SoundKind { kEffect, kMusic, kAmbient };
 constexpr int kSoundKinds = 3;
 
 // A sound card mixes every sound created on it into its output.
-class CSoundCard {
+class ZEL_EXPORT CSoundCard {
  public:
   virtual ~CSoundCard();
   CSoundCard(const CSoundCard&) = delete;
@@ -67,7 +69,7 @@ class CSoundCard {
 };
 
 // Mixes into memory when asked: tests and headless runs read what would have played.
-class CMemorySoundCard : public CSoundCard {
+class ZEL_EXPORT CMemorySoundCard : public CSoundCard {
  public:
   explicit CMemorySoundCard(int sampleRate = 44100);
   ~CMemorySoundCard() override;
@@ -81,7 +83,7 @@ class CMemorySoundCard : public CSoundCard {
   std::vector<float> output_;
 };
 
-class CSound {
+class ZEL_EXPORT CSound {
  public:
   virtual ~CSound();
   CSound(const CSound&) = delete;
@@ -133,7 +135,7 @@ class CSound {
 
 // Decodes the whole file at Create; a file at another rate than the card's is
 // converted while it first plays (on the mixer's side), and that pass kept.
-class CStaticSound : public CSound {
+class ZEL_EXPORT CStaticSound : public CSound {
  public:
   explicit CStaticSound(CSoundCard* card);
   ~CStaticSound() override;
@@ -142,7 +144,7 @@ class CStaticSound : public CSound {
 
 // Streams the file while it plays: the card's mixer reads it in blocks from
 // the sound's own open file.
-class CMixerSound : public CSound {
+class ZEL_EXPORT CMixerSound : public CSound {
  public:
   explicit CMixerSound(CSoundCard* card);
   ~CMixerSound() override;

@@ -13,9 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 namespace zel::gysound {
 
-struct WavFormat {
+struct ZEL_EXPORT WavFormat {
   int formatTag = 0;               // the sub-format's tag for WAVE_FORMAT_EXTENSIBLE
   int channels = 0;                // 1 .. kMaxChannels
   int sampleRate = 0;              // frames per second
@@ -40,7 +42,7 @@ constexpr int kMaxChannels = 64;
 using ReadAtFn = std::function<bool(std::uint64_t offset, void* dst, std::size_t size)>;
 
 // True when the first bytes of a file are those of a RIFF or RF64 WAVE file.
-bool LooksLikeWav(std::string_view head);
+ZEL_EXPORT bool LooksLikeWav(std::string_view head);
 
 // Checks the layout of a WAV file of `fileSize` bytes. The RIFF size is not
 // held to account (the chunks are walked to the file's end), and a data chunk
@@ -50,11 +52,12 @@ bool LooksLikeWav(std::string_view head);
 // uncompressed and logarithmic formats, a sample size that format cannot have
 // or a block alignment that disagrees with the channels and sample size.
 // Which formats decode is left to the decoder.
-std::optional<WavFormat> ParseWav(std::uint64_t fileSize, const ReadAtFn& readAt, std::string* reason = nullptr);
-std::optional<WavFormat> ParseWav(std::string_view file, std::string* reason = nullptr);
+ZEL_EXPORT std::optional<WavFormat> ParseWav(std::uint64_t fileSize, const ReadAtFn& readAt,
+                                             std::string* reason = nullptr);
+ZEL_EXPORT std::optional<WavFormat> ParseWav(std::string_view file, std::string* reason = nullptr);
 
 // Frames a sound of `frames` source frames lasts at `toRate` after
 // resampling from `fromRate` (rounded down).
-std::uint64_t ResampledFrames(std::uint64_t frames, int fromRate, int toRate);
+ZEL_EXPORT std::uint64_t ResampledFrames(std::uint64_t frames, int fromRate, int toRate);
 
 }  // namespace zel::gysound

@@ -13,6 +13,8 @@
 
 #include <string_view>
 
+#include "platform/export.h"
+
 namespace zel::log {
 
 enum class Level { Info, Warning, Error };
@@ -23,12 +25,12 @@ enum class Level { Info, Warning, Error };
 using Sink = void (*)(Level level, std::string_view text, void* user);
 
 // Sends every later message to `sink` with `user`; null drops them.
-void SetSink(Sink sink, void* user) noexcept;
+ZEL_EXPORT void SetSink(Sink sink, void* user) noexcept;
 
 // Hands `text` to the sink, if one is set.
-void Write(Level level, std::string_view text) noexcept;
+ZEL_EXPORT void Write(Level level, std::string_view text) noexcept;
 
 // A sink for command-line tools: `text` and a newline on stderr.
-void StderrSink(Level level, std::string_view text, void* user) noexcept;
+ZEL_EXPORT void StderrSink(Level level, std::string_view text, void* user) noexcept;
 
 }  // namespace zel::log

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 namespace zel::text {
 
 // The file name the message library is loaded by; the catalogue of language
@@ -18,7 +20,7 @@ inline constexpr const char* kMessageLibraryName = "libzel-messages.so.5";
 // a number it does not hold.
 inline constexpr const char* kMessageLookupSymbol = "zel_message_text";
 
-class MessageLibrary {
+class ZEL_EXPORT MessageLibrary {
  public:
   MessageLibrary() = default;
   ~MessageLibrary();
@@ -60,18 +62,18 @@ class MessageLibrary {
 // and LANG that is set and not empty, cut before its territory, encoding and
 // modifier ("de_DE.UTF-8" gives "de"), lowercased; "C" and "POSIX" give "en",
 // and so does an environment that names none.
-std::string LanguageFromEnvironment();
+ZEL_EXPORT std::string LanguageFromEnvironment();
 // The language chosen for the process: the one set here (a host's own
 // setting, e.g. a command-line option) or else the environment's.
-void SetPreferredLanguage(std::string_view code);
-std::string PreferredLanguage();
+ZEL_EXPORT void SetPreferredLanguage(std::string_view code);
+ZEL_EXPORT std::string PreferredLanguage();
 
 // The process-wide source of texts loaded by number: set by the module
 // start-up to its loaded library, reset to null before that library is freed.
-void SetMessageSource(const MessageLibrary* source);
-const MessageLibrary* GetMessageSource();
+ZEL_EXPORT void SetMessageSource(const MessageLibrary* source);
+ZEL_EXPORT const MessageLibrary* GetMessageSource();
 
 // The text of message `id` from the current source; empty without one.
-std::string MessageText(int id);
+ZEL_EXPORT std::string MessageText(int id);
 
 }  // namespace zel::text

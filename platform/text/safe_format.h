@@ -23,9 +23,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/export.h"
+
 namespace zel::text {
 
-class FormatArg {
+class ZEL_EXPORT FormatArg {
  public:
   template <std::integral T>
   FormatArg(T value) : isText_(false), integer_(static_cast<std::int64_t>(value)) {}  // NOLINT: implicit by design
@@ -43,7 +45,7 @@ class FormatArg {
   std::string text_;
 };
 
-std::string SafeFormatArgs(std::string_view format, std::span<const FormatArg> args);
+ZEL_EXPORT std::string SafeFormatArgs(std::string_view format, std::span<const FormatArg> args);
 
 template <class... Args>
 requires(std::constructible_from<FormatArg, const Args&>&&...) std::string

@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/export.h"
 #include "platform/gy/gy_types.h"
 #include "platform/win/timer_table.h"
 #include "platform/win/win.h"
@@ -46,7 +47,7 @@
 namespace zel::win {
 
 // One externally visible change, as reported to the listener.
-struct WinEvent {
+struct ZEL_EXPORT WinEvent {
   enum class Kind {
     PostPaint,   // window: the control window
     SendPaint,   // window: the control window
@@ -76,9 +77,9 @@ struct WinEvent {
 // {"indicator":"visible"}, {"indicator":"hidden"},
 // {"notice":"Cannot read file","text":"..."}. Text bytes are 8-bit; bytes
 // from 0x80 are written as \u00XX (read as Latin-1), so the line is valid UTF-8.
-std::string TraceRecord(const WinEvent& event);
+ZEL_EXPORT std::string TraceRecord(const WinEvent& event);
 
-struct NoticeRecord {
+struct ZEL_EXPORT NoticeRecord {
   std::string caption;
   std::string text;
   std::uint64_t timeMs = 0;  // virtual time at which it was shown
@@ -86,7 +87,7 @@ struct NoticeRecord {
 
 class HeadlessServices;
 
-class HeadlessWindow final : public Window {
+class ZEL_EXPORT HeadlessWindow final : public Window {
  public:
   ~HeadlessWindow() override;
   HeadlessWindow(const HeadlessWindow&) = delete;
@@ -130,7 +131,7 @@ class HeadlessWindow final : public Window {
   int paintCount_ = 0;
 };
 
-class HeadlessServices final : public WindowServices {
+class ZEL_EXPORT HeadlessServices final : public WindowServices {
  public:
   explicit HeadlessServices(std::uint64_t startMs = 0);
   // Removes itself (and its clock) if installed; windows still alive keep

@@ -10,19 +10,21 @@
 #include <cstddef>
 #include <functional>
 
+#include "platform/export.h"
+
 namespace zel::win {
 
 // Queues `task` for the loop and calls the waker (if any).
-void PostToLoop(std::function<void()> task);
+ZEL_EXPORT void PostToLoop(std::function<void()> task);
 
 // Runs every task posted before the call, in posting order, on the calling
 // thread; tasks they post wait for the next call. Returns how many ran.
-std::size_t RunLoopTasks();
+ZEL_EXPORT std::size_t RunLoopTasks();
 
-bool LoopTasksPending();
+ZEL_EXPORT bool LoopTasksPending();
 
 // Called after each post, from the posting thread: a backend that sleeps in
 // its loop wakes itself here (SDL: a pushed user event). Empty: no waker.
-void SetLoopWaker(std::function<void()> waker);
+ZEL_EXPORT void SetLoopWaker(std::function<void()> waker);
 
 }  // namespace zel::win

@@ -19,9 +19,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/export.h"
+
 namespace zel::win {
 
-class TimerTable {
+class ZEL_EXPORT TimerTable {
  public:
   static constexpr std::uint64_t kMinPeriodMs = 10;
   static constexpr std::uint64_t kMaxPeriodMs = 0x7FFFFFFF;

@@ -30,11 +30,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 class GyDC;  // platform/gy/gy_dc.h
 
 namespace zel::win {
 
-struct Point {
+struct ZEL_EXPORT Point {
   int x = 0;
   int y = 0;
 };
@@ -67,12 +69,12 @@ enum class Key {
 
 // The key's name as sessions and traces spell it ("tab", "shift-tab", "left",
 // ..., "escape", "0".."9"), and the key of a name (false when unknown).
-std::string_view KeyName(Key key);
-bool KeyFromName(std::string_view name, Key& key);
+ZEL_EXPORT std::string_view KeyName(Key key);
+ZEL_EXPORT bool KeyFromName(std::string_view name, Key& key);
 
 // What a window receives. The control window gets all of these; the popup only
 // timers and paints.
-class WindowHandler {
+class ZEL_EXPORT WindowHandler {
  public:
   virtual ~WindowHandler() = default;
   virtual void OnTimer(int timerId) {}
@@ -90,7 +92,7 @@ class WindowHandler {
   virtual void OnDraw() {}
 };
 
-class Window {
+class ZEL_EXPORT Window {
  public:
   virtual ~Window() = default;
   virtual void SetText(std::string_view text) = 0;
@@ -111,7 +113,7 @@ class Window {
   virtual int Height() const = 0;
 };
 
-class WindowServices {
+class ZEL_EXPORT WindowServices {
  public:
   virtual ~WindowServices() = default;
   // The control's window, a child of the host's window.
@@ -136,7 +138,7 @@ class WindowServices {
 // The process's window system. The host installs its backend before it
 // creates a control; null until then. Installing another backend (or null)
 // removes the previous one first.
-WindowServices* Services();
-void SetServices(WindowServices* services);
+ZEL_EXPORT WindowServices* Services();
+ZEL_EXPORT void SetServices(WindowServices* services);
 
 }  // namespace zel::win

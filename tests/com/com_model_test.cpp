@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/com/com.h"
+#include "platform/com/com_object.h"
 #include "platform/com/registry.h"
 #include "tests/common/files_fixture.h"
 

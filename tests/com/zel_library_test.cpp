@@ -261,6 +261,12 @@ TEST_F(LibraryTest, ClientCannotBeCreatedFromABrokenRegistry) {
        "[class {DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2}]\nprogid = ZEL.ZELCtrl.1\n"
        "path = /nowhere/libzel.so\n",
        "/nowhere/libzel.so: cannot be loaded"},
+      {"a library of another major version",
+       "[class {DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2}]\nprogid = ZEL.ZELCtrl.1\npath = " ZEL_OTHER_MAJOR_PATH "\n",
+       ZEL_OTHER_MAJOR_PATH ": is version 4.2.0.7 of the lobby library; this host needs version 5"},
+      {"a library without a version record",
+       "[class {DD71BAA9-D1B5-48E6-A53C-BF3023B0DEC2}]\nprogid = ZEL.ZELCtrl.1\npath = " ZEL_UNVERSIONED_PATH "\n",
+       ZEL_UNVERSIONED_PATH ": has no version record (zel_version_info)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

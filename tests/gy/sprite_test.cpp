@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gy/draw_recording.h"
 #include "platform/gy/gy.h"
 #include "tests/gy/gy_test_util.h"
 
@@ -113,9 +114,9 @@ TEST_F(SpriteTest, PositionsFarOutsideDrawNothing) {
   for (bool recording : {false, true}) {
     viewport.FillRectangle(0xFFFFFF);
     std::vector<GyDrawRecord> records;
-    if (recording) viewport.BeginRecording(records);
+    if (recording) zel::gy::BeginRecording(viewport, records);
     for (const auto& [x, y] : places) sprite.Render(&viewport, x, y);
-    if (recording) viewport.EndRecording();
+    if (recording) zel::gy::EndRecording(viewport);
     for (int y = 0; y < 48; ++y) {
       for (int x = 0; x < 64; ++x) ASSERT_EQ(At(x, y), 0xFFFFFFFFu) << x << "," << y << (recording ? " recording" : "");
     }
