@@ -407,10 +407,6 @@ const std::string& CDib::GetError() const { return impl_->error; }
 const std::uint32_t* CDib::Pixels() const {
   return impl_->pixels && !impl_->pixels->empty() ? impl_->pixels->data() : nullptr;
 }
-std::uint32_t* CDib::Pixels() {
-  std::vector<std::uint32_t>* pixels = Writable();
-  return pixels != nullptr && !pixels->empty() ? pixels->data() : nullptr;
-}
 
 const std::uint8_t* CDib::GreyLevels() const {
   const std::uint32_t* pixels = Pixels();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/export.h"
+
 namespace zel::gy {
 
 // 64 M pixels: a quarter of a GiB decoded, about 170 times the lobby's
@@ -24,8 +26,8 @@ inline constexpr std::uint64_t kDefaultPictureBudget = std::uint64_t{64} << 20;
 
 // The budget of loads begun from now on, for the whole process (a host's or a
 // tool's setting); 0 gives back the default.
-void SetPictureBudget(std::uint64_t pixels);
-std::uint64_t PictureBudget();
+ZEL_EXPORT void SetPictureBudget(std::uint64_t pixels);
+ZEL_EXPORT std::uint64_t PictureBudget();
 
 // One decoded file as the load keeps it; an empty `pixels` with a reason when
 // it could not be read or decoded, or was over the budget.
@@ -36,7 +38,7 @@ struct DecodedPicture {
   std::string error;
 };
 
-class PictureLoad {
+class ZEL_EXPORT PictureLoad {
  public:
   explicit PictureLoad(std::uint64_t budget = PictureBudget());
   ~PictureLoad();
