@@ -17,6 +17,7 @@
 
 #include "platform/files/files.h"
 #include "platform/log/log.h"
+#include "room/area_overlaps.h"
 #include "room/lobby_size.h"
 #include "room/room_reading.h"
 #include "room/room_rules.h"
@@ -113,14 +114,8 @@ constexpr KnownName kTopLevel[] = {
 
 constexpr const char* kTypeWords[] = {"const", "vect2", "sprite", "sound", "camera", "jackpot", "rect3", "include"};
 
-struct Rect {
-  std::int64_t x, y, w, h;
-};
-
-// Both ends included, as the pointer tests table areas.
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
-}
+using Rect = Area;
+bool Overlap(const Rect& a, const Rect& b) { return AreasOverlap(a, b); }
 
 class Checker {
  public:
@@ -197,20 +192,27 @@ class Checker {
   std::string Spelled(const CScriptEntry& e) {
     const std::string_view folded = e.name();
     if (e.file >= script_.sources.size() || e.line == 0) return std::string(folded);
-    if (texts_.size() < script_.sources.size()) texts_.resize(script_.sources.size());
-    std::optional<std::string>& text = texts_[e.file];
-    if (!text) text = zel::files::ReadWholeFile(script_.sources[e.file].resolved).value_or(std::string());
-    std::size_t at = 0;
-    for (std::uint32_t line = 1; line < e.line && at != std::string::npos; ++line) {
-      at = text->find('\n', at);
-      if (at != std::string::npos) ++at;
-    }
-    if (at == std::string::npos) return std::string(folded);
-    const std::string_view rest = std::string_view(*text).substr(at);
+    const std::string_view rest = LineText(e.file, e.line);
     for (std::size_t i = 0; i + folded.size() <= rest.size() && i < 4096; ++i) {
       if (CompareNoCase(rest.substr(i, folded.size()), folded) == 0) return std::string(rest.substr(i, folded.size()));
     }
     return std::string(folded);
+  }
+  // The text of `file` from the start of `line` on; each file is read and its
+  // lines indexed once, so a message costs the length of its own line only.
+  std::string_view LineText(std::uint32_t file, std::uint32_t line) {
+    if (texts_.size() < script_.sources.size()) texts_.resize(script_.sources.size());
+    IndexedText& indexed = texts_[file];
+    if (!indexed.read) {
+      indexed.read = true;
+      indexed.text = zel::files::ReadWholeFile(script_.sources[file].resolved).value_or(std::string());
+      indexed.lineStarts.push_back(0);
+      for (std::size_t at = indexed.text.find('\n'); at != std::string::npos; at = indexed.text.find('\n', at + 1)) {
+        indexed.lineStarts.push_back(at + 1);
+      }
+    }
+    if (line == 0 || line > indexed.lineStarts.size()) return {};
+    return std::string_view(indexed.text).substr(indexed.lineStarts[line - 1]);
   }
   std::string Where(const CScriptEntry& e) {
     const std::string file = e.file < script_.sources.size() ? script_.sources[e.file].resolved : std::string();
@@ -659,22 +661,16 @@ class Checker {
         tableAreas_.emplace(t.id, Rect{t.hitX, t.hitY, t.hitWidth, t.hitHeight});
       }
     }
-    // Sweep by x: each table is compared only with those starting inside its width.
-    std::vector<std::size_t> order(placed.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return placed[a].area.x < placed[b].area.x; });
-    for (std::size_t a = 0; a < order.size(); ++a) {
-      const Placed& first = placed[order[a]];
-      for (std::size_t b = a + 1; b < order.size() && placed[order[b]].area.x <= first.area.x + first.area.w; ++b) {
-        const Placed& second = placed[order[b]];
-        if (!Overlap(first.area, second.area)) continue;
-        const Placed& later = order[a] < order[b] ? second : first;
-        const Placed& earlier = order[a] < order[b] ? first : second;
-        Warn(later.entry, "overlap",
-             Named(*later.entry) + ": its area overlaps the area of " + Quoted(Spelled(*earlier.entry)) + " (" +
-                 Where(*earlier.entry) + "); a click there goes to one of them only");
-      }
+    std::vector<Area> areas;
+    areas.reserve(placed.size());
+    for (const Placed& p : placed) areas.push_back(p.area);
+    const std::vector<std::int64_t> earlier = EarlierOverlaps(areas);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      if (earlier[i] < 0) continue;
+      const CScriptEntry& other = *placed[static_cast<std::size_t>(earlier[i])].entry;
+      Warn(placed[i].entry, "overlap",
+           Named(*placed[i].entry) + ": its area overlaps the area of " + Quoted(Spelled(other)) + " (" + Where(other) +
+               "); a click there goes to one of them only");
     }
   }
 
@@ -958,7 +954,12 @@ class Checker {
   std::unordered_map<std::string, PictureInfo> pictures_;
   std::unordered_map<std::string, FileState> sounds_;
   std::unique_ptr<CMemorySoundCard> soundCard_;
-  std::vector<std::optional<std::string>> texts_;  // script files, read again for spelled names
+  struct IndexedText {
+    bool read = false;
+    std::string text;
+    std::vector<std::size_t> lineStarts;  // offset of each line, from line 1
+  };
+  std::vector<IndexedText> texts_;  // script files, read again for spelled names
 };
 
 }  // namespace
