@@ -121,7 +121,10 @@ class Checker {
  public:
   explicit Checker(const Room& room) : room_(room), script_(room.script) {
     used_.assign(script_.entries.size(), false);
-    for (std::size_t i = 0; i < script_.entries.size(); ++i) byName_[Folded(script_.entries[i].name())].push_back(i);
+    // Names are folded in the table already; views into it, sorted once.
+    byName_.reserve(script_.entries.size());
+    for (std::size_t i = 0; i < script_.entries.size(); ++i) byName_.emplace_back(script_.entries[i].name(), i);
+    std::sort(byName_.begin(), byName_.end());
   }
 
   RoomCheck Run() {
@@ -220,6 +223,14 @@ class Checker {
   }
 
   // --- lookups that remember what was read ----------------------------------------
+  // The entries named `folded`, of any type, in table order.
+  using NameIndex = std::vector<std::pair<std::string_view, std::size_t>>::const_iterator;
+  std::pair<NameIndex, NameIndex> WithName(std::string_view folded) const {
+    const auto byText = [](const std::pair<std::string_view, std::size_t>& a,
+                           const std::pair<std::string_view, std::size_t>& b) { return a.first < b.first; };
+    return std::equal_range(byName_.begin(), byName_.end(), std::pair<std::string_view, std::size_t>(folded, 0),
+                            byText);
+  }
   bool Exists(const CScriptEntry& e) const { return &e != &script_.defaultEntry; }
   std::size_t IndexOf(const CScriptEntry& e) const { return static_cast<std::size_t>(&e - script_.entries.data()); }
   void Mark(const CScriptEntry& e) {
@@ -235,10 +246,10 @@ class Checker {
       Mark(e);
       return &e;
     }
-    const auto other = byName_.find(Folded(name));
-    if (other != byName_.end()) {
-      const CScriptEntry& wrong = script_.entries[other->second.front()];
-      for (std::size_t i : other->second) used_[i] = true;  // read, if wrongly: not also unused
+    const auto [first, last] = WithName(Folded(name));
+    if (first != last) {
+      const CScriptEntry& wrong = script_.entries[first->second];
+      for (auto it = first; it != last; ++it) used_[it->second] = true;  // read, if wrongly: not also unused
       Error(&from, "wrong-type",
             Named(from) + ": " + std::string(role) + " " + Quoted(name) + " must be a " + type + " definition, but " +
                 Where(wrong) + " defines it as " + std::string(wrong.type()));
@@ -535,9 +546,9 @@ class Checker {
       const std::size_t i = work.back();
       work.pop_back();
       for (const std::string_view value : script_.entries[i].Values()) {
-        const auto named = byName_.find(Folded(value));
-        if (named == byName_.end()) continue;
-        for (std::size_t k : named->second) {
+        const auto [first, last] = WithName(Folded(value));
+        for (auto it = first; it != last; ++it) {
+          const std::size_t k = it->second;
           if (used_[k] || quiet[k] || k == i) continue;
           quiet[k] = true;
           work.push_back(k);
@@ -944,7 +955,7 @@ class Checker {
   const CScript& script_;
   RoomCheck result_;
   std::vector<bool> used_;
-  std::unordered_map<std::string, std::vector<std::size_t>> byName_;
+  std::vector<std::pair<std::string_view, std::size_t>> byName_;  // folded name, entry index
   std::set<const CScriptEntry*> duplicate_, runTogether_, checkedPoints_, checkedSprites_, checkedSounds_,
       checkedSteps_, warnedCapacity_;
   std::map<const CScriptEntry*, std::size_t> pointCounts_;
