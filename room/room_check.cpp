@@ -18,6 +18,7 @@
 #include "platform/files/files.h"
 #include "platform/log/log.h"
 #include "room/area_overlaps.h"
+#include "room/decoder_reason.h"
 #include "room/lobby_size.h"
 #include "room/room_reading.h"
 #include "room/room_rules.h"
@@ -112,6 +113,9 @@ constexpr KnownName kTopLevel[] = {
     {"camera", "Camera"},
 };
 
+// The local casino's data, in the casino's root (the working directory).
+constexpr const char* kCasinoDataFile = "data/casino.txt";
+
 constexpr const char* kTypeWords[] = {"const", "vect2", "sprite", "sound", "camera", "jackpot", "rect3", "include"};
 
 using Rect = Area;
@@ -129,6 +133,7 @@ class Checker {
 
   RoomCheck Run() {
     CheckSources();
+    CheckDefinesBackground();
     CheckStatementsRunTogether();
     CheckDuplicates();
     for (const KnownName& known : kTopLevel) Mark(script_.Find(known.type, known.name));
@@ -142,6 +147,7 @@ class Checker {
     CheckDialogLayouts();
     CheckTopLevelPictures();
     CheckTopLevelSounds();
+    CheckCasinoData();
     CheckUnused();
     std::stable_sort(result_.diagnostics.begin(), result_.diagnostics.end(),
                      [](const Diagnostic& a, const Diagnostic& b) {
@@ -395,7 +401,9 @@ class Checker {
         info.state = FileState::Unreadable;
       } else {
         CDib dib;
+        const DecoderReason reason(path);
         info.state = dib.Create(path.c_str()) ? FileState::Fine : FileState::Undecodable;
+        info.reason = reason.reason();
         info.width = dib.GetWidth();
         info.height = dib.GetHeight();
       }
@@ -403,32 +411,40 @@ class Checker {
     }
     if (width != nullptr) *width = it->second.width;
     if (height != nullptr) *height = it->second.height;
+    lastReason_ = it->second.reason;
     return it->second.state;
   }
 
   FileState SoundState(const std::string& path) {
     const std::string key = zel::files::ResolvePath(path);
     auto it = sounds_.find(key);
-    if (it != sounds_.end()) return it->second;
-    FileState state = FileState::Fine;
-    if (!zel::files::CanOpenForReading(path)) {
-      state = FileState::Unreadable;
-    } else {
-      // The streaming loader reads only the header: the same formats as the
-      // whole-file one without decoding the samples.
-      if (!soundCard_) soundCard_ = std::make_unique<CMemorySoundCard>();
-      CMixerSound sound(soundCard_.get());
-      if (!sound.Create(path.c_str(), 2, false)) state = FileState::Undecodable;
+    if (it == sounds_.end()) {
+      PictureInfo info;
+      if (!zel::files::CanOpenForReading(path)) {
+        info.state = FileState::Unreadable;
+      } else {
+        // The streaming loader reads only the header: the same formats as the
+        // whole-file one without decoding the samples.
+        if (!soundCard_) soundCard_ = std::make_unique<CMemorySoundCard>();
+        CMixerSound sound(soundCard_.get());
+        const DecoderReason reason(path);
+        if (!sound.Create(path.c_str(), 2, false)) info.state = FileState::Undecodable;
+        info.reason = reason.reason();
+      }
+      it = sounds_.emplace(key, info).first;
     }
-    sounds_.emplace(key, state);
-    return state;
+    lastReason_ = it->second.reason;
+    return it->second.state;
   }
 
+  // Of the file the last PictureState or SoundState looked at.
   void ReportFile(const CScriptEntry& e, FileState state, std::string_view what, const std::string& path) {
     if (state == FileState::Unreadable) {
       Error(&e, "unreadable-file", Named(e) + ": " + std::string(what) + " " + Quoted(path) + " cannot be read");
     } else if (state == FileState::Undecodable) {
-      Error(&e, "undecodable-file", Named(e) + ": " + std::string(what) + " " + Quoted(path) + " cannot be decoded");
+      Error(&e, "undecodable-file",
+            Named(e) + ": " + std::string(what) + " " + Quoted(path) + " cannot be decoded" +
+                (lastReason_.empty() ? std::string() : ": " + lastReason_));
     }
   }
 
@@ -445,6 +461,7 @@ class Checker {
     const FileState state = PictureState(fields.picture, &width, &height);
     ReportFile(e, state, "picture", fields.picture);
     if (!fields.mask.empty()) ReportFile(e, PictureState(fields.mask), "mask", fields.mask);
+    if (state == FileState::Fine) CheckGrid(e, fields.picture, width, height, fields.first, fields.second);
     if (isBackground && state == FileState::Fine) {
       const int columns = std::max(fields.first, 1);
       const int rows = std::max(fields.second, 1);
@@ -455,6 +472,43 @@ class Checker {
                   " x " + std::to_string(kLobbyHeight));
       }
     }
+  }
+
+  // A picture cut into `columns` x `rows` frames must divide evenly: the
+  // remainder would be cut off every frame's edge.
+  void CheckGrid(const CScriptEntry& e, const std::string& picture, int width, int height, int columns, int rows) {
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    if (width % columns == 0 && height % rows == 0) return;
+    Error(&e, "bad-size",
+          Named(e) + ": the picture " + Quoted(picture) + " is " + std::to_string(width) + " x " +
+              std::to_string(height) + ", which does not divide into " + std::to_string(columns) + " column" +
+              (columns == 1 ? "" : "s") + " and " + std::to_string(rows) + " row" + (rows == 1 ? "" : "s") +
+              " of equal frames");
+  }
+
+  // The frames of a sprite definition: columns x rows (a character's second
+  // number is its frame count itself); 0 for a missing definition.
+  static std::int64_t FramesOf(const CScriptEntry& e, bool character) {
+    const SpriteFields fields = ReadSpriteFields(e);
+    if (fields.picture.empty()) return 0;
+    if (character) return fields.second;
+    return static_cast<std::int64_t>(std::max(fields.first, 1)) * fields.second;
+  }
+
+  // Frame `value` of `from` is drawn from the sprite `spriteName`: it must be one of its frames.
+  void CheckFrame(const CScriptEntry& from, std::string_view value, const char* spriteName, bool character,
+                  std::string_view role) {
+    if (!IsDecimal(value)) return;  // told as not a number
+    const CScriptEntry& sprite = script_.Find("sprite", spriteName);
+    if (!Exists(sprite)) return;
+    const std::int64_t frames = FramesOf(sprite, character);
+    const std::int32_t frame = ParseDecimal(value);
+    if (frames <= 0 || (frame >= 0 && frame < frames)) return;
+    Error(&from, "bad-frame",
+          Named(from) + ": " + std::string(role) + " " + std::to_string(frame) + " is not one of the " +
+              std::to_string(frames) + " frame" + (frames == 1 ? "" : "s") + " of " + Named(sprite) + " (0 to " +
+              std::to_string(frames - 1) + "); nothing is drawn");
   }
 
   const CScriptEntry* UseSprite(const std::string& name, const CScriptEntry& from, std::string_view role) {
@@ -476,6 +530,15 @@ class Checker {
     }
     const std::string path(file.text());
     ReportFile(e, SoundState(path), "sound", path);
+    // The words between the file and the volume are flags; the reader knows one.
+    const ScriptValues v = e.Values();
+    const std::size_t fileAt = (v.size() > 1 && IsNumber(v[1])) ? 3 : 1;
+    for (std::size_t i = 3; i < v.size() && !IsNumber(v[i]); ++i) {
+      if (i == fileAt || IsSeparatorToken(v[i]) || v[i] == "loop") continue;
+      const std::string near = Distance(v[i], "loop") <= 2 ? "; did you mean 'loop'?" : "";
+      Error(&e, "unknown-flag",
+            Named(e) + ": " + Quoted(v[i]) + " is not a sound flag (the one flag is 'loop')" + near);
+    }
   }
 
   // --- whole-script checks ------------------------------------------------------------
@@ -493,6 +556,41 @@ class Checker {
                                            "included file " + Quoted(s.written) + " cannot be read" +
                                                (s.whyNotRead.empty() ? "" : ": " + s.whyNotRead)));
       }
+    }
+  }
+
+  // A room is at least its background: an empty script (a file cut short
+  // while it is written, say) must not pass as a good empty room.
+  void CheckDefinesBackground() {
+    if (script_.sources.empty() || !script_.sources[0].read) return;  // told as unreadable
+    if (Exists(script_.Find("sprite", "Background"))) return;
+    std::string message = "the room defines no Background";
+    if (script_.entries.empty()) message = "the script holds no definitions: " + message;
+    result_.diagnostics.push_back(Make(0, 0, Severity::Error, "no-background", std::move(message)));
+  }
+
+  // The demo's local casino serves the tables its data file lists; one the
+  // file does not list is shown but has no stakes, dealer or players there.
+  void CheckCasinoData() {
+    const std::optional<std::string> text = zel::files::ReadWholeFile(kCasinoDataFile);
+    if (!text) return;
+    std::set<std::int32_t> listed;
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+      const std::size_t lf = rest.find('\n');
+      std::string_view line = rest.substr(0, lf);
+      rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+      while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+      if (line.substr(0, 6) == "table " || line.substr(0, 6) == "table\t") listed.insert(ParseDecimal(line.substr(6)));
+    }
+    const std::vector<std::string> names = ConstItems(script_, "Tables");
+    for (std::size_t i = 0; i < names.size() && i < room_.tables.size(); ++i) {
+      const CScriptEntry& table = script_.Find("const", names[i].c_str());
+      const std::int32_t id = room_.tables[i].id;
+      if (!Exists(table) || KindOfTable(room_.games, id) != GameKindMultiplayer || listed.count(id) != 0) continue;
+      Warn(&table, "no-casino-data",
+           Named(table) + ": table " + std::to_string(id) + " has no 'table " + std::to_string(id) + " ...' line in " +
+               std::string(kCasinoDataFile) + "; the local casino serves it with 7 seats and stakes of its own");
     }
   }
 
@@ -645,6 +743,11 @@ class Checker {
       UsePoint(Item(items, 1), *table, "the area position");
       UsePoint(Item(items, 2), *table, "the area size");
       Number(*table, items, 3, machine ? "the subtype" : "the dealer frame");
+      if (!machine && items.size() > 3) {
+        for (const char* dealer : {"IdleDealer", "PlayingDealer"}) {
+          CheckFrame(*table, items[3], dealer, false, "the dealer frame");
+        }
+      }
       if (items.size() >= 5) {
         const bool namesPoint = Exists(script_.Find("vect2", items[4].c_str()));
         if (machine && namesPoint) {
@@ -696,6 +799,7 @@ class Checker {
       Number(*seat, items, 0, "the table id");
       Number(*seat, items, 1, "the seat number");
       Number(*seat, items, 2, "the character frame");
+      if (items.size() > 2) CheckFrame(*seat, items[2], "CharacterInRoom", true, "the character frame");
       UsePoint(Item(items, 3), *seat, "the position");
       UsePoint(Item(items, 4), *seat, "the size");
       Number(*seat, items, 5, "the depth");
@@ -734,7 +838,14 @@ class Checker {
                   " cannot be read)");
         continue;
       }
-      ReportFile(*e, PictureState(first), "picture", first);
+      int width = 0;
+      int height = 0;
+      const FileState state = PictureState(first, &width, &height);
+      ReportFile(*e, state, "picture", first);
+      const int columns = std::max(fields.first, 1);
+      if (state == FileState::Fine && fields.second >= columns) {
+        CheckGrid(*e, first, width, height, columns, fields.second / columns);
+      }
       if (!fields.mask.empty()) {
         const std::string mask = FormatCharacterPattern(fields.mask, 1);
         ReportFile(*e, PictureState(mask), "mask", mask);
@@ -776,7 +887,7 @@ class Checker {
       if (anim == nullptr) continue;
       const std::vector<std::string> items = Items(*anim);
       Enough(*anim, items, 5, "an animation", "picture, position, shortest pause, longest pause, steps, sound");
-      UseSprite(Item(items, 0), *anim, "the picture");
+      const CScriptEntry* picture = UseSprite(Item(items, 0), *anim, "the picture");
       UsePoint(Item(items, 1), *anim, "the position");
       Number(*anim, items, 2, "the shortest pause");
       Number(*anim, items, 3, "the longest pause");
@@ -784,6 +895,12 @@ class Checker {
         if (checkedSteps_.insert(steps).second) {
           const std::vector<std::string> values = Items(*steps);
           for (std::size_t k = 0; k < values.size(); ++k) Number(*steps, values, k, "a step value");
+          if (picture != nullptr) {
+            const std::string pictureName(picture->name());
+            for (std::size_t k = 0; k + 1 < values.size(); k += 2) {
+              CheckFrame(*steps, values[k], pictureName.c_str(), false, "the step frame");
+            }
+          }
           if (values.size() % 2 != 0) {
             Warn(steps, "odd-steps",
                  Named(*steps) + ": " + std::to_string(values.size()) +
@@ -877,10 +994,18 @@ class Checker {
       Number(*layout, items, 1, "the last table id");
       UseSprite(Item(items, 2), *layout, "the table picture");
       Number(*layout, items, 3, "the dealer frame");
+      if (items.size() > 3) {
+        for (const char* dealer : {"IdleDealerInDialog", "PlayingDealerInDialog"}) {
+          CheckFrame(*layout, items[3], dealer, false, "the dealer frame");
+        }
+      }
       std::size_t seats = 0;
       if (const CScriptEntry* frames = Use("const", Item(items, 4), *layout, "the seat frames")) {
         const std::vector<std::string> values = Items(*frames);
-        for (std::size_t k = 0; k < values.size(); ++k) Number(*frames, values, k, "a seat frame");
+        for (std::size_t k = 0; k < values.size(); ++k) {
+          Number(*frames, values, k, "a seat frame");
+          CheckFrame(*frames, values[k], "CharacterInDialog", true, "the seat frame");
+        }
         seats = values.size();
         if (seats > static_cast<std::size_t>(kMaxDialogSeats) && warnedCapacity_.insert(frames).second) {
           Warn(frames, "capacity",
@@ -945,10 +1070,11 @@ class Checker {
     }
   }
 
-  struct PictureInfo {
+  struct PictureInfo {  // of a sound too, without the size
     FileState state = FileState::Fine;
     int width = 0;
     int height = 0;
+    std::string reason;  // the decoder's, when it refused the file
   };
 
   const Room& room_;
@@ -963,7 +1089,8 @@ class Checker {
   std::set<std::int32_t> tableIds_;
   std::map<std::int32_t, Rect> tableAreas_;
   std::unordered_map<std::string, PictureInfo> pictures_;
-  std::unordered_map<std::string, FileState> sounds_;
+  std::unordered_map<std::string, PictureInfo> sounds_;
+  std::string lastReason_;
   std::unique_ptr<CMemorySoundCard> soundCard_;
   struct IndexedText {
     bool read = false;

@@ -42,6 +42,7 @@ void WriteMedia() {
   ASSERT_TRUE(WriteBmp24("bg.bmp", SolidPicture(800, 465, 0x336699)));
   ASSERT_TRUE(WriteBmp24("small.bmp", SolidPicture(640, 480, 0x336699)));
   ASSERT_TRUE(WriteBmp24("pic.bmp", SolidPicture(8, 8, 0xffffff)));
+  ASSERT_TRUE(WriteBmp24("arrow.bmp", SolidPicture(24, 8, 0xffffff)));
   ASSERT_TRUE(WriteBmp24("ch/room1.bmp", SolidPicture(4, 4, 0xffffff)));
   ASSERT_TRUE(WriteBmp24("ch/dlg1.bmp", SolidPicture(4, 4, 0xffffff)));
   ASSERT_TRUE(WriteBmp24("ch/z01.bmp", SolidPicture(4, 4, 0xffffff)));
@@ -196,7 +197,7 @@ TEST(RoomCheck, EachMistakeIsToldAtItsFileAndLine) {
       {"a navigator to a script that cannot be read",
        {},
        "const Navigators : N1;\nconst N1 : NPos, Arrow, \"scripts\\none.dsc\";\nvect2 NPos : at (5, 5);\n"
-       "sprite Arrow : \"pic.bmp\", 3, 1;\n",
+       "sprite Arrow : \"arrow.bmp\", 3, 1;\n",
        {},
        {{E, "room.dsc", 20, "unreadable-file", "none.dsc"}}},
       {"animation steps without their last duration, a sound that does not decode",

@@ -113,7 +113,10 @@ TEST(ZelRoomTool, BadUsageExitsWithTwo) {
 TEST(ZelRoomTool, CheckFollowsNavigatorsWithAllAndExitsOneOnAnError) {
   TempDir dir;
   ASSERT_TRUE(WriteBmp24("c/pics/arrow.bmp", SolidPicture(30, 10, 0xffffff)));
+  ASSERT_TRUE(WriteBmp24("c/pics/bg.bmp", SolidPicture(800, 465, 0x336699)));
+  ASSERT_TRUE(WriteFile("c/scripts/bg.dsc", "sprite Background : \"pics\\bg.bmp\";\n"));
   ASSERT_TRUE(WriteFile("c/scripts/room.dsc",
+                        "include \"scripts\\bg.dsc\";\n"
                         "const Navigators : ToSalon;\n"
                         "const ToSalon : At, Arrow, \"Scripts\\Salon.dsc\";\n"
                         "vect2 At : at (700, 400);\n"
@@ -124,7 +127,8 @@ TEST(ZelRoomTool, CheckFollowsNavigatorsWithAllAndExitsOneOnAnError) {
                         "const Navigators : Back;\n"
                         "const Back : At, Arow, \"scripts\\room.dsc\";\n"
                         "vect2 At : at (10, 400);\n"));
-  ASSERT_TRUE(WriteFile("c/scripts/shared.dsc", "sprite Arrow : \"pics\\arrow.bmp\", 3, 1;\nconst Spare : 1;\n"));
+  ASSERT_TRUE(WriteFile("c/scripts/shared.dsc",
+                        "include \"scripts\\bg.dsc\";\nsprite Arrow : \"pics\\arrow.bmp\", 3, 1;\nconst Spare : 1;\n"));
 
   const RunResult alone = RunTool("check --root c");
   EXPECT_EQ(alone.status, 0) << alone.out << alone.err;
@@ -135,8 +139,8 @@ TEST(ZelRoomTool, CheckFollowsNavigatorsWithAllAndExitsOneOnAnError) {
   EXPECT_EQ(all.out,
             "scripts/salon.dsc:3: error: const Back: the picture 'Arow' names no sprite definition; did you mean "
             "'Arrow'?\n"
-            "scripts/shared.dsc:1: warning: sprite Arrow is not used\n"
-            "scripts/shared.dsc:2: warning: const Spare is not used\n")
+            "scripts/shared.dsc:2: warning: sprite Arrow is not used\n"
+            "scripts/shared.dsc:3: warning: const Spare is not used\n")
       << all.out;
 
   const RunResult json = RunTool("check --all --format json --root c scripts/salon.dsc");
