@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,9 +20,11 @@
 #include "platform/log/log.h"
 #include "room/area_overlaps.h"
 #include "room/decoder_reason.h"
+#include "room/follow_on_problems.h"
 #include "room/lobby_size.h"
 #include "room/room_reading.h"
 #include "room/room_rules.h"
+#include "room/runaway_quote.h"
 
 namespace zel::room {
 namespace {
@@ -134,6 +137,7 @@ class Checker {
   RoomCheck Run() {
     CheckSources();
     CheckDefinesBackground();
+    CheckRunawayQuotes();
     CheckStatementsRunTogether();
     CheckDuplicates();
     for (const KnownName& known : kTopLevel) Mark(script_.Find(known.type, known.name));
@@ -149,11 +153,8 @@ class Checker {
     CheckTopLevelSounds();
     CheckCasinoData();
     CheckUnused();
-    std::stable_sort(result_.diagnostics.begin(), result_.diagnostics.end(),
-                     [](const Diagnostic& a, const Diagnostic& b) {
-                       if (a.file != b.file) return a.file < b.file;
-                       return a.line < b.line;
-                     });
+    SortByPlace();
+    FoldFollowOns(result_.diagnostics, subjects_, result_.unused, unusedNames_, causes_);
     for (const ScriptSource& source : script_.sources) {
       if (source.read) result_.filesRead.push_back(source.resolved);
     }
@@ -180,12 +181,41 @@ class Checker {
     d.message = std::move(message);
     return d;
   }
+  void Push(Diagnostic d, std::string_view owner = {}) {
+    result_.diagnostics.push_back(std::move(d));
+    subjects_.push_back(DiagnosticSubject{std::string(owner), {}});
+  }
   void Report(const CScriptEntry* at, Severity severity, std::string code, std::string message) {
     if (at == nullptr || at == &script_.defaultEntry) {
-      result_.diagnostics.push_back(Make(0, 0, severity, std::move(code), std::move(message)));
+      Push(Make(0, 0, severity, std::move(code), std::move(message)));
       return;
     }
-    result_.diagnostics.push_back(Make(at->file, at->line, severity, std::move(code), std::move(message)));
+    Push(Make(at->file, at->line, severity, std::move(code), std::move(message)), at->name());
+  }
+  // The last diagnostic told depends on the definition `folded` too.
+  void Relate(std::string_view folded) {
+    if (!subjects_.empty()) subjects_.back().related.emplace_back(folded);
+  }
+  // In file order, the subjects moved with their diagnostics.
+  void SortByPlace() {
+    std::vector<std::size_t> order(result_.diagnostics.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::vector<Diagnostic>& all = result_.diagnostics;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      if (all[a].file != all[b].file) return all[a].file < all[b].file;
+      return all[a].line < all[b].line;
+    });
+    std::vector<Diagnostic> sorted;
+    std::vector<DiagnosticSubject> sortedSubjects;
+    std::vector<std::size_t> newIndex(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      newIndex[order[k]] = k;
+      sorted.push_back(std::move(result_.diagnostics[order[k]]));
+      sortedSubjects.push_back(std::move(subjects_[order[k]]));
+    }
+    result_.diagnostics = std::move(sorted);
+    subjects_ = std::move(sortedSubjects);
+    for (Cause& c : causes_) c.diagnostic = newIndex[c.diagnostic];
   }
   void Error(const CScriptEntry* at, std::string code, std::string message) {
     Report(at, Severity::Error, std::move(code), std::move(message));
@@ -263,8 +293,24 @@ class Checker {
     }
     std::string message =
         Named(from) + ": " + std::string(role) + " " + Quoted(name) + " names no " + type + " definition";
-    if (const std::optional<std::string> near = Nearest(type, name)) message += "; did you mean " + Quoted(*near) + "?";
+    const std::optional<std::string> near = Nearest(type, name);
+    if (near) message += "; did you mean " + Quoted(*near) + "?";
     Error(&from, "unknown-name", std::move(message));
+    if (near) {
+      // The definition meant then seems unused, and what it holds (a table's
+      // id, say) seems missing: those are this misspelling's problems.
+      Cause cause;
+      cause.diagnostic = result_.diagnostics.size() - 1;
+      const CScriptEntry& meant = script_.Find(type, Folded(*near).c_str());
+      cause.names.insert(Folded(*near));
+      const ScriptValues values = meant.Values();
+      for (std::size_t k = 1; k < values.size(); k += 2) {
+        const std::string folded = Folded(values[k]);
+        const auto [first, last] = WithName(folded);
+        if (k == 1 || first != last) cause.names.insert(folded);
+      }
+      causes_.push_back(std::move(cause));
+    }
     return nullptr;
   }
 
@@ -547,14 +593,12 @@ class Checker {
       const ScriptSource& s = script_.sources[i];
       if (s.read) continue;
       if (s.includedFrom < 0) {
-        result_.diagnostics.push_back(
-            Make(static_cast<std::uint32_t>(i), 0, Severity::Error, "unreadable-file",
-                 std::string("the script cannot be read") + (s.whyNotRead.empty() ? "" : ": " + s.whyNotRead)));
+        Push(Make(static_cast<std::uint32_t>(i), 0, Severity::Error, "unreadable-file",
+                  std::string("the script cannot be read") + (s.whyNotRead.empty() ? "" : ": " + s.whyNotRead)));
       } else {
-        result_.diagnostics.push_back(Make(static_cast<std::uint32_t>(s.includedFrom), s.includeLine, Severity::Error,
-                                           "unreadable-file",
-                                           "included file " + Quoted(s.written) + " cannot be read" +
-                                               (s.whyNotRead.empty() ? "" : ": " + s.whyNotRead)));
+        Push(Make(static_cast<std::uint32_t>(s.includedFrom), s.includeLine, Severity::Error, "unreadable-file",
+                  "included file " + Quoted(s.written) + " cannot be read" +
+                      (s.whyNotRead.empty() ? "" : ": " + s.whyNotRead)));
       }
     }
   }
@@ -566,7 +610,7 @@ class Checker {
     if (Exists(script_.Find("sprite", "Background"))) return;
     std::string message = "the room defines no Background";
     if (script_.entries.empty()) message = "the script holds no definitions: " + message;
-    result_.diagnostics.push_back(Make(0, 0, Severity::Error, "no-background", std::move(message)));
+    Push(Make(0, 0, Severity::Error, "no-background", std::move(message)));
   }
 
   // The demo's local casino serves the tables its data file lists; one the
@@ -608,8 +652,47 @@ class Checker {
         Error(&e, "missing-semicolon",
               Named(e) + ": runs into " + Quoted(std::string(v[j]) + " " + std::string(v[j + 1])) +
                   ": a ';' is missing, so that definition is not read");
+        // What the run-in statements define and name is what goes missing.
+        Cause cause;
+        cause.diagnostic = result_.diagnostics.size() - 1;
+        cause.file = result_.diagnostics.back().file;
+        cause.firstLine = cause.lastLine = e.line;
+        for (std::size_t k = j; k < v.size(); ++k) {
+          if (!IsSeparatorToken(v[k])) cause.names.insert(Folded(v[k]));
+        }
+        causes_.push_back(std::move(cause));
         break;
       }
+    }
+  }
+
+  // A quote left open in any file read: told at its line, as the cause of
+  // whatever the rest of that file then seems to get wrong.
+  void CheckRunawayQuotes() {
+    for (std::size_t f = 0; f < script_.sources.size(); ++f) {
+      if (!script_.sources[f].read) continue;
+      const std::uint32_t file = static_cast<std::uint32_t>(f);
+      const std::optional<RunawayQuote> quote = FindRunawayQuote(LineText(file, 1));
+      if (!quote) continue;
+      std::string message = "the quote opened here (\"" + quote->opened + ") is not closed on its line";
+      if (quote->swallowed.empty()) {
+        message += ": the ';' after it is taken into the quoted text";
+      } else {
+        message += "; it swallows ";
+        for (std::size_t k = 0; k < quote->swallowed.size() && k < 3; ++k) {
+          message += (k == 0 ? "" : ", ") + Quoted(quote->swallowed[k]);
+        }
+        if (quote->swallowed.size() > 3) message += " and " + std::to_string(quote->swallowed.size() - 3) + " more";
+        message += quote->swallowed.size() == 1 ? ", which is not read" : ", which are not read";
+      }
+      Push(Make(file, quote->line, Severity::Error, "unclosed-quote", std::move(message)));
+      Cause cause;
+      cause.diagnostic = result_.diagnostics.size() - 1;
+      cause.file = result_.diagnostics.back().file;
+      cause.firstLine = quote->statementLine;
+      cause.lastLine = std::numeric_limits<std::uint32_t>::max();
+      cause.names.insert(quote->wordsAfter.begin(), quote->wordsAfter.end());
+      causes_.push_back(std::move(cause));
     }
   }
 
@@ -672,6 +755,7 @@ class Checker {
       unused.diagnostic = Make(e.file, e.line, Severity::Warning, "unused", std::move(message));
       unused.inRoomFile = e.file == 0;
       result_.unused.push_back(std::move(unused));
+      unusedNames_.emplace_back(e.name());
     }
   }
 
@@ -720,6 +804,7 @@ class Checker {
       Number(*table, items, 0, "the table id");
       const std::int32_t id = ParseDecimal(Item(items, 0));
       tableIds_.insert(id);
+      tableNames_.emplace(id, std::string(table->name()));
       const int slot = GameSlotOf(id);
       GameKind kind = GameKindNone;
       if (!items.empty() && slot < 0) {
@@ -809,6 +894,7 @@ class Checker {
       if (tableIds_.count(tableId) == 0) {
         Error(seat, "unknown-table",
               Named(*seat) + ": table " + std::to_string(tableId) + " is not one of 'const Tables'");
+        Relate(std::to_string(tableId));  // a table definition a cause swallowed
       } else if (area != tableAreas_.end() && items.size() >= 5) {
         const Vect2 at = Vect2Of(script_, items[3]);
         const Vect2 size = Vect2Of(script_, items[4]);
@@ -816,6 +902,7 @@ class Checker {
           Warn(seat, "seat-outside",
                Named(*seat) + ": the seat at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
                    ") lies outside the area of its table " + std::to_string(tableId));
+          if (const auto name = tableNames_.find(tableId); name != tableNames_.end()) Relate(name->second);
         }
       }
     }
@@ -1091,6 +1178,10 @@ class Checker {
   std::unordered_map<std::string, PictureInfo> pictures_;
   std::unordered_map<std::string, PictureInfo> sounds_;
   std::string lastReason_;
+  std::vector<DiagnosticSubject> subjects_;  // beside result_.diagnostics
+  std::vector<std::string> unusedNames_;     // beside result_.unused, folded
+  std::vector<Cause> causes_;
+  std::map<std::int32_t, std::string> tableNames_;  // folded name of each table id's definition
   std::unique_ptr<CMemorySoundCard> soundCard_;
   struct IndexedText {
     bool read = false;

@@ -138,8 +138,7 @@ TEST(ZelRoomTool, CheckFollowsNavigatorsWithAllAndExitsOneOnAnError) {
   EXPECT_EQ(all.status, 1) << all.err;
   EXPECT_EQ(all.out,
             "scripts/salon.dsc:3: error: const Back: the picture 'Arow' names no sprite definition; did you mean "
-            "'Arrow'?\n"
-            "scripts/shared.dsc:2: warning: sprite Arrow is not used\n"
+            "'Arrow'? (and 1 more problem from this)\n"
             "scripts/shared.dsc:3: warning: const Spare is not used\n")
       << all.out;
 
