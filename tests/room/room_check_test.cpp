@@ -351,7 +351,9 @@ TEST(RoomCheck, AMistakeIsToldFirstAtItsCause) {
     ASSERT_TRUE(WriteBmp24("hundred.bmp", SolidPicture(100, 10, 0xffffff)));
     ASSERT_TRUE(WriteBmp24("spare.bmp", SolidPicture(4, 4, 0xffffff)));
     ASSERT_TRUE(WriteBmp24("ch/room1.bmp", SolidPicture(8, 4, 0xffffff)));
-    if (!c.casinoData.empty()) ASSERT_TRUE(WriteFile("data/casino.txt", c.casinoData));
+    if (!c.casinoData.empty()) {
+      ASSERT_TRUE(WriteFile("data/casino.txt", c.casinoData));
+    }
     ASSERT_TRUE(WriteFile("room.dsc", Replaced(kCleanRoom, c.edits) + c.appended));
     const std::vector<Diagnostic> found = CheckScript("room.dsc");
     ASSERT_FALSE(found.empty());
