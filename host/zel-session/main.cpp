@@ -50,7 +50,8 @@ int Main(int argc, char** argv) {
   line.AddText("--casino-ca", "FILE", "trust only this CA for the casino's TLS", casino.tlsCa);
   line.AddNotes(
       "SESSION and relative snapshot paths are taken from the directory the runner was started in.\n"
-      "Status: 0 when the session ran to its end, 2 for a bad line (named on stderr).");
+      "Status: 0 when the session ran to its end, 2 for a bad line (named on stderr).\n\n" +
+      zel::session::SessionCommandsHelp());
   const zel::tools::Parsed parsed = line.Parse(argc, argv);
   if (!parsed.run) return parsed.status;
   if (parsed.operands.size() != 1) return line.UsageError("expected one SESSION file");

@@ -199,6 +199,20 @@ TEST(Session, AReloadKeepsTheSeats) {
   EXPECT_EQ(states[1], states[0]);
 }
 
+// The help lists the runner's own command table: every command with its
+// arguments, none undocumented and no line for a command that is gone.
+TEST(Session, HelpListsEverySessionCommand) {
+  TempDir dir;
+  const CommandResult help = RunCommand(std::string("'") + ZEL_SESSION_BIN + "' --help");
+  ASSERT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.find("(undocumented)"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("(not a command)"), std::string::npos) << help.out;
+  for (const char* usage :
+       {"  init GAME [null]", "  answer tableinfo ID|* TEXT", "  reload ", "  state ", "  casino SEED RATE"}) {
+    EXPECT_NE(help.out.find(usage), std::string::npos) << usage << "\n" << help.out;
+  }
+}
+
 TEST(Session, UnknownOrMalformedLinesStopTheRun) {
   TempDir dir;
   WriteQuietRoom();
