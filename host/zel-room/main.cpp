@@ -15,6 +15,10 @@
 //       with --format json one JSON object a line (file, written, line,
 //       severity, code, message, includedFrom). Exit 1 when there is an
 //       error, 0 otherwise.
+//
+//   zel-room new DIR
+//       writes a casino of one room into DIR (a table, an arrow, a jackpot
+//       meter, their pictures and the casino data) that checks clean.
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +37,7 @@
 #include "host/common/guarded_main.h"
 #include "host/common/json_text.h"
 #include "host/common/tool_args.h"
+#include "host/zel-room/new_casino.h"
 #include "platform/files/files.h"
 #include "platform/log/log.h"
 #include "room/lobby_size.h"
@@ -409,6 +414,17 @@ int Check(const char* script, bool all, bool json, const zel::room::RoomDevices&
 
 namespace {
 
+int NewCasino(zel::tools::CommandLine& line, const zel::tools::Parsed& parsed, bool optionsGiven) {
+  if (optionsGiven) return line.UsageError("new takes no options");
+  if (parsed.operands.size() != 2) return line.UsageError("new takes one DIR");
+  std::string why;
+  if (!zel::room_tool::WriteNewCasino(parsed.operands[1], why)) {
+    std::fprintf(stderr, "zel-room: %s\n", why.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
@@ -417,12 +433,14 @@ int Main(int argc, char** argv) {
   bool json = false;
   bool formatGiven = false;
   zel::tools::CommandLine line(
-      "zel-room", "dump|check [OPTION]... [SCRIPT]",
+      "zel-room", "dump|check [OPTION]... [SCRIPT]  or  new DIR",
       "dump: loads SCRIPT (default scripts\\room.dsc) with the room loader onto a card, a viewport\n"
       "and a memory sound card, and prints the room's model as one JSON object.\n"
       "check: loads it the same way and prints what is wrong with it, one line each:\n"
       "FILE:LINE: error: MESSAGE or FILE:LINE: warning: MESSAGE (FILE relative to DIR); the status is 1\n"
-      "when there is an error, 0 otherwise.");
+      "when there is an error, 0 otherwise.\n"
+      "new: writes a casino of one room into DIR (a table, an arrow, a jackpot meter and their\n"
+      "pictures) to start from; it checks clean.");
   line.AddText("--root", "DIR", "read the room relative to DIR (default: the current directory)", rootText);
   line.AddSwitch("--all", "check: also every room reachable through navigators", all);
   line.Add(zel::tools::Option{"--format", "text|json", "check: one line each as text (default) or as a JSON object",
@@ -439,8 +457,9 @@ int Main(int argc, char** argv) {
       "check --format json prints file, written, line, severity, code, message and includedFrom.");
   const zel::tools::Parsed parsed = line.Parse(argc, argv);
   if (!parsed.run) return parsed.status;
-  if (parsed.operands.empty()) return line.UsageError("no command (dump or check)");
+  if (parsed.operands.empty()) return line.UsageError("no command (dump, check or new)");
   const std::string_view command = parsed.operands[0];
+  if (command == "new") return NewCasino(line, parsed, all || formatGiven || !rootText.empty());
   if (command != "dump" && command != "check") {
     return line.UsageError("unknown command '" + std::string(command) + "'");
   }

@@ -160,6 +160,25 @@ TEST(ZelRoomTool, CheckFollowsNavigatorsWithAllAndExitsOneOnAnError) {
   EXPECT_EQ(missing.out.rfind("scripts/none.dsc: error: the script cannot be read", 0), 0u) << missing.out;
 }
 
+// The starting casino checks clean, holds what it promises, and is not
+// written over an existing room.
+TEST(ZelRoomTool, NewWritesAOneRoomCasinoThatChecksClean) {
+  TempDir dir;
+  const RunResult made = RunTool("new start");
+  ASSERT_EQ(made.status, 0) << made.err;
+  const RunResult check = RunTool("check --all --root start");
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_EQ(check.out, "");
+  const RunResult dump = RunTool("dump --root start");
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_TRUE(Has(dump.out, R"("id":2001)")) << dump.out;
+  EXPECT_TRUE(Has(dump.out, R"("target":"scripts\\room.dsc","hover":0,"sprite":{"w":32,"h":32,"frames":3})"))
+      << dump.out;
+  EXPECT_TRUE(Has(ReadFile("start/data/casino.txt"), "table 2001 ")) << ReadFile("start/data/casino.txt");
+  EXPECT_EQ(RunTool("new start").status, 1);
+  for (const char* args : {"new", "new a b", "new --all a"}) EXPECT_EQ(RunTool(args).status, 2) << args;
+}
+
 TEST(ZelRoomTool, CheckRefusesBadUsage) {
   TempDir dir;
   for (const char* args : {"check --format xml", "check --format", "check --every", "check a.dsc b.dsc"}) {
