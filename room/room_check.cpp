@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -438,6 +440,13 @@ class Checker {
   // --- files ------------------------------------------------------------------------
   enum class FileState { Fine, Unreadable, Undecodable };
 
+  struct PictureInfo {  // of a sound too, without the size
+    FileState state = FileState::Fine;
+    int width = 0;
+    int height = 0;
+    std::string reason;  // the decoder's, when it refused the file
+  };
+
   FileState PictureState(const std::string& path, int* width = nullptr, int* height = nullptr) {
     const std::string key = zel::files::ResolvePath(path);
     auto it = pictures_.find(key);
@@ -445,6 +454,8 @@ class Checker {
       PictureInfo info;
       if (!zel::files::CanOpenForReading(path)) {
         info.state = FileState::Unreadable;
+      } else if (const std::optional<PictureInfo> known = KnownPicture(key)) {
+        info = *known;
       } else {
         CDib dib;
         const DecoderReason reason(path);
@@ -452,6 +463,7 @@ class Checker {
         info.reason = reason.reason();
         info.width = dib.GetWidth();
         info.height = dib.GetHeight();
+        RememberPicture(key, info);
       }
       it = pictures_.emplace(key, info).first;
     }
@@ -459,6 +471,49 @@ class Checker {
     if (height != nullptr) *height = it->second.height;
     lastReason_ = it->second.reason;
     return it->second.state;
+  }
+
+  // What decoding a picture file told, kept for the process while the file
+  // keeps its size and time: a room loaded again (a navigation back, a
+  // reload) is checked without decoding its pictures a second time.
+  struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    bool operator==(const FileStamp&) const = default;
+  };
+  static std::optional<FileStamp> StampOf(const std::string& resolved) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(resolved, error);
+    if (error) return std::nullopt;
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(resolved, error);
+    if (error) return std::nullopt;
+    return FileStamp{size, time};
+  }
+  struct KnownPictures {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::pair<FileStamp, PictureInfo>> byPath;
+  };
+  static KnownPictures& Known() {
+    static KnownPictures known;
+    return known;
+  }
+  static std::optional<PictureInfo> KnownPicture(const std::string& resolved) {
+    const std::optional<FileStamp> stamp = StampOf(resolved);
+    if (!stamp) return std::nullopt;
+    KnownPictures& known = Known();
+    const std::lock_guard lock(known.mutex);
+    const auto it = known.byPath.find(resolved);
+    if (it == known.byPath.end() || !(it->second.first == *stamp)) return std::nullopt;
+    return it->second.second;
+  }
+  static void RememberPicture(const std::string& resolved, const PictureInfo& info) {
+    const std::optional<FileStamp> stamp = StampOf(resolved);
+    if (!stamp) return;
+    KnownPictures& known = Known();
+    const std::lock_guard lock(known.mutex);
+    // A bound, so a tool checking thousands of rooms keeps its memory.
+    if (known.byPath.size() >= 4096) known.byPath.clear();
+    known.byPath[resolved] = {*stamp, info};
   }
 
   FileState SoundState(const std::string& path) {
@@ -1156,13 +1211,6 @@ class Checker {
       ReportFile(e, SoundState(path), "sound", path);
     }
   }
-
-  struct PictureInfo {  // of a sound too, without the size
-    FileState state = FileState::Fine;
-    int width = 0;
-    int height = 0;
-    std::string reason;  // the decoder's, when it refused the file
-  };
 
   const Room& room_;
   const CScript& script_;
