@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "room/definition_schema.h"
 #include "room/room_reading.h"
 #include "room/room_rules.h"
 
@@ -57,18 +58,18 @@ void ReadTables(const CScript& script, const std::array<RoomGame, kGameSlotCount
 }
 
 void ReadSeats(const CScript& script, std::vector<RoomSeat>& seats) {
-  const std::vector<std::string> names = ConstItems(script, "Seats");
+  const std::vector<std::string> names = ConstItems(script, kSeat.listedIn);
   const std::size_t firstNew = seats.size();
   seats.reserve(seats.size() + names.size());
   for (const std::string& name : names) {
     const std::vector<std::string> items = ConstItems(script, name);
     RoomSeat seat;
-    if (items.size() >= 6) seat.depth = ParseDecimal(items[5]);
-    seat.tableId = ParseDecimal(Item(items, 0));
-    seat.seatNo = ParseDecimal(Item(items, 1));
-    seat.frame = ParseDecimal(Item(items, 2));
-    const Vect2 at = Vect2Of(script, Item(items, 3));
-    const Vect2 size = Vect2Of(script, Item(items, 4));
+    if (items.size() > At(kSeat, "depth")) seat.depth = ParseDecimal(items[At(kSeat, "depth")]);
+    seat.tableId = ParseDecimal(Item(items, At(kSeat, "table")));
+    seat.seatNo = ParseDecimal(Item(items, At(kSeat, "seat")));
+    seat.frame = ParseDecimal(Item(items, At(kSeat, "frame")));
+    const Vect2 at = Vect2Of(script, Item(items, At(kSeat, "position")));
+    const Vect2 size = Vect2Of(script, Item(items, At(kSeat, "size")));
     seat.x = at.x;
     seat.y = at.y;
     seat.width = size.x;

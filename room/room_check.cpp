@@ -22,6 +22,7 @@
 #include "platform/log/log.h"
 #include "room/area_overlaps.h"
 #include "room/decoder_reason.h"
+#include "room/definition_schema.h"
 #include "room/follow_on_problems.h"
 #include "room/lobby_size.h"
 #include "room/room_reading.h"
@@ -35,31 +36,18 @@ std::string Folded(std::string_view text) { return std::string(CountedString(tex
 
 bool IsSeparatorToken(std::string_view t) { return t == "(" || t == ")" || t == "," || t == ":"; }
 
-// A decimal number as the readers take it, and nothing else after it.
+// A number the readers take whole, nothing after it: their own rules, asked
+// how far they read.
 bool IsDecimal(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  const std::size_t digits = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  return i > digits && i == text.size();
+  std::size_t used = 0;
+  (void)ParseDecimal(text, &used);
+  return used != 0 && used == text.size();
 }
 
 bool IsDecimalNumber(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  }
-  if (digits > 0 && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  }
-  return digits > 0 && i == text.size();
+  std::size_t used = 0;
+  (void)ParseDecimalDouble(text, &used);
+  return used != 0 && used == text.size();
 }
 
 // Edit distance ignoring ASCII case, for "did you mean".
@@ -78,45 +66,6 @@ std::size_t Distance(std::string_view a, std::string_view b) {
   }
   return row[b.size()];
 }
-
-// The names the loader and the lobby look up by themselves, by type.
-struct KnownName {
-  const char* type;
-  const char* name;
-};
-constexpr KnownName kTopLevel[] = {
-    {"const", "Games"},
-    {"const", "Tables"},
-    {"const", "Seats"},
-    {"const", "Navigators"},
-    {"const", "Animations"},
-    {"const", "Jackpots"},
-    {"const", "DialogTable"},
-    {"const", "MinMaxVolume"},
-    {"const", "Alpha"},
-    {"const", "TableWidth"},
-    {"const", "ButtonSpace"},
-    {"const", "BackgroundMusic"},
-    {"const", "BackgroundSound"},
-    {"const", "RoomName"},
-    {"const", "DialogLabels"},
-    {"sprite", "Background"},
-    {"sprite", "IdleDealer"},
-    {"sprite", "IdleDealerInDialog"},
-    {"sprite", "PlayingDealer"},
-    {"sprite", "PlayingDealerInDialog"},
-    {"sprite", "CharacterInRoom"},
-    {"sprite", "CharacterInDialog"},
-    {"sprite", "TabSeatSelection"},
-    {"sprite", "TabBackground"},
-    {"sprite", "ButtonPlayAlone"},
-    {"sprite", "ButtonWatch"},
-    {"sprite", "ButtonCasinoFloor"},
-    {"vect2", "DialogPosition"},
-    {"vect2", "ButtonPosition"},
-    {"vect2", "TablePosition"},
-    {"camera", "Camera"},
-};
 
 // The local casino's data, in the casino's root (the working directory).
 constexpr const char* kCasinoDataFile = "data/casino.txt";
@@ -142,7 +91,9 @@ class Checker {
     CheckRunawayQuotes();
     CheckStatementsRunTogether();
     CheckDuplicates();
-    for (const KnownName& known : kTopLevel) Mark(script_.Find(known.type, known.name));
+    for (const TopLevelName& known : TopLevelNames()) {
+      Mark(script_.Find(std::string(known.type).c_str(), std::string(known.name).c_str()));
+    }
     CheckGames();
     CheckTables();
     CheckSeats();
@@ -797,12 +748,12 @@ class Checker {
       std::string message = Named(e) + " is not used";
       std::optional<std::string> near;
       std::size_t bestDistance = 3;
-      for (const KnownName& known : kTopLevel) {
+      for (const TopLevelName& known : TopLevelNames()) {
         if (e.type() != known.type) continue;
         const std::size_t d = Distance(e.name(), known.name);
         if (d < bestDistance) {
           bestDistance = d;
-          near = known.name;
+          near = std::string(known.name);
         }
       }
       if (near) message += "; did you mean " + Quoted(*near) + "?";
@@ -929,38 +880,33 @@ class Checker {
   }
 
   void CheckSeats() {
-    const CScriptEntry* list = List("Seats");
-    if (list == nullptr) return;
-    for (const std::string& name : Items(*list)) {
-      const CScriptEntry* seat = Use("const", name, *list, "seat");
-      if (seat == nullptr) continue;
-      const std::vector<std::string> items = Items(*seat);
-      Enough(*seat, items, 5, "a seat", "table id, seat number, character frame, position, size, depth");
-      Number(*seat, items, 0, "the table id");
-      Number(*seat, items, 1, "the seat number");
-      Number(*seat, items, 2, "the character frame");
-      if (items.size() > 2) CheckFrame(*seat, items[2], "CharacterInRoom", true, "the character frame");
-      UsePoint(Item(items, 3), *seat, "the position");
-      UsePoint(Item(items, 4), *seat, "the size");
-      Number(*seat, items, 5, "the depth");
-      if (items.empty()) continue;
-      const std::int32_t tableId = ParseDecimal(items[0]);
-      const auto area = tableAreas_.find(tableId);
-      if (tableIds_.count(tableId) == 0) {
-        Error(seat, "unknown-table",
-              Named(*seat) + ": table " + std::to_string(tableId) + " is not one of 'const Tables'");
-        Relate(std::to_string(tableId));  // a table definition a cause swallowed
-      } else if (area != tableAreas_.end() && items.size() >= 5) {
-        const Vect2 at = Vect2Of(script_, items[3]);
-        const Vect2 size = Vect2Of(script_, items[4]);
-        if (!Overlap(Rect{at.x, at.y, size.x, size.y}, area->second)) {
-          Warn(seat, "seat-outside",
-               Named(*seat) + ": the seat at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
-                   ") lies outside the area of its table " + std::to_string(tableId));
-          if (const auto name = tableNames_.find(tableId); name != tableNames_.end()) Relate(name->second);
-        }
-      }
+    CheckListed(kSeat, [&](const CScriptEntry& seatEntry, const std::vector<std::string>& items, const auto&) {
+      const CScriptEntry* seat = &seatEntry;
+      constexpr std::size_t kFrame = At(kSeat, "frame");
+      if (items.size() > kFrame) CheckFrame(*seat, items[kFrame], "CharacterInRoom", true, "the character frame");
+      CheckSeatPlace(seat, items);
+    });
+  }
+
+  // A seat names a table of the room and should touch its area.
+  void CheckSeatPlace(const CScriptEntry* seat, const std::vector<std::string>& items) {
+    if (items.empty()) return;
+    const std::int32_t tableId = ParseDecimal(items[At(kSeat, "table")]);
+    const auto area = tableAreas_.find(tableId);
+    if (tableIds_.count(tableId) == 0) {
+      Error(seat, "unknown-table",
+            Named(*seat) + ": table " + std::to_string(tableId) + " is not one of 'const Tables'");
+      Relate(std::to_string(tableId));  // a table definition a cause swallowed
+      return;
     }
+    if (area == tableAreas_.end() || items.size() < Needed(kSeat)) return;
+    const Vect2 at = Vect2Of(script_, items[At(kSeat, "position")]);
+    const Vect2 size = Vect2Of(script_, items[At(kSeat, "size")]);
+    if (Overlap(Rect{at.x, at.y, size.x, size.y}, area->second)) return;
+    Warn(seat, "seat-outside",
+         Named(*seat) + ": the seat at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+             ") lies outside the area of its table " + std::to_string(tableId));
+    if (const auto name = tableNames_.find(tableId); name != tableNames_.end()) Relate(name->second);
   }
 
   void CheckCharacters() {
@@ -1003,74 +949,93 @@ class Checker {
     }
   }
 
-  void CheckNavigators() {
-    const CScriptEntry* list = List("Navigators");
-    if (list == nullptr) return;
-    for (const std::string& name : Items(*list)) {
-      const CScriptEntry* nav = Use("const", name, *list, "navigator");
-      if (nav == nullptr) continue;
-      const std::vector<std::string> items = Items(*nav);
-      Enough(*nav, items, 3, "a navigator", "position, arrow picture, target script");
-      UsePoint(Item(items, 0), *nav, "the position");
-      UseSprite(Item(items, 1), *nav, "the picture");
-      if (items.size() < 3) continue;
-      result_.navigatorTargets.push_back(items[2]);
-      if (!zel::files::CanOpenForReading(items[2])) {
-        Error(nav, "unreadable-file", Named(*nav) + ": the target script " + Quoted(items[2]) + " cannot be read");
+  // The values of a list entry as its kind describes them: enough of them,
+  // numbers that are numbers, and every definition they name looked up (and
+  // checked) as its type. The definitions named, by position (null for none).
+  std::vector<const CScriptEntry*> CheckValues(const DefinitionKind& kind, const CScriptEntry& e,
+                                               const std::vector<std::string>& items) {
+    Enough(e, items, Needed(kind), kind.noun, Layout(kind));
+    std::vector<const CScriptEntry*> named(kind.values.size(), nullptr);
+    for (std::size_t k = 0; k < kind.values.size() && k < items.size(); ++k) {
+      const ValueSpec& v = kind.values[k];
+      switch (v.form) {
+        case ValueForm::WholeNumber: Number(e, items, k, v.role); break;
+        case ValueForm::Point:
+        case ValueForm::Points: named[k] = UsePoint(items[k], e, v.role); break;
+        case ValueForm::Picture: named[k] = UseSprite(items[k], e, v.role); break;
+        case ValueForm::Sound:
+          named[k] = Use("sound", items[k], e, v.role);
+          if (named[k] != nullptr) CheckSound(*named[k]);
+          break;
+        case ValueForm::Numbers: named[k] = Use("const", items[k], e, v.role); break;
+        case ValueForm::Jackpot:
+          named[k] = Use("jackpot", items[k], e, v.role);
+          if (named[k] != nullptr) CheckJackpotDefinition(*named[k]);
+          break;
+        case ValueForm::Panel:
+          named[k] = Use("rect3", items[k], e, v.role);
+          if (named[k] != nullptr) CheckPanel(*named[k]);
+          break;
+        case ValueForm::Number:
+        case ValueForm::Text:
+        case ValueForm::ScriptFile: break;
       }
     }
+    return named;
+  }
+
+  // The entries of the list a kind's entries are named in, each checked as
+  // the kind describes it, then by `more` with its items and named definitions.
+  template <typename More>
+  void CheckListed(const DefinitionKind& kind, More&& more) {
+    const CScriptEntry* list = List(std::string(kind.listedIn).c_str());
+    if (list == nullptr) return;
+    const std::string_view role = kind.noun.substr(kind.noun.find(' ') + 1);
+    for (const std::string& name : Items(*list)) {
+      const CScriptEntry* entry = Use("const", name, *list, role);
+      if (entry == nullptr) continue;
+      const std::vector<std::string> items = Items(*entry);
+      more(*entry, items, CheckValues(kind, *entry, items));
+    }
+  }
+
+  void CheckNavigators() {
+    CheckListed(kNavigator, [&](const CScriptEntry& nav, const std::vector<std::string>& items, const auto&) {
+      constexpr std::size_t kTarget = At(kNavigator, "target");
+      if (items.size() <= kTarget) return;
+      result_.navigatorTargets.push_back(items[kTarget]);
+      if (!zel::files::CanOpenForReading(items[kTarget])) {
+        Error(&nav, "unreadable-file",
+              Named(nav) + ": the target script " + Quoted(items[kTarget]) + " cannot be read");
+      }
+    });
   }
 
   void CheckAnimations() {
-    const CScriptEntry* list = List("Animations");
-    if (list == nullptr) return;
-    for (const std::string& name : Items(*list)) {
-      const CScriptEntry* anim = Use("const", name, *list, "animation");
-      if (anim == nullptr) continue;
-      const std::vector<std::string> items = Items(*anim);
-      Enough(*anim, items, 5, "an animation", "picture, position, shortest pause, longest pause, steps, sound");
-      const CScriptEntry* picture = UseSprite(Item(items, 0), *anim, "the picture");
-      UsePoint(Item(items, 1), *anim, "the position");
-      Number(*anim, items, 2, "the shortest pause");
-      Number(*anim, items, 3, "the longest pause");
-      if (const CScriptEntry* steps = Use("const", Item(items, 4), *anim, "the steps")) {
-        if (checkedSteps_.insert(steps).second) {
-          const std::vector<std::string> values = Items(*steps);
-          for (std::size_t k = 0; k < values.size(); ++k) Number(*steps, values, k, "a step value");
-          if (picture != nullptr) {
-            const std::string pictureName(picture->name());
-            for (std::size_t k = 0; k + 1 < values.size(); k += 2) {
-              CheckFrame(*steps, values[k], pictureName.c_str(), false, "the step frame");
-            }
-          }
-          if (values.size() % 2 != 0) {
-            Warn(steps, "odd-steps",
-                 Named(*steps) + ": " + std::to_string(values.size()) +
-                     " step values; steps are frame, duration pairs, so the last frame " + Quoted(values.back()) +
-                     " is dropped");
-          }
+    CheckListed(kAnimation, [&](const CScriptEntry&, const std::vector<std::string>&,
+                                const std::vector<const CScriptEntry*>& named) {
+      const CScriptEntry* picture = named[At(kAnimation, "picture")];
+      const CScriptEntry* steps = named[At(kAnimation, "steps")];
+      if (steps == nullptr || !checkedSteps_.insert(steps).second) return;
+      const std::vector<std::string> values = Items(*steps);
+      for (std::size_t k = 0; k < values.size(); ++k) Number(*steps, values, k, "a step value");
+      if (picture != nullptr) {
+        const std::string pictureName(picture->name());
+        for (std::size_t k = 0; k + 1 < values.size(); k += 2) {
+          CheckFrame(*steps, values[k], pictureName.c_str(), false, "the step frame");
         }
       }
-      if (items.size() >= 6) {
-        if (const CScriptEntry* sound = Use("sound", items[5], *anim, "the sound")) CheckSound(*sound);
+      if (values.size() % 2 != 0) {
+        Warn(steps, "odd-steps",
+             Named(*steps) + ": " + std::to_string(values.size()) +
+                 " step values; steps are frame, duration pairs, so the last frame " + Quoted(values.back()) +
+                 " is dropped");
       }
-    }
+    });
   }
 
   void CheckJackpots() {
-    const CScriptEntry* list = List("Jackpots");
-    if (list == nullptr) return;
-    for (const std::string& name : Items(*list)) {
-      const CScriptEntry* meter = Use("const", name, *list, "jackpot meter");
-      if (meter == nullptr) continue;
-      const std::vector<std::string> items = Items(*meter);
-      Enough(*meter, items, 3, "a jackpot meter", "jackpot id, jackpot definition, rect3 panel");
-      Number(*meter, items, 0, "the jackpot id");
-      if (const CScriptEntry* def = Use("jackpot", Item(items, 1), *meter, "the jackpot definition")) {
-        CheckJackpotDefinition(*def);
-      }
-      if (const CScriptEntry* panel = Use("rect3", Item(items, 2), *meter, "the panel")) CheckPanel(*panel);
-    }
+    CheckListed(kMeter, [](const CScriptEntry&, const std::vector<std::string>&, const auto&) {});
   }
 
   void CheckJackpotDefinition(const CScriptEntry& e) {

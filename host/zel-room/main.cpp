@@ -16,6 +16,10 @@
 //       severity, code, message, includedFrom). Exit 1 when there is an
 //       error, 0 otherwise.
 //
+//   zel-room reference
+//       prints the reference tables of every definition the lobby reads, in
+//       Markdown, as docs/scene-language.md holds them.
+//
 //   zel-room new DIR
 //       writes a casino of one room into DIR (a table, an arrow, a jackpot
 //       meter, their pictures and the casino data) that checks clean.
@@ -40,6 +44,7 @@
 #include "host/zel-room/new_casino.h"
 #include "platform/files/files.h"
 #include "platform/log/log.h"
+#include "room/definition_schema.h"
 #include "room/lobby_size.h"
 #include "room/room.h"
 #include "room/room_check.h"
@@ -433,14 +438,15 @@ int Main(int argc, char** argv) {
   bool json = false;
   bool formatGiven = false;
   zel::tools::CommandLine line(
-      "zel-room", "dump|check [OPTION]... [SCRIPT]  or  new DIR",
+      "zel-room", "dump|check [OPTION]... [SCRIPT]  or  new DIR  or  reference",
       "dump: loads SCRIPT (default scripts\\room.dsc) with the room loader onto a card, a viewport\n"
       "and a memory sound card, and prints the room's model as one JSON object.\n"
       "check: loads it the same way and prints what is wrong with it, one line each:\n"
       "FILE:LINE: error: MESSAGE or FILE:LINE: warning: MESSAGE (FILE relative to DIR); the status is 1\n"
       "when there is an error, 0 otherwise.\n"
       "new: writes a casino of one room into DIR (a table, an arrow, a jackpot meter and their\n"
-      "pictures) to start from; it checks clean.");
+      "pictures) to start from; it checks clean.\n"
+      "reference: prints the tables of every definition the lobby reads (Markdown).");
   line.AddText("--root", "DIR", "read the room relative to DIR (default: the current directory)", rootText);
   line.AddSwitch("--all", "check: also every room reachable through navigators", all);
   line.Add(zel::tools::Option{"--format", "text|json", "check: one line each as text (default) or as a JSON object",
@@ -460,6 +466,14 @@ int Main(int argc, char** argv) {
   if (parsed.operands.empty()) return line.UsageError("no command (dump, check or new)");
   const std::string_view command = parsed.operands[0];
   if (command == "new") return NewCasino(line, parsed, all || formatGiven || !rootText.empty());
+  if (command == "reference") {
+    if (parsed.operands.size() != 1 || all || formatGiven || !rootText.empty()) {
+      return line.UsageError("reference takes no options or operands");
+    }
+    const std::string tables = zel::room::ReferenceTables();
+    std::fwrite(tables.data(), 1, tables.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   if (command != "dump" && command != "check") {
     return line.UsageError("unknown command '" + std::string(command) + "'");
   }
