@@ -772,30 +772,35 @@ class Checker {
   }
 
   void CheckGames() {
-    const CScriptEntry* list = List("Games");
+    const CScriptEntry* list = List(std::string(kGame.listedIn).c_str());
     if (list == nullptr) return;
     for (const std::string& name : Items(*list)) {
       const CScriptEntry* game = Use("const", name, *list, "game");
       if (game == nullptr) continue;
       const std::vector<std::string> items = Items(*game);
-      Number(*game, items, 0, "the game number");
-      if (!items.empty() && IsDecimal(items[0])) {
-        const std::int32_t number = ParseDecimal(items[0]);
+      constexpr std::size_t kNumber = At(kGame, "number");
+      constexpr std::size_t kKind = At(kGame, "kind");
+      Number(*game, items, kNumber, kGame.values[kNumber].role);
+      if (items.size() > kNumber && IsDecimal(items[kNumber])) {
+        const std::int32_t number = ParseDecimal(items[kNumber]);
         if (number < 0 || number >= kGameSlotCount) {
           Error(game, "bad-value",
                 Named(*game) + ": game number " + std::to_string(number) + " is outside 0 to 99; the game is skipped");
         }
       }
-      if (!Enough(*game, items, 3, "a game", "number, name, kind (Multiplayer or Machine), then numbers")) continue;
-      if (CompareNoCase(items[2], "Multiplayer") != 0 && CompareNoCase(items[2], "Machine") != 0) {
-        Error(game, "bad-value", Named(*game) + ": the kind must be Multiplayer or Machine, not " + Quoted(items[2]));
+      if (!Enough(*game, items, Needed(kGame), kGame.noun, Layout(kGame))) continue;
+      if (CompareNoCase(items[kKind], "Multiplayer") != 0 && CompareNoCase(items[kKind], "Machine") != 0) {
+        Error(game, "bad-value",
+              Named(*game) + ": the kind must be Multiplayer or Machine, not " + Quoted(items[kKind]));
       }
-      for (std::size_t k = 3; k < items.size(); ++k) Number(*game, items, k, "value " + std::to_string(k + 1));
+      for (std::size_t k = At(kGame, "numbers"); k < items.size(); ++k) {
+        Number(*game, items, k, "value " + std::to_string(k + 1));
+      }
     }
   }
 
   void CheckTables() {
-    const CScriptEntry* list = List("Tables");
+    const CScriptEntry* list = List(std::string(kTable.listedIn).c_str());
     if (list == nullptr) return;
     const std::vector<std::string> names = Items(*list);
     struct Placed {
@@ -827,12 +832,13 @@ class Checker {
       }
       const bool machine = kind == GameKindMachine;
       if (machine) {
-        Enough(*table, items, 3, "a table of a Machine game", "id, area position, area size, subtype, label, depth");
+        Enough(*table, items, At(kTable, "size") + 1, "a table of a Machine game",
+               "id, area position, area size, subtype, label, depth");
       } else {
-        Enough(*table, items, 5, "a table", "id, area position, area size, dealer frame, dealer position, depth");
+        Enough(*table, items, Needed(kTable), kTable.noun, Layout(kTable));
       }
-      UsePoint(Item(items, 1), *table, "the area position");
-      UsePoint(Item(items, 2), *table, "the area size");
+      UsePoint(Item(items, At(kTable, "area")), *table, kTable.values[At(kTable, "area")].role);
+      UsePoint(Item(items, At(kTable, "size")), *table, kTable.values[At(kTable, "size")].role);
       Number(*table, items, 3, machine ? "the subtype" : "the dealer frame");
       if (!machine && items.size() > 3) {
         for (const char* dealer : {"IdleDealer", "PlayingDealer"}) {
@@ -1076,7 +1082,7 @@ class Checker {
   }
 
   void CheckDialogLayouts() {
-    const CScriptEntry* list = List("DialogTable");
+    const CScriptEntry* list = List(std::string(kDialogLayout.listedIn).c_str());
     if (list == nullptr) return;
     const std::vector<std::string> names = Items(*list);
     if (names.size() > static_cast<std::size_t>(kMaxDialogLayouts)) {
@@ -1094,9 +1100,7 @@ class Checker {
       const CScriptEntry* layout = Use("const", names[i], *list, "dialog layout");
       if (layout == nullptr) continue;
       const std::vector<std::string> items = Items(*layout);
-      Enough(*layout, items, 14, "a dialog layout",
-             "first id, last id, table picture, dealer frame, seat frames, character positions, dealer position, "
-             "seat areas, seat area size, name anchors, name alignments, table number line, two amount lines");
+      Enough(*layout, items, Needed(kDialogLayout), kDialogLayout.noun, Layout(kDialogLayout));
       Number(*layout, items, 0, "the first table id");
       Number(*layout, items, 1, "the last table id");
       UseSprite(Item(items, 2), *layout, "the table picture");
