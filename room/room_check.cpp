@@ -799,82 +799,96 @@ class Checker {
     }
   }
 
+  struct PlacedTable {
+    Rect area;
+    const CScriptEntry* entry;
+  };
+
   void CheckTables() {
     const CScriptEntry* list = List(std::string(kTable.listedIn).c_str());
     if (list == nullptr) return;
     const std::vector<std::string> names = Items(*list);
-    struct Placed {
-      Rect area;
-      const CScriptEntry* entry;
-    };
-    std::vector<Placed> placed;
+    std::vector<PlacedTable> placed;
     for (std::size_t i = 0; i < names.size(); ++i) {
       const CScriptEntry* table = Use("const", names[i], *list, "table");
       if (table == nullptr) continue;
-      const std::vector<std::string> items = Items(*table);
-      Number(*table, items, 0, "the table id");
-      const std::int32_t id = ParseDecimal(Item(items, 0));
-      tableIds_.insert(id);
-      tableNames_.emplace(id, std::string(table->name()));
-      const int slot = GameSlotOf(id);
-      GameKind kind = GameKindNone;
-      if (!items.empty() && slot < 0) {
-        Error(table, "unknown-game",
-              Named(*table) + ": table id " + std::to_string(id) + " has game number " + std::to_string(id / 1000) +
-                  ", outside 0 to 99");
-      } else if (!items.empty()) {
-        kind = room_.games[static_cast<std::size_t>(slot)].kind;
-        if (kind == GameKindNone) {
-          Error(table, "unknown-game",
-                Named(*table) + ": table id " + std::to_string(id) + " belongs to game " + std::to_string(slot) +
-                    ", which no entry of 'const Games' defines as Multiplayer or Machine");
-        }
-      }
-      const bool machine = kind == GameKindMachine;
-      if (machine) {
-        Enough(*table, items, At(kTable, "size") + 1, "a table of a Machine game",
-               "id, area position, area size, subtype, label, depth");
-      } else {
-        Enough(*table, items, Needed(kTable), kTable.noun, Layout(kTable));
-      }
-      UsePoint(Item(items, At(kTable, "area")), *table, kTable.values[At(kTable, "area")].role);
-      UsePoint(Item(items, At(kTable, "size")), *table, kTable.values[At(kTable, "size")].role);
-      Number(*table, items, 3, machine ? "the subtype" : "the dealer frame");
-      if (!machine && items.size() > 3) {
-        for (const char* dealer : {"IdleDealer", "PlayingDealer"}) {
-          CheckFrame(*table, items[3], dealer, false, "the dealer frame");
-        }
-      }
-      if (items.size() >= 5) {
-        const bool namesPoint = Exists(script_.Find("vect2", items[4].c_str()));
-        if (machine && namesPoint) {
-          Mark(script_.Find("vect2", items[4].c_str()));
-          Error(table, "kind-mismatch",
-                Named(*table) + ": game " + std::to_string(slot) +
-                    " is a Machine game, so the fifth value is a label, but " + Quoted(items[4]) +
-                    " is a dealer position; is the game meant to be Multiplayer?");
-        } else if (!machine) {
-          const std::size_t before = result_.diagnostics.size();
-          UsePoint(items[4], *table, "the dealer position");
-          // A label where the dealer position belongs: the game's kind may be the mistake.
-          if (kind == GameKindMultiplayer && result_.diagnostics.size() > before &&
-              result_.diagnostics.back().code == "unknown-name") {
-            result_.diagnostics.back().message +=
-                " (if it is a machine's label, game " + std::to_string(slot) + " must be a Machine game)";
-          }
-        }
-      }
-      Number(*table, items, 5, "the depth");
-      if (items.size() > 6) Warn(table, "extra-values", Named(*table) + ": values after the sixth are ignored");
+      CheckTable(*table, Items(*table));
       if (i < room_.tables.size()) {
         const RoomTable& t = room_.tables[i];
-        placed.push_back(Placed{Rect{t.hitX, t.hitY, t.hitWidth, t.hitHeight}, table});
+        placed.push_back(PlacedTable{Rect{t.hitX, t.hitY, t.hitWidth, t.hitHeight}, table});
         tableAreas_.emplace(t.id, Rect{t.hitX, t.hitY, t.hitWidth, t.hitHeight});
       }
     }
+    WarnOverlaps(placed);
+  }
+
+  // The game a table's id names, told when there is none; its kind.
+  GameKind TableGame(const CScriptEntry& table, std::int32_t id, int slot) {
+    if (slot < 0) {
+      Error(&table, "unknown-game",
+            Named(table) + ": table id " + std::to_string(id) + " has game number " + std::to_string(id / 1000) +
+                ", outside 0 to 99");
+      return GameKindNone;
+    }
+    const GameKind kind = room_.games[static_cast<std::size_t>(slot)].kind;
+    if (kind == GameKindNone) {
+      Error(&table, "unknown-game",
+            Named(table) + ": table id " + std::to_string(id) + " belongs to game " + std::to_string(slot) +
+                ", which no entry of 'const Games' defines as Multiplayer or Machine");
+    }
+    return kind;
+  }
+
+  void CheckTable(const CScriptEntry& e, const std::vector<std::string>& items) {
+    const CScriptEntry* table = &e;
+    Number(*table, items, 0, "the table id");
+    const std::int32_t id = ParseDecimal(Item(items, 0));
+    tableIds_.insert(id);
+    tableNames_.emplace(id, std::string(table->name()));
+    const int slot = GameSlotOf(id);
+    const GameKind kind = items.empty() ? GameKindNone : TableGame(*table, id, slot);
+    const bool machine = kind == GameKindMachine;
+    if (machine) {
+      Enough(*table, items, At(kTable, "size") + 1, "a table of a Machine game",
+             "id, area position, area size, subtype, label, depth");
+    } else {
+      Enough(*table, items, Needed(kTable), kTable.noun, Layout(kTable));
+    }
+    UsePoint(Item(items, At(kTable, "area")), *table, kTable.values[At(kTable, "area")].role);
+    UsePoint(Item(items, At(kTable, "size")), *table, kTable.values[At(kTable, "size")].role);
+    Number(*table, items, 3, machine ? "the subtype" : "the dealer frame");
+    if (!machine && items.size() > 3) {
+      for (const char* dealer : {"IdleDealer", "PlayingDealer"}) {
+        CheckFrame(*table, items[3], dealer, false, "the dealer frame");
+      }
+    }
+    if (items.size() >= 5) {
+      const bool namesPoint = Exists(script_.Find("vect2", items[4].c_str()));
+      if (machine && namesPoint) {
+        Mark(script_.Find("vect2", items[4].c_str()));
+        Error(table, "kind-mismatch",
+              Named(*table) + ": game " + std::to_string(slot) +
+                  " is a Machine game, so the fifth value is a label, but " + Quoted(items[4]) +
+                  " is a dealer position; is the game meant to be Multiplayer?");
+      } else if (!machine) {
+        const std::size_t before = result_.diagnostics.size();
+        UsePoint(items[4], *table, "the dealer position");
+        // A label where the dealer position belongs: the game's kind may be the mistake.
+        if (kind == GameKindMultiplayer && result_.diagnostics.size() > before &&
+            result_.diagnostics.back().code == "unknown-name") {
+          result_.diagnostics.back().message +=
+              " (if it is a machine's label, game " + std::to_string(slot) + " must be a Machine game)";
+        }
+      }
+    }
+    Number(*table, items, 5, "the depth");
+    if (items.size() > 6) Warn(table, "extra-values", Named(*table) + ": values after the sixth are ignored");
+  }
+
+  void WarnOverlaps(const std::vector<PlacedTable>& placed) {
     std::vector<Area> areas;
     areas.reserve(placed.size());
-    for (const Placed& p : placed) areas.push_back(p.area);
+    for (const PlacedTable& p : placed) areas.push_back(p.area);
     const std::vector<std::int64_t> earlier = EarlierOverlaps(areas);
     for (std::size_t i = 0; i < placed.size(); ++i) {
       if (earlier[i] < 0) continue;

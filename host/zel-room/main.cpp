@@ -430,6 +430,13 @@ int NewCasino(zel::tools::CommandLine& line, const zel::tools::Parsed& parsed, b
   return 0;
 }
 
+int Reference(zel::tools::CommandLine& line, const zel::tools::Parsed& parsed, bool optionsGiven) {
+  if (parsed.operands.size() != 1 || optionsGiven) return line.UsageError("reference takes no options or operands");
+  const std::string tables = zel::room::ReferenceTables();
+  std::fwrite(tables.data(), 1, tables.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
@@ -466,14 +473,7 @@ int Main(int argc, char** argv) {
   if (parsed.operands.empty()) return line.UsageError("no command (dump, check or new)");
   const std::string_view command = parsed.operands[0];
   if (command == "new") return NewCasino(line, parsed, all || formatGiven || !rootText.empty());
-  if (command == "reference") {
-    if (parsed.operands.size() != 1 || all || formatGiven || !rootText.empty()) {
-      return line.UsageError("reference takes no options or operands");
-    }
-    const std::string tables = zel::room::ReferenceTables();
-    std::fwrite(tables.data(), 1, tables.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (command == "reference") return Reference(line, parsed, all || formatGiven || !rootText.empty());
   if (command != "dump" && command != "check") {
     return line.UsageError("unknown command '" + std::string(command) + "'");
   }
