@@ -721,6 +721,20 @@ class Checker {
     }
   }
 
+  // A const whose first value names another definition: meant as a list.
+  bool NamesDefinitions(const CScriptEntry& e) const {
+    if (e.type() != "const") return false;
+    const ScriptValues v = e.Values();
+    if (v.size() < 2 || v[0] != ":") return false;
+    const auto [first, last] = WithName(Folded(v[1]));
+    return first != last;
+  }
+  static std::string ListNames() {
+    std::string out;
+    for (const DefinitionKind* kind : kListedKinds) out += (out.empty() ? "" : ", ") + std::string(kind->listedIn);
+    return out;
+  }
+
   void CheckUnused() {
     // What only an unused definition names is not told again: one warning
     // for a table nobody lists, not one for each of its points too.
@@ -756,7 +770,11 @@ class Checker {
           near = std::string(known.name);
         }
       }
-      if (near) message += "; did you mean " + Quoted(*near) + "?";
+      if (near) {
+        message += "; did you mean " + Quoted(*near) + "?";
+      } else if (NamesDefinitions(e)) {
+        message += "; the lobby reads no list of that name (its lists: " + ListNames() + ")";
+      }
       UnusedDefinition unused;
       unused.diagnostic = Make(e.file, e.line, Severity::Warning, "unused", std::move(message));
       unused.inRoomFile = e.file == 0;
