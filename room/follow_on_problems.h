@@ -22,7 +22,9 @@ struct DiagnosticSubject {
 
 struct Cause {
   std::size_t diagnostic = 0;  // index of the cause among the diagnostics
-  std::string file;            // the region of the script the cause garbles: lines [firstLine, lastLine] of file
+  // The region of the script the cause garbles: lines [firstLine, lastLine] of
+  // `file` (lastLine 0: none; the largest value: to the file's end).
+  std::string file;
   std::uint32_t firstLine = 0;
   std::uint32_t lastLine = 0;
   std::set<std::string> names;  // folded names the cause left undefined or read wrongly
@@ -31,7 +33,7 @@ struct Cause {
 // Removes the follow-on problems of each cause (from `diagnostics`, with
 // `subjects` beside them, and from `unused`, whose folded names are
 // `unusedNames`), adds "(and N more problems from this)" to the cause, and
-// puts the causes first.
+// puts the causes first. The diagnostics come in file and line order.
 void FoldFollowOns(std::vector<Diagnostic>& diagnostics, std::vector<DiagnosticSubject>& subjects,
                    std::vector<UnusedDefinition>& unused, std::vector<std::string>& unusedNames,
                    const std::vector<Cause>& causes);

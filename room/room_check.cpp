@@ -268,6 +268,9 @@ class Checker {
   }
 
   std::optional<std::string> Nearest(std::string_view type, std::string_view name) {
+    // Each search reads every definition: a script full of unknown names gets
+    // suggestions for its first ones only, so the check stays linear.
+    if (++nearestSearches_ > kMostNearestSearches) return std::nullopt;
     std::optional<std::string> best;
     std::size_t bestDistance = std::max<std::size_t>(2, name.size() / 3) + 1;
     for (const CScriptEntry& e : script_.entries) {
@@ -1227,6 +1230,8 @@ class Checker {
   std::unordered_map<std::string, PictureInfo> pictures_;
   std::unordered_map<std::string, PictureInfo> sounds_;
   std::string lastReason_;
+  static constexpr std::size_t kMostNearestSearches = 200;
+  std::size_t nearestSearches_ = 0;
   std::vector<DiagnosticSubject> subjects_;  // beside result_.diagnostics
   std::vector<std::string> unusedNames_;     // beside result_.unused, folded
   std::vector<Cause> causes_;
