@@ -209,6 +209,7 @@ TEST(ZelRoomTool, CheckRefusesBadUsage) {
 
 #ifdef ZEL_DEMO_DIR
 TEST(ZelRoomTool, TheDemoCasinoChecksClean) {
+  TempDir dir;  // the tool's stderr is kept there, not where the test was started
   const RunResult r = RunTool(std::string("check --all --root '") + ZEL_DEMO_DIR + "'");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "");
