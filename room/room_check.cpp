@@ -1194,15 +1194,12 @@ class Checker {
     }
   }
 
+  // Every top-level sprite but the characters, whose pictures are patterns (CheckCharacters).
   void CheckTopLevelPictures() {
-    static constexpr const char* kPictures[] = {
-        "IdleDealer",    "IdleDealerInDialog", "PlayingDealer", "PlayingDealerInDialog", "TabSeatSelection",
-        "TabBackground", "ButtonPlayAlone",    "ButtonWatch",   "ButtonCasinoFloor"};
-    const CScriptEntry& background = script_.Find("sprite", "Background");
-    if (Exists(background)) CheckSprite(background, true);
-    for (const char* name : kPictures) {
-      const CScriptEntry& e = script_.Find("sprite", name);
-      if (Exists(e)) CheckSprite(e);
+    for (const TopLevelName& known : TopLevelNames()) {
+      if (known.type != "sprite" || known.name.substr(0, 9) == "Character") continue;
+      const CScriptEntry& e = script_.Find("sprite", std::string(known.name).c_str());
+      if (Exists(e)) CheckSprite(e, known.name == "Background");
     }
   }
 
