@@ -50,19 +50,27 @@ bool IsDecimalNumber(std::string_view text) {
   return used != 0 && used == text.size();
 }
 
-// Edit distance ignoring ASCII case, for "did you mean".
-std::size_t Distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
+// Edit distance ignoring ASCII case, for "did you mean"; `limit` or more once
+// it is sure to reach it (the search for the nearest name needs no more).
+char FoldedByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+std::size_t Distance(std::string_view a, std::string_view b,
+                     std::size_t limit = std::numeric_limits<std::size_t>::max()) {
+  thread_local std::vector<std::size_t> row;  // kept: a search compares thousands of names
+  row.resize(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
     std::size_t diagonal = row[0];
     row[0] = i;
+    std::size_t rowMin = row[0];
+    const char ca = FoldedByte(a[i - 1]);
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const std::size_t up = row[j];
-      const bool same = CompareNoCase(a.substr(i - 1, 1), b.substr(j - 1, 1)) == 0;
+      const bool same = ca == FoldedByte(b[j - 1]);
       row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
       diagonal = up;
+      rowMin = std::min(rowMin, row[j]);
     }
+    if (rowMin >= limit) return limit;
   }
   return row[b.size()];
 }
@@ -273,9 +281,16 @@ class Checker {
     if (++nearestSearches_ > kMostNearestSearches) return std::nullopt;
     std::optional<std::string> best;
     std::size_t bestDistance = std::max<std::size_t>(2, name.size() / 3) + 1;
-    for (const CScriptEntry& e : script_.entries) {
-      if (e.type() != type) continue;
-      const std::size_t d = Distance(name, e.name());
+    // The table is sorted by type first: only the run of this type is read,
+    // and a name whose length alone puts it too far is not compared.
+    const CScriptEntryArray& all = script_.entries;
+    const auto first = std::partition_point(all.begin(), all.end(),
+                                            [&](const CScriptEntry& e) { return CompareNoCase(e.type(), type) < 0; });
+    for (auto it = first; it != all.end() && CompareNoCase(it->type(), type) == 0; ++it) {
+      const CScriptEntry& e = *it;
+      const std::size_t length = e.name().size();
+      if ((length > name.size() ? length - name.size() : name.size() - length) >= bestDistance) continue;
+      const std::size_t d = Distance(name, e.name(), bestDistance);
       if (d < bestDistance) {
         bestDistance = d;
         best = Spelled(e);
@@ -1227,7 +1242,7 @@ class Checker {
   std::unordered_map<std::string, PictureInfo> pictures_;
   std::unordered_map<std::string, PictureInfo> sounds_;
   std::string lastReason_;
-  static constexpr std::size_t kMostNearestSearches = 200;
+  static constexpr std::size_t kMostNearestSearches = 20;
   std::size_t nearestSearches_ = 0;
   std::vector<DiagnosticSubject> subjects_;  // beside result_.diagnostics
   std::vector<std::string> unusedNames_;     // beside result_.unused, folded

@@ -28,7 +28,9 @@ void IgnoreNotice(void*, const char*, const char*) {}
 std::size_t g_logged = 0;
 void CountingSink(zel::log::Level, std::string_view, void*) { ++g_logged; }
 
-std::string GenerateRoom(int tables) {
+// `broken`: every tenth table misspelt in the list and every tenth (another)
+// missing a ';', so the checker folds follow-on problems under many causes.
+std::string GenerateRoom(int tables, bool broken = false) {
   std::string s;
   s += "const Games : ";
   for (int g = 1; g < 100; ++g) s += (g > 1 ? ", G" : "G") + std::to_string(g);
@@ -42,12 +44,12 @@ std::string GenerateRoom(int tables) {
   for (int t = 0; t < tables; ++t) {
     const std::string n = std::to_string(t);
     const int id = (1 + t % 99) * 1000 + t / 99;
-    tableList += (t ? ", T" : "T") + n;
+    tableList += (t ? ", T" : "T") + n + (broken && t % 10 == 0 ? "x" : "");
     defs += "const T" + n + " : " + std::to_string(id) + ", TH" + n + ", TableSize, " + std::to_string(t % 4) + ", TD" +
             n + ", " + std::to_string(t % 3) + ";\n";
     defs += "vect2 TH" + n + " : at (" + std::to_string(t % 800) + ", " + std::to_string((t * 37) % 465) + ");\n";
-    defs +=
-        "vect2 TD" + n + " : at (" + std::to_string((t + 5) % 800) + ", " + std::to_string((t * 37 + 5) % 465) + ");\n";
+    defs += "vect2 TD" + n + " : at (" + std::to_string((t + 5) % 800) + ", " + std::to_string((t * 37 + 5) % 465) +
+            (broken && t % 10 == 5 ? ")\n" : ");\n");
     for (int k = 1; k <= 7; ++k) {
       const std::string sn = n + "_" + std::to_string(k);
       seatList += (t || k > 1 ? ", S" : "S") + sn;
@@ -131,6 +133,30 @@ void BM_LoadRoom(benchmark::State& state) {
       benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_LoadRoom)->Arg(100)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// Rooms with mistakes: the checker's folding of follow-on problems under
+// their causes must stay linear too.
+void BM_LoadBrokenRoom(benchmark::State& state) {
+  Lobby& lobby = TheLobby();
+  const int tables = static_cast<int>(state.range(0));
+  const std::string path = "broken" + std::to_string(tables) + ".dsc";
+  {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    const std::string text = GenerateRoom(tables, true);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  g_logged = 0;
+  for (auto _ : state) {
+    lobby.Load(path.c_str());
+    benchmark::DoNotOptimize(lobby.room.seats.data());
+  }
+  state.counters["messages"] = static_cast<double>(g_logged) / static_cast<double>(state.iterations());
+  state.counters["s_per_table"] = benchmark::Counter(
+      static_cast<double>(tables), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+      benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_LoadBrokenRoom)->Arg(100)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // The demo's first room with and without the checker after the load (0: the
 // load alone, as before the checks ran on every load; 1: as the lobby loads).
