@@ -2,7 +2,9 @@
 // the script is tried first on a room of its own, so a broken edit leaves the
 // last good room on the screen.
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "control/zel_ctrl.h"
 #include "platform/log/log.h"
@@ -11,6 +13,34 @@
 namespace {
 
 void NoNotice(void*, const char*, const char*) {}
+
+// Who sits where, as the component last said: kept across the reload for
+// the seats the new room has too, so they do not stand empty until the
+// component speaks again.
+struct SeatState {
+  char status = 'N';
+  std::int32_t value = -1;
+  std::string userName;
+};
+using SeatKey = std::pair<std::int32_t, std::int32_t>;  // table id, seat number
+
+std::map<SeatKey, SeatState> SeatStates(const Room& room) {
+  std::map<SeatKey, SeatState> states;
+  for (const RoomSeat& seat : room.seats) {
+    states.emplace(SeatKey{seat.tableId, seat.seatNo}, SeatState{seat.status, seat.value, seat.userName});
+  }
+  return states;
+}
+
+void CarrySeats(const std::map<SeatKey, SeatState>& states, Room& room) {
+  for (RoomSeat& seat : room.seats) {
+    const auto it = states.find(SeatKey{seat.tableId, seat.seatNo});
+    if (it == states.end()) continue;
+    seat.status = it->second.status;
+    seat.value = it->second.value;
+    seat.userName = it->second.userName;
+  }
+}
 
 }  // namespace
 
@@ -37,8 +67,11 @@ void CZELCtrl::ReloadRoom() {
     zel::log::Write(zel::log::Level::Error, "reload: " + path + " has errors; the room shown stays as it was");
     return;
   }
-  // As a navigation arrow to the same script does it (the load logs its warnings).
+  // As a navigation arrow to the same script does it (the load logs its
+  // warnings), but the seats of tables in both rooms keep their players.
+  const std::map<SeatKey, SeatState> seats = SeatStates(m_room);
   LoadRoom(path.c_str());
+  CarrySeats(seats, m_room);
   RequestHostRepaint();
   zel::log::Write(zel::log::Level::Info, "reload: " + path + " loaded again");
 }

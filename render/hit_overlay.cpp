@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gy/gy_dc.h"
+#include "room/lobby_size.h"
 
 namespace zel::render {
 namespace {
@@ -39,11 +41,7 @@ struct Label {
   std::string text;
 };
 
-}  // namespace
-
-void DrawHitOverlay(CGyViewport* viewport, const Room& room, const InteractionState& state) {
-  if (viewport == nullptr) return;
-  std::vector<Label> labels;
+void AddRoomAreas(const Room& room, std::vector<Label>& labels) {
   // Both edges included: one pixel wider and higher than the size.
   for (const RoomTable& table : room.tables) {
     labels.push_back(
@@ -56,43 +54,65 @@ void DrawHitOverlay(CGyViewport* viewport, const Room& room, const InteractionSt
                                std::int64_t{navigator.sprite->GetHeight()} + 1},
                            kOverlayNavigatorColour, navigator.target});
   }
-  if (state.DialogOpen()) {
-    const DialogGeometry& g = room.dialogGeometry;
-    for (const TableDialogLayout& layout : room.dialogLayouts) {
-      if (!layout.Covers(state.dialogTable)) continue;
-      const std::int32_t seats = std::clamp<std::int32_t>(layout.seatCount, 0, kMaxDialogSeats);
-      for (std::int32_t i = 0; i < seats; ++i) {
-        const DialogPoint& at = layout.seatHitPos[static_cast<std::size_t>(i)];
-        labels.push_back(Label{Box{std::int64_t{g.dialogX} + at.x, std::int64_t{g.dialogY} + at.y, layout.seatHitSize.x,
-                                   layout.seatHitSize.y},
-                               kOverlaySeatColour, "seat " + std::to_string(i + 1)});
-      }
-    }
-    // All three buttons have the size of the first, as the pointer tests them.
-    if (const CGyMultiSprite* first = room.dialogButtons[0].get()) {
-      static constexpr const char* kButtons[3] = {"play alone", "watch", "casino floor"};
-      for (int i = 0; i < 3; ++i) {
-        labels.push_back(Label{Box{std::int64_t{g.dialogX} + g.buttonX + std::int64_t{i} * g.buttonSpace,
-                                   std::int64_t{g.dialogY} + g.buttonY, std::int64_t{first->GetWidth()} + 1,
-                                   std::int64_t{first->GetHeight()} + 1},
-                               kOverlayButtonColour, kButtons[i]});
-      }
-    }
-  }
+}
 
-  // Labels first: a long one may run past its small box, and the outlines
-  // drawn after it stay whole.
-  if (GyDC* dc = viewport->GetDC()) {
-    dc->SelectFont(nullptr);
-    dc->SetBkMode(OPAQUE_BK);
-    dc->SetBkColor(0x000000);
-    for (const Label& label : labels) {
-      if (label.box.w <= 0 || label.box.h <= 0) continue;
-      dc->SetTextColor(ColorRef(label.colour));
-      dc->TextOut(Clamp(label.box.x + 2), Clamp(label.box.y + 2), label.text);
+void AddDialogAreas(const Room& room, const InteractionState& state, std::vector<Label>& labels) {
+  const DialogGeometry& g = room.dialogGeometry;
+  for (const TableDialogLayout& layout : room.dialogLayouts) {
+    if (!layout.Covers(state.dialogTable)) continue;
+    const std::int32_t seats = std::clamp<std::int32_t>(layout.seatCount, 0, kMaxDialogSeats);
+    for (std::int32_t i = 0; i < seats; ++i) {
+      const DialogPoint& at = layout.seatHitPos[static_cast<std::size_t>(i)];
+      labels.push_back(Label{Box{std::int64_t{g.dialogX} + at.x, std::int64_t{g.dialogY} + at.y, layout.seatHitSize.x,
+                                 layout.seatHitSize.y},
+                             kOverlaySeatColour, "seat " + std::to_string(i + 1)});
     }
-    viewport->ReleaseDC(dc);
   }
+  // All three buttons have the size of the first, as the pointer tests them.
+  if (const CGyMultiSprite* first = room.dialogButtons[0].get()) {
+    static constexpr const char* kButtons[3] = {"play alone", "watch", "casino floor"};
+    for (int i = 0; i < 3; ++i) {
+      labels.push_back(Label{Box{std::int64_t{g.dialogX} + g.buttonX + std::int64_t{i} * g.buttonSpace,
+                                 std::int64_t{g.dialogY} + g.buttonY, std::int64_t{first->GetWidth()} + 1,
+                                 std::int64_t{first->GetHeight()} + 1},
+                             kOverlayButtonColour, kButtons[i]});
+    }
+  }
+}
+
+// Labels first: a long one may run past its small box, and the outlines
+// drawn after it stay whole. A label that would run past the window's edge
+// is moved back inside it, so it can be read whole.
+void DrawLabels(CGyViewport* viewport, const std::vector<Label>& labels) {
+  GyDC* dc = viewport->GetDC();
+  if (dc == nullptr) return;
+  dc->SelectFont(nullptr);
+  dc->SetBkMode(OPAQUE_BK);
+  dc->SetBkColor(0x000000);
+  for (const Label& label : labels) {
+    if (label.box.w <= 0 || label.box.h <= 0) continue;
+    const GySize extent = dc->GetTextExtent(label.text);
+    const std::int64_t x = std::clamp<std::int64_t>(label.box.x + 2, 0, std::max(0, kLobbyWidth - extent.cx));
+    const std::int64_t y = std::clamp<std::int64_t>(label.box.y + 2, 0, std::max(0, kLobbyHeight - extent.cy));
+    dc->SetTextColor(ColorRef(label.colour));
+    dc->TextOut(Clamp(x), Clamp(y), label.text);
+  }
+  viewport->ReleaseDC(dc);
+}
+
+}  // namespace
+
+void DrawHitOverlay(CGyViewport* viewport, const Room& room, const InteractionState& state) {
+  if (viewport == nullptr) return;
+  std::vector<Label> labels;
+  // The layer that takes the input: an open dialog takes every click, so the
+  // room's areas under it are not outlined.
+  if (state.DialogOpen()) {
+    AddDialogAreas(room, state, labels);
+  } else {
+    AddRoomAreas(room, labels);
+  }
+  DrawLabels(viewport, labels);
   for (const Label& label : labels) Outline(viewport, label.box, label.colour);
 }
 

@@ -17,11 +17,12 @@ inline constexpr std::uint32_t kOverlayNavigatorColour = 0x30FF30;
 inline constexpr std::uint32_t kOverlaySeatColour = 0x30E0FF;
 inline constexpr std::uint32_t kOverlayButtonColour = 0xFF40FF;
 
-// Table areas (labelled with the table id) and navigator boxes (with their
-// target script); while the dialog is open, its seat areas (seat numbers) and
-// its three buttons. Rectangles are drawn as the pointer tests them: table,
-// navigator and button areas include their right and bottom edges, seat areas
-// do not.
+// The areas of the layer that takes the input: table areas (labelled with the
+// table id) and navigator boxes (with their target script); while the dialog
+// is open, only its seat areas (seat numbers) and its three buttons. Rectangles
+// are drawn as the pointer tests them: table, navigator and button areas
+// include their right and bottom edges, seat areas do not. Labels are kept
+// inside the window.
 void DrawHitOverlay(CGyViewport* viewport, const Room& room, const InteractionState& state);
 
 }  // namespace zel::render

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "room/definition_schema.h"
 #include "room/room.h"
 #include "room/room_reading.h"
 
@@ -50,7 +51,7 @@ void LoadDialogLayouts(const CScript& script, CGyCard* card, Room& room) {
   geometry.tableY = table.y;
   geometry.drawLabels = script.Find("const", "DialogLabels").GetInt(0) != 0;
 
-  std::vector<std::string> names = ConstItems(script, "DialogTable");
+  std::vector<std::string> names = ConstItems(script, kDialogLayout.listedIn);
   if (names.size() > static_cast<std::size_t>(kMaxDialogLayouts)) {
     WarnCapacity("table dialog layouts", kMaxDialogLayouts);
     names.resize(kMaxDialogLayouts);
@@ -60,22 +61,22 @@ void LoadDialogLayouts(const CScript& script, CGyCard* card, Room& room) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::vector<std::string> items = ConstItems(script, names[i]);
     TableDialogLayout& layout = room.dialogLayouts[i];
-    layout.firstTableId = ParseDecimal(Item(items, 0));
-    layout.lastTableId = ParseDecimal(Item(items, 1));
-    layout.tableSprite = LoadSprite(script, Item(items, 2).c_str(), card);
-    layout.dealerFrame = ParseDecimal(Item(items, 3));
-    const std::vector<std::string> frames = ConstItems(script, Item(items, 4));
+    layout.firstTableId = ParseDecimal(Item(items, At(kDialogLayout, "first")));
+    layout.lastTableId = ParseDecimal(Item(items, At(kDialogLayout, "last")));
+    layout.tableSprite = LoadSprite(script, Item(items, At(kDialogLayout, "table picture")).c_str(), card);
+    layout.dealerFrame = ParseDecimal(Item(items, At(kDialogLayout, "dealer frame")));
+    const std::vector<std::string> frames = ConstItems(script, Item(items, At(kDialogLayout, "seat frames")));
     layout.seatCount = static_cast<std::int32_t>(std::min<std::size_t>(frames.size(), kMaxDialogSeats));
     tooManySeats |= FillNumbers(frames, layout.seatFrames);
-    tooManySeats |= FillPoints(script, Item(items, 5), layout.characterPos);
-    layout.dealerPos = PointOf(script, Item(items, 6));
-    tooManySeats |= FillPoints(script, Item(items, 7), layout.seatHitPos);
-    layout.seatHitSize = PointOf(script, Item(items, 8));
-    tooManySeats |= FillPoints(script, Item(items, 9), layout.namePos);
-    tooManySeats |= FillNumbers(ConstItems(script, Item(items, 10)), layout.nameAlign);
-    layout.tableNoTextPos = PointOf(script, Item(items, 11));
-    layout.text2Pos = PointOf(script, Item(items, 12));
-    layout.text3Pos = PointOf(script, Item(items, 13));
+    tooManySeats |= FillPoints(script, Item(items, At(kDialogLayout, "characters")), layout.characterPos);
+    layout.dealerPos = PointOf(script, Item(items, At(kDialogLayout, "dealer")));
+    tooManySeats |= FillPoints(script, Item(items, At(kDialogLayout, "seat areas")), layout.seatHitPos);
+    layout.seatHitSize = PointOf(script, Item(items, At(kDialogLayout, "seat size")));
+    tooManySeats |= FillPoints(script, Item(items, At(kDialogLayout, "names")), layout.namePos);
+    tooManySeats |= FillNumbers(ConstItems(script, Item(items, At(kDialogLayout, "alignments"))), layout.nameAlign);
+    layout.tableNoTextPos = PointOf(script, Item(items, At(kDialogLayout, "number line")));
+    layout.text2Pos = PointOf(script, Item(items, At(kDialogLayout, "first amount")));
+    layout.text3Pos = PointOf(script, Item(items, At(kDialogLayout, "second amount")));
   }
   if (tooManySeats) WarnCapacity("seats in a table dialog layout", kMaxDialogSeats);
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "room/definition_schema.h"
 #include "room/room_reading.h"
 #include "room/room_rules.h"
 
@@ -25,29 +26,32 @@ void ReadGames(const CScript& script, std::array<RoomGame, kGameSlotCount>& game
 
 void ReadTables(const CScript& script, const std::array<RoomGame, kGameSlotCount>& games,
                 std::vector<RoomTable>& tables) {
-  const std::vector<std::string> names = ConstItems(script, "Tables");
+  const std::vector<std::string> names = ConstItems(script, kTable.listedIn);
   tables.reserve(tables.size() + names.size());
   for (const std::string& name : names) {
     const std::vector<std::string> items = ConstItems(script, name);
     RoomTable table;
-    table.id = ParseDecimal(Item(items, 0));
+    table.id = ParseDecimal(Item(items, At(kTable, "id")));
     // A table whose game number has no slot is kept as a game of kind 0.
     const bool machine = KindOfTable(games, table.id) == GameKindMachine;
-    if (items.size() >= 4) {
-      (machine ? table.subtype : table.dealerFrame) = ParseDecimal(items[3]);
+    constexpr std::size_t kFrame = At(kTable, "dealer frame");  // a Machine table's subtype
+    constexpr std::size_t kDealer = At(kTable, "dealer");       // a Machine table's label
+    constexpr std::size_t kDepth = At(kTable, "depth");
+    if (items.size() > kFrame) {
+      (machine ? table.subtype : table.dealerFrame) = ParseDecimal(items[kFrame]);
     }
-    if (items.size() >= 6) table.depth = ParseDecimal(items[5]);
-    const Vect2 hit = Vect2Of(script, Item(items, 1));
-    const Vect2 size = Vect2Of(script, Item(items, 2));
+    if (items.size() > kDepth) table.depth = ParseDecimal(items[kDepth]);
+    const Vect2 hit = Vect2Of(script, Item(items, At(kTable, "area")));
+    const Vect2 size = Vect2Of(script, Item(items, At(kTable, "size")));
     table.hitX = hit.x;
     table.hitY = hit.y;
     table.hitWidth = size.x;
     table.hitHeight = size.y;
-    if (items.size() >= 5) {
+    if (items.size() > kDealer) {
       if (machine) {
-        table.label = items[4];
+        table.label = items[kDealer];
       } else {
-        const Vect2 dealer = Vect2Of(script, items[4]);
+        const Vect2 dealer = Vect2Of(script, items[kDealer]);
         table.dealerX = dealer.x;
         table.dealerY = dealer.y;
       }
@@ -57,18 +61,18 @@ void ReadTables(const CScript& script, const std::array<RoomGame, kGameSlotCount
 }
 
 void ReadSeats(const CScript& script, std::vector<RoomSeat>& seats) {
-  const std::vector<std::string> names = ConstItems(script, "Seats");
+  const std::vector<std::string> names = ConstItems(script, kSeat.listedIn);
   const std::size_t firstNew = seats.size();
   seats.reserve(seats.size() + names.size());
   for (const std::string& name : names) {
     const std::vector<std::string> items = ConstItems(script, name);
     RoomSeat seat;
-    if (items.size() >= 6) seat.depth = ParseDecimal(items[5]);
-    seat.tableId = ParseDecimal(Item(items, 0));
-    seat.seatNo = ParseDecimal(Item(items, 1));
-    seat.frame = ParseDecimal(Item(items, 2));
-    const Vect2 at = Vect2Of(script, Item(items, 3));
-    const Vect2 size = Vect2Of(script, Item(items, 4));
+    if (items.size() > At(kSeat, "depth")) seat.depth = ParseDecimal(items[At(kSeat, "depth")]);
+    seat.tableId = ParseDecimal(Item(items, At(kSeat, "table")));
+    seat.seatNo = ParseDecimal(Item(items, At(kSeat, "seat")));
+    seat.frame = ParseDecimal(Item(items, At(kSeat, "frame")));
+    const Vect2 at = Vect2Of(script, Item(items, At(kSeat, "position")));
+    const Vect2 size = Vect2Of(script, Item(items, At(kSeat, "size")));
     seat.x = at.x;
     seat.y = at.y;
     seat.width = size.x;

@@ -1,4 +1,5 @@
 // The jackpot meters, with the value layout of a `jackpot` definition.
+#include "room/definition_schema.h"
 #include "room/jackpot_meter.h"
 #include "room/room_reading.h"
 
@@ -28,17 +29,18 @@ JackpotDefinition ReadJackpotDefinition(const CScriptEntry& entry) {
 }
 
 void ReadJackpots(const CScript& script, CGyCard* card, CGyViewport* viewport, std::vector<RoomJackpot>& jackpots) {
-  const std::vector<std::string> names = ConstItems(script, "Jackpots");
+  const std::vector<std::string> names = ConstItems(script, kMeter.listedIn);
   jackpots.resize(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::vector<std::string> items = ConstItems(script, names[i]);
     RoomJackpot& jackpot = jackpots[i];
-    jackpot.id = ParseDecimal(Item(items, 0));
-    const JackpotDefinition def = ReadJackpotDefinition(script.Find("jackpot", Item(items, 1).c_str()));
+    jackpot.id = ParseDecimal(Item(items, At(kMeter, "id")));
+    const JackpotDefinition def =
+        ReadJackpotDefinition(script.Find("jackpot", Item(items, At(kMeter, "jackpot")).c_str()));
     jackpot.meter =
         std::make_unique<CJackpotMeter>(def.pictures[0], def.pictures[1], def.pictures[2], def.pictures[3], def.glyphs,
                                         def.widths, def.direction, def.speed, def.templateText, 0, card, viewport);
-    script.GetRect3(Item(items, 2).c_str(), jackpot.corners);
+    script.GetRect3(Item(items, At(kMeter, "panel")).c_str(), jackpot.corners);
   }
 }
 

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,9 +20,14 @@
 
 #include "platform/files/files.h"
 #include "platform/log/log.h"
+#include "room/area_overlaps.h"
+#include "room/decoder_reason.h"
+#include "room/definition_schema.h"
+#include "room/follow_on_problems.h"
 #include "room/lobby_size.h"
 #include "room/room_reading.h"
 #include "room/room_rules.h"
+#include "room/runaway_quote.h"
 
 namespace zel::room {
 namespace {
@@ -28,112 +36,72 @@ std::string Folded(std::string_view text) { return std::string(CountedString(tex
 
 bool IsSeparatorToken(std::string_view t) { return t == "(" || t == ")" || t == "," || t == ":"; }
 
-// A decimal number as the readers take it, and nothing else after it.
+// A number the readers take whole, nothing after it: their own rules, asked
+// how far they read.
 bool IsDecimal(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  const std::size_t digits = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  return i > digits && i == text.size();
+  std::size_t used = 0;
+  (void)ParseDecimal(text, &used);
+  return used != 0 && used == text.size();
 }
 
 bool IsDecimalNumber(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  }
-  if (digits > 0 && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  }
-  return digits > 0 && i == text.size();
+  std::size_t used = 0;
+  (void)ParseDecimalDouble(text, &used);
+  return used != 0 && used == text.size();
 }
 
-// Edit distance ignoring ASCII case, for "did you mean".
-std::size_t Distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
+// Edit distance ignoring ASCII case, for "did you mean"; `limit` or more once
+// it is sure to reach it (the search for the nearest name needs no more).
+char FoldedByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+std::size_t Distance(std::string_view a, std::string_view b,
+                     std::size_t limit = std::numeric_limits<std::size_t>::max()) {
+  thread_local std::vector<std::size_t> row;  // kept: a search compares thousands of names
+  row.resize(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
     std::size_t diagonal = row[0];
     row[0] = i;
+    std::size_t rowMin = row[0];
+    const char ca = FoldedByte(a[i - 1]);
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const std::size_t up = row[j];
-      const bool same = CompareNoCase(a.substr(i - 1, 1), b.substr(j - 1, 1)) == 0;
+      const bool same = ca == FoldedByte(b[j - 1]);
       row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
       diagonal = up;
+      rowMin = std::min(rowMin, row[j]);
     }
+    if (rowMin >= limit) return limit;
   }
   return row[b.size()];
 }
 
-// The names the loader and the lobby look up by themselves, by type.
-struct KnownName {
-  const char* type;
-  const char* name;
-};
-constexpr KnownName kTopLevel[] = {
-    {"const", "Games"},
-    {"const", "Tables"},
-    {"const", "Seats"},
-    {"const", "Navigators"},
-    {"const", "Animations"},
-    {"const", "Jackpots"},
-    {"const", "DialogTable"},
-    {"const", "MinMaxVolume"},
-    {"const", "Alpha"},
-    {"const", "TableWidth"},
-    {"const", "ButtonSpace"},
-    {"const", "BackgroundMusic"},
-    {"const", "BackgroundSound"},
-    {"const", "RoomName"},
-    {"const", "DialogLabels"},
-    {"sprite", "Background"},
-    {"sprite", "IdleDealer"},
-    {"sprite", "IdleDealerInDialog"},
-    {"sprite", "PlayingDealer"},
-    {"sprite", "PlayingDealerInDialog"},
-    {"sprite", "CharacterInRoom"},
-    {"sprite", "CharacterInDialog"},
-    {"sprite", "TabSeatSelection"},
-    {"sprite", "TabBackground"},
-    {"sprite", "ButtonPlayAlone"},
-    {"sprite", "ButtonWatch"},
-    {"sprite", "ButtonCasinoFloor"},
-    {"vect2", "DialogPosition"},
-    {"vect2", "ButtonPosition"},
-    {"vect2", "TablePosition"},
-    {"camera", "Camera"},
-};
+// The local casino's data, in the casino's root (the working directory).
+constexpr const char* kCasinoDataFile = "data/casino.txt";
 
 constexpr const char* kTypeWords[] = {"const", "vect2", "sprite", "sound", "camera", "jackpot", "rect3", "include"};
 
-struct Rect {
-  std::int64_t x, y, w, h;
-};
-
-// Both ends included, as the pointer tests table areas.
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
-}
+using Rect = Area;
+bool Overlap(const Rect& a, const Rect& b) { return AreasOverlap(a, b); }
 
 class Checker {
  public:
   explicit Checker(const Room& room) : room_(room), script_(room.script) {
     used_.assign(script_.entries.size(), false);
-    for (std::size_t i = 0; i < script_.entries.size(); ++i) byName_[Folded(script_.entries[i].name())].push_back(i);
+    // Names are folded in the table already; views into it, sorted once.
+    byName_.reserve(script_.entries.size());
+    for (std::size_t i = 0; i < script_.entries.size(); ++i) byName_.emplace_back(script_.entries[i].name(), i);
+    std::sort(byName_.begin(), byName_.end());
   }
 
   RoomCheck Run() {
     CheckSources();
+    CheckDefinesBackground();
+    CheckRunawayQuotes();
     CheckStatementsRunTogether();
     CheckDuplicates();
-    for (const KnownName& known : kTopLevel) Mark(script_.Find(known.type, known.name));
+    for (const TopLevelName& known : TopLevelNames()) {
+      Mark(script_.Find(std::string(known.type).c_str(), std::string(known.name).c_str()));
+    }
     CheckGames();
     CheckTables();
     CheckSeats();
@@ -144,12 +112,10 @@ class Checker {
     CheckDialogLayouts();
     CheckTopLevelPictures();
     CheckTopLevelSounds();
+    CheckCasinoData();
     CheckUnused();
-    std::stable_sort(result_.diagnostics.begin(), result_.diagnostics.end(),
-                     [](const Diagnostic& a, const Diagnostic& b) {
-                       if (a.file != b.file) return a.file < b.file;
-                       return a.line < b.line;
-                     });
+    SortByPlace();
+    FoldFollowOns(result_.diagnostics, subjects_, result_.unused, unusedNames_, causes_);
     for (const ScriptSource& source : script_.sources) {
       if (source.read) result_.filesRead.push_back(source.resolved);
     }
@@ -176,12 +142,41 @@ class Checker {
     d.message = std::move(message);
     return d;
   }
+  void Push(Diagnostic d, std::string_view owner = {}) {
+    result_.diagnostics.push_back(std::move(d));
+    subjects_.push_back(DiagnosticSubject{std::string(owner), {}});
+  }
   void Report(const CScriptEntry* at, Severity severity, std::string code, std::string message) {
     if (at == nullptr || at == &script_.defaultEntry) {
-      result_.diagnostics.push_back(Make(0, 0, severity, std::move(code), std::move(message)));
+      Push(Make(0, 0, severity, std::move(code), std::move(message)));
       return;
     }
-    result_.diagnostics.push_back(Make(at->file, at->line, severity, std::move(code), std::move(message)));
+    Push(Make(at->file, at->line, severity, std::move(code), std::move(message)), at->name());
+  }
+  // The last diagnostic told depends on the definition `folded` too.
+  void Relate(std::string_view folded) {
+    if (!subjects_.empty()) subjects_.back().related.emplace_back(folded);
+  }
+  // In file order, the subjects moved with their diagnostics.
+  void SortByPlace() {
+    std::vector<std::size_t> order(result_.diagnostics.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::vector<Diagnostic>& all = result_.diagnostics;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      if (all[a].file != all[b].file) return all[a].file < all[b].file;
+      return all[a].line < all[b].line;
+    });
+    std::vector<Diagnostic> sorted;
+    std::vector<DiagnosticSubject> sortedSubjects;
+    std::vector<std::size_t> newIndex(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      newIndex[order[k]] = k;
+      sorted.push_back(std::move(result_.diagnostics[order[k]]));
+      sortedSubjects.push_back(std::move(subjects_[order[k]]));
+    }
+    result_.diagnostics = std::move(sorted);
+    subjects_ = std::move(sortedSubjects);
+    for (Cause& c : causes_) c.diagnostic = newIndex[c.diagnostic];
   }
   void Error(const CScriptEntry* at, std::string code, std::string message) {
     Report(at, Severity::Error, std::move(code), std::move(message));
@@ -197,20 +192,27 @@ class Checker {
   std::string Spelled(const CScriptEntry& e) {
     const std::string_view folded = e.name();
     if (e.file >= script_.sources.size() || e.line == 0) return std::string(folded);
-    if (texts_.size() < script_.sources.size()) texts_.resize(script_.sources.size());
-    std::optional<std::string>& text = texts_[e.file];
-    if (!text) text = zel::files::ReadWholeFile(script_.sources[e.file].resolved).value_or(std::string());
-    std::size_t at = 0;
-    for (std::uint32_t line = 1; line < e.line && at != std::string::npos; ++line) {
-      at = text->find('\n', at);
-      if (at != std::string::npos) ++at;
-    }
-    if (at == std::string::npos) return std::string(folded);
-    const std::string_view rest = std::string_view(*text).substr(at);
+    const std::string_view rest = LineText(e.file, e.line);
     for (std::size_t i = 0; i + folded.size() <= rest.size() && i < 4096; ++i) {
       if (CompareNoCase(rest.substr(i, folded.size()), folded) == 0) return std::string(rest.substr(i, folded.size()));
     }
     return std::string(folded);
+  }
+  // The text of `file` from the start of `line` on; each file is read and its
+  // lines indexed once, so a message costs the length of its own line only.
+  std::string_view LineText(std::uint32_t file, std::uint32_t line) {
+    if (texts_.size() < script_.sources.size()) texts_.resize(script_.sources.size());
+    IndexedText& indexed = texts_[file];
+    if (!indexed.read) {
+      indexed.read = true;
+      indexed.text = zel::files::ReadWholeFile(script_.sources[file].resolved).value_or(std::string());
+      indexed.lineStarts.push_back(0);
+      for (std::size_t at = indexed.text.find('\n'); at != std::string::npos; at = indexed.text.find('\n', at + 1)) {
+        indexed.lineStarts.push_back(at + 1);
+      }
+    }
+    if (line == 0 || line > indexed.lineStarts.size()) return {};
+    return std::string_view(indexed.text).substr(indexed.lineStarts[line - 1]);
   }
   std::string Where(const CScriptEntry& e) {
     const std::string file = e.file < script_.sources.size() ? script_.sources[e.file].resolved : std::string();
@@ -218,6 +220,14 @@ class Checker {
   }
 
   // --- lookups that remember what was read ----------------------------------------
+  // The entries named `folded`, of any type, in table order.
+  using NameIndex = std::vector<std::pair<std::string_view, std::size_t>>::const_iterator;
+  std::pair<NameIndex, NameIndex> WithName(std::string_view folded) const {
+    const auto byText = [](const std::pair<std::string_view, std::size_t>& a,
+                           const std::pair<std::string_view, std::size_t>& b) { return a.first < b.first; };
+    return std::equal_range(byName_.begin(), byName_.end(), std::pair<std::string_view, std::size_t>(folded, 0),
+                            byText);
+  }
   bool Exists(const CScriptEntry& e) const { return &e != &script_.defaultEntry; }
   std::size_t IndexOf(const CScriptEntry& e) const { return static_cast<std::size_t>(&e - script_.entries.data()); }
   void Mark(const CScriptEntry& e) {
@@ -233,10 +243,10 @@ class Checker {
       Mark(e);
       return &e;
     }
-    const auto other = byName_.find(Folded(name));
-    if (other != byName_.end()) {
-      const CScriptEntry& wrong = script_.entries[other->second.front()];
-      for (std::size_t i : other->second) used_[i] = true;  // read, if wrongly: not also unused
+    const auto [first, last] = WithName(Folded(name));
+    if (first != last) {
+      const CScriptEntry& wrong = script_.entries[first->second];
+      for (auto it = first; it != last; ++it) used_[it->second] = true;  // read, if wrongly: not also unused
       Error(&from, "wrong-type",
             Named(from) + ": " + std::string(role) + " " + Quoted(name) + " must be a " + type + " definition, but " +
                 Where(wrong) + " defines it as " + std::string(wrong.type()));
@@ -244,17 +254,43 @@ class Checker {
     }
     std::string message =
         Named(from) + ": " + std::string(role) + " " + Quoted(name) + " names no " + type + " definition";
-    if (const std::optional<std::string> near = Nearest(type, name)) message += "; did you mean " + Quoted(*near) + "?";
+    const std::optional<std::string> near = Nearest(type, name);
+    if (near) message += "; did you mean " + Quoted(*near) + "?";
     Error(&from, "unknown-name", std::move(message));
+    if (near) {
+      // The definition meant then seems unused, and what it holds (a table's
+      // id, say) seems missing: those are this misspelling's problems.
+      Cause cause;
+      cause.diagnostic = result_.diagnostics.size() - 1;
+      const CScriptEntry& meant = script_.Find(type, Folded(*near).c_str());
+      cause.names.insert(Folded(*near));
+      const ScriptValues values = meant.Values();
+      for (std::size_t k = 1; k < values.size(); k += 2) {
+        const std::string folded = Folded(values[k]);
+        const auto [first, last] = WithName(folded);
+        if (k == 1 || first != last) cause.names.insert(folded);
+      }
+      causes_.push_back(std::move(cause));
+    }
     return nullptr;
   }
 
   std::optional<std::string> Nearest(std::string_view type, std::string_view name) {
+    // Each search reads every definition: a script full of unknown names gets
+    // suggestions for its first ones only, so the check stays linear.
+    if (++nearestSearches_ > kMostNearestSearches) return std::nullopt;
     std::optional<std::string> best;
     std::size_t bestDistance = std::max<std::size_t>(2, name.size() / 3) + 1;
-    for (const CScriptEntry& e : script_.entries) {
-      if (e.type() != type) continue;
-      const std::size_t d = Distance(name, e.name());
+    // The table is sorted by type first: only the run of this type is read,
+    // and a name whose length alone puts it too far is not compared.
+    const CScriptEntryArray& all = script_.entries;
+    const auto first = std::partition_point(all.begin(), all.end(),
+                                            [&](const CScriptEntry& e) { return CompareNoCase(e.type(), type) < 0; });
+    for (auto it = first; it != all.end() && CompareNoCase(it->type(), type) == 0; ++it) {
+      const CScriptEntry& e = *it;
+      const std::size_t length = e.name().size();
+      if ((length > name.size() ? length - name.size() : name.size() - length) >= bestDistance) continue;
+      const std::size_t d = Distance(name, e.name(), bestDistance);
       if (d < bestDistance) {
         bestDistance = d;
         best = Spelled(e);
@@ -373,6 +409,13 @@ class Checker {
   // --- files ------------------------------------------------------------------------
   enum class FileState { Fine, Unreadable, Undecodable };
 
+  struct PictureInfo {  // of a sound too, without the size
+    FileState state = FileState::Fine;
+    int width = 0;
+    int height = 0;
+    std::string reason;  // the decoder's, when it refused the file
+  };
+
   FileState PictureState(const std::string& path, int* width = nullptr, int* height = nullptr) {
     const std::string key = zel::files::ResolvePath(path);
     auto it = pictures_.find(key);
@@ -380,42 +423,98 @@ class Checker {
       PictureInfo info;
       if (!zel::files::CanOpenForReading(path)) {
         info.state = FileState::Unreadable;
+      } else if (const std::optional<PictureInfo> known = KnownPicture(key)) {
+        info = *known;
       } else {
         CDib dib;
+        const DecoderReason reason(path);
         info.state = dib.Create(path.c_str()) ? FileState::Fine : FileState::Undecodable;
+        info.reason = reason.reason();
         info.width = dib.GetWidth();
         info.height = dib.GetHeight();
+        RememberPicture(key, info);
       }
       it = pictures_.emplace(key, info).first;
     }
     if (width != nullptr) *width = it->second.width;
     if (height != nullptr) *height = it->second.height;
+    lastReason_ = it->second.reason;
     return it->second.state;
+  }
+
+  // What decoding a picture file told, kept for the process while the file
+  // keeps its size and time: a room loaded again (a navigation back, a
+  // reload) is checked without decoding its pictures a second time.
+  struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    bool operator==(const FileStamp&) const = default;
+  };
+  static std::optional<FileStamp> StampOf(const std::string& resolved) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(resolved, error);
+    if (error) return std::nullopt;
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(resolved, error);
+    if (error) return std::nullopt;
+    return FileStamp{size, time};
+  }
+  struct KnownPictures {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::pair<FileStamp, PictureInfo>> byPath;
+  };
+  static KnownPictures& Known() {
+    static KnownPictures known;
+    return known;
+  }
+  static std::optional<PictureInfo> KnownPicture(const std::string& resolved) {
+    const std::optional<FileStamp> stamp = StampOf(resolved);
+    if (!stamp) return std::nullopt;
+    KnownPictures& known = Known();
+    const std::lock_guard lock(known.mutex);
+    const auto it = known.byPath.find(resolved);
+    if (it == known.byPath.end() || !(it->second.first == *stamp)) return std::nullopt;
+    return it->second.second;
+  }
+  static void RememberPicture(const std::string& resolved, const PictureInfo& info) {
+    const std::optional<FileStamp> stamp = StampOf(resolved);
+    if (!stamp) return;
+    KnownPictures& known = Known();
+    const std::lock_guard lock(known.mutex);
+    // A bound, so a tool checking thousands of rooms keeps its memory.
+    if (known.byPath.size() >= 4096) known.byPath.clear();
+    known.byPath[resolved] = {*stamp, info};
   }
 
   FileState SoundState(const std::string& path) {
     const std::string key = zel::files::ResolvePath(path);
     auto it = sounds_.find(key);
-    if (it != sounds_.end()) return it->second;
-    FileState state = FileState::Fine;
-    if (!zel::files::CanOpenForReading(path)) {
-      state = FileState::Unreadable;
-    } else {
-      // The streaming loader reads only the header: the same formats as the
-      // whole-file one without decoding the samples.
-      if (!soundCard_) soundCard_ = std::make_unique<CMemorySoundCard>();
-      CMixerSound sound(soundCard_.get());
-      if (!sound.Create(path.c_str(), 2, false)) state = FileState::Undecodable;
+    if (it == sounds_.end()) {
+      PictureInfo info;
+      if (!zel::files::CanOpenForReading(path)) {
+        info.state = FileState::Unreadable;
+      } else {
+        // The streaming loader reads only the header: the same formats as the
+        // whole-file one without decoding the samples.
+        if (!soundCard_) soundCard_ = std::make_unique<CMemorySoundCard>();
+        CMixerSound sound(soundCard_.get());
+        const DecoderReason reason(path);
+        if (!sound.Create(path.c_str(), 2, false)) info.state = FileState::Undecodable;
+        info.reason = reason.reason();
+      }
+      it = sounds_.emplace(key, info).first;
     }
-    sounds_.emplace(key, state);
-    return state;
+    lastReason_ = it->second.reason;
+    return it->second.state;
   }
 
+  // Of the file the last PictureState or SoundState looked at.
   void ReportFile(const CScriptEntry& e, FileState state, std::string_view what, const std::string& path) {
     if (state == FileState::Unreadable) {
       Error(&e, "unreadable-file", Named(e) + ": " + std::string(what) + " " + Quoted(path) + " cannot be read");
     } else if (state == FileState::Undecodable) {
-      Error(&e, "undecodable-file", Named(e) + ": " + std::string(what) + " " + Quoted(path) + " cannot be decoded");
+      Error(&e, "undecodable-file",
+            Named(e) + ": " + std::string(what) + " " + Quoted(path) + " cannot be decoded" +
+                (lastReason_.empty() ? std::string() : ": " + lastReason_));
     }
   }
 
@@ -432,6 +531,7 @@ class Checker {
     const FileState state = PictureState(fields.picture, &width, &height);
     ReportFile(e, state, "picture", fields.picture);
     if (!fields.mask.empty()) ReportFile(e, PictureState(fields.mask), "mask", fields.mask);
+    if (state == FileState::Fine) CheckGrid(e, fields.picture, width, height, fields.first, fields.second);
     if (isBackground && state == FileState::Fine) {
       const int columns = std::max(fields.first, 1);
       const int rows = std::max(fields.second, 1);
@@ -442,6 +542,43 @@ class Checker {
                   " x " + std::to_string(kLobbyHeight));
       }
     }
+  }
+
+  // A picture cut into `columns` x `rows` frames must divide evenly: the
+  // remainder would be cut off every frame's edge.
+  void CheckGrid(const CScriptEntry& e, const std::string& picture, int width, int height, int columns, int rows) {
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    if (width % columns == 0 && height % rows == 0) return;
+    Error(&e, "bad-size",
+          Named(e) + ": the picture " + Quoted(picture) + " is " + std::to_string(width) + " x " +
+              std::to_string(height) + ", which does not divide into " + std::to_string(columns) + " column" +
+              (columns == 1 ? "" : "s") + " and " + std::to_string(rows) + " row" + (rows == 1 ? "" : "s") +
+              " of equal frames");
+  }
+
+  // The frames of a sprite definition: columns x rows (a character's second
+  // number is its frame count itself); 0 for a missing definition.
+  static std::int64_t FramesOf(const CScriptEntry& e, bool character) {
+    const SpriteFields fields = ReadSpriteFields(e);
+    if (fields.picture.empty()) return 0;
+    if (character) return fields.second;
+    return static_cast<std::int64_t>(std::max(fields.first, 1)) * fields.second;
+  }
+
+  // Frame `value` of `from` is drawn from the sprite `spriteName`: it must be one of its frames.
+  void CheckFrame(const CScriptEntry& from, std::string_view value, const char* spriteName, bool character,
+                  std::string_view role) {
+    if (!IsDecimal(value)) return;  // told as not a number
+    const CScriptEntry& sprite = script_.Find("sprite", spriteName);
+    if (!Exists(sprite)) return;
+    const std::int64_t frames = FramesOf(sprite, character);
+    const std::int32_t frame = ParseDecimal(value);
+    if (frames <= 0 || (frame >= 0 && frame < frames)) return;
+    Error(&from, "bad-frame",
+          Named(from) + ": " + std::string(role) + " " + std::to_string(frame) + " is not one of the " +
+              std::to_string(frames) + " frame" + (frames == 1 ? "" : "s") + " of " + Named(sprite) + " (0 to " +
+              std::to_string(frames - 1) + "); nothing is drawn");
   }
 
   const CScriptEntry* UseSprite(const std::string& name, const CScriptEntry& from, std::string_view role) {
@@ -463,6 +600,15 @@ class Checker {
     }
     const std::string path(file.text());
     ReportFile(e, SoundState(path), "sound", path);
+    // The words between the file and the volume are flags; the reader knows one.
+    const ScriptValues v = e.Values();
+    const std::size_t fileAt = (v.size() > 1 && IsNumber(v[1])) ? 3 : 1;
+    for (std::size_t i = 3; i < v.size() && !IsNumber(v[i]); ++i) {
+      if (i == fileAt || IsSeparatorToken(v[i]) || v[i] == "loop") continue;
+      const std::string near = Distance(v[i], "loop") <= 2 ? "; did you mean 'loop'?" : "";
+      Error(&e, "unknown-flag",
+            Named(e) + ": " + Quoted(v[i]) + " is not a sound flag (the one flag is 'loop')" + near);
+    }
   }
 
   // --- whole-script checks ------------------------------------------------------------
@@ -471,15 +617,48 @@ class Checker {
       const ScriptSource& s = script_.sources[i];
       if (s.read) continue;
       if (s.includedFrom < 0) {
-        result_.diagnostics.push_back(
-            Make(static_cast<std::uint32_t>(i), 0, Severity::Error, "unreadable-file",
-                 std::string("the script cannot be read") + (s.whyNotRead.empty() ? "" : ": " + s.whyNotRead)));
+        Push(Make(static_cast<std::uint32_t>(i), 0, Severity::Error, "unreadable-file",
+                  std::string("the script cannot be read") + (s.whyNotRead.empty() ? "" : ": " + s.whyNotRead)));
       } else {
-        result_.diagnostics.push_back(Make(static_cast<std::uint32_t>(s.includedFrom), s.includeLine, Severity::Error,
-                                           "unreadable-file",
-                                           "included file " + Quoted(s.written) + " cannot be read" +
-                                               (s.whyNotRead.empty() ? "" : ": " + s.whyNotRead)));
+        Push(Make(static_cast<std::uint32_t>(s.includedFrom), s.includeLine, Severity::Error, "unreadable-file",
+                  "included file " + Quoted(s.written) + " cannot be read" +
+                      (s.whyNotRead.empty() ? "" : ": " + s.whyNotRead)));
       }
+    }
+  }
+
+  // A room is at least its background: an empty script (a file cut short
+  // while it is written, say) must not pass as a good empty room.
+  void CheckDefinesBackground() {
+    if (script_.sources.empty() || !script_.sources[0].read) return;  // told as unreadable
+    if (Exists(script_.Find("sprite", "Background"))) return;
+    std::string message = "the room defines no Background";
+    if (script_.entries.empty()) message = "the script holds no definitions: " + message;
+    Push(Make(0, 0, Severity::Error, "no-background", std::move(message)));
+  }
+
+  // The demo's local casino serves the tables its data file lists; one the
+  // file does not list is shown but has no stakes, dealer or players there.
+  void CheckCasinoData() {
+    const std::optional<std::string> text = zel::files::ReadWholeFile(kCasinoDataFile);
+    if (!text) return;
+    std::set<std::int32_t> listed;
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+      const std::size_t lf = rest.find('\n');
+      std::string_view line = rest.substr(0, lf);
+      rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+      while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+      if (line.substr(0, 6) == "table " || line.substr(0, 6) == "table\t") listed.insert(ParseDecimal(line.substr(6)));
+    }
+    const std::vector<std::string> names = ConstItems(script_, "Tables");
+    for (std::size_t i = 0; i < names.size() && i < room_.tables.size(); ++i) {
+      const CScriptEntry& table = script_.Find("const", names[i].c_str());
+      const std::int32_t id = room_.tables[i].id;
+      if (!Exists(table) || KindOfTable(room_.games, id) != GameKindMultiplayer || listed.count(id) != 0) continue;
+      Warn(&table, "no-casino-data",
+           Named(table) + ": table " + std::to_string(id) + " has no 'table " + std::to_string(id) + " ...' line in " +
+               std::string(kCasinoDataFile) + "; the local casino serves it with 7 seats and stakes of its own");
     }
   }
 
@@ -497,8 +676,47 @@ class Checker {
         Error(&e, "missing-semicolon",
               Named(e) + ": runs into " + Quoted(std::string(v[j]) + " " + std::string(v[j + 1])) +
                   ": a ';' is missing, so that definition is not read");
+        // What the run-in statements define and name is what goes missing.
+        Cause cause;
+        cause.diagnostic = result_.diagnostics.size() - 1;
+        cause.file = result_.diagnostics.back().file;
+        cause.firstLine = cause.lastLine = e.line;
+        for (std::size_t k = j; k < v.size(); ++k) {
+          if (!IsSeparatorToken(v[k])) cause.names.insert(Folded(v[k]));
+        }
+        causes_.push_back(std::move(cause));
         break;
       }
+    }
+  }
+
+  // A quote left open in any file read: told at its line, as the cause of
+  // whatever the rest of that file then seems to get wrong.
+  void CheckRunawayQuotes() {
+    for (std::size_t f = 0; f < script_.sources.size(); ++f) {
+      if (!script_.sources[f].read) continue;
+      const std::uint32_t file = static_cast<std::uint32_t>(f);
+      const std::optional<RunawayQuote> quote = FindRunawayQuote(LineText(file, 1));
+      if (!quote) continue;
+      std::string message = "the quote opened here (\"" + quote->opened + ") is not closed on its line";
+      if (quote->swallowed.empty()) {
+        message += ": the ';' after it is taken into the quoted text";
+      } else {
+        message += "; it swallows ";
+        for (std::size_t k = 0; k < quote->swallowed.size() && k < 3; ++k) {
+          message += (k == 0 ? "" : ", ") + Quoted(quote->swallowed[k]);
+        }
+        if (quote->swallowed.size() > 3) message += " and " + std::to_string(quote->swallowed.size() - 3) + " more";
+        message += quote->swallowed.size() == 1 ? ", which is not read" : ", which are not read";
+      }
+      Push(Make(file, quote->line, Severity::Error, "unclosed-quote", std::move(message)));
+      Cause cause;
+      cause.diagnostic = result_.diagnostics.size() - 1;
+      cause.file = result_.diagnostics.back().file;
+      cause.firstLine = quote->statementLine;
+      cause.lastLine = std::numeric_limits<std::uint32_t>::max();
+      cause.names.insert(quote->wordsAfter.begin(), quote->wordsAfter.end());
+      causes_.push_back(std::move(cause));
     }
   }
 
@@ -521,6 +739,20 @@ class Checker {
     }
   }
 
+  // A const whose first value names another definition: meant as a list.
+  bool NamesDefinitions(const CScriptEntry& e) const {
+    if (e.type() != "const") return false;
+    const ScriptValues v = e.Values();
+    if (v.size() < 2 || v[0] != ":") return false;
+    const auto [first, last] = WithName(Folded(v[1]));
+    return first != last;
+  }
+  static std::string ListNames() {
+    std::string out;
+    for (const DefinitionKind* kind : kListedKinds) out += (out.empty() ? "" : ", ") + std::string(kind->listedIn);
+    return out;
+  }
+
   void CheckUnused() {
     // What only an unused definition names is not told again: one warning
     // for a table nobody lists, not one for each of its points too.
@@ -533,9 +765,9 @@ class Checker {
       const std::size_t i = work.back();
       work.pop_back();
       for (const std::string_view value : script_.entries[i].Values()) {
-        const auto named = byName_.find(Folded(value));
-        if (named == byName_.end()) continue;
-        for (std::size_t k : named->second) {
+        const auto [first, last] = WithName(Folded(value));
+        for (auto it = first; it != last; ++it) {
+          const std::size_t k = it->second;
           if (used_[k] || quiet[k] || k == i) continue;
           quiet[k] = true;
           work.push_back(k);
@@ -548,19 +780,24 @@ class Checker {
       std::string message = Named(e) + " is not used";
       std::optional<std::string> near;
       std::size_t bestDistance = 3;
-      for (const KnownName& known : kTopLevel) {
+      for (const TopLevelName& known : TopLevelNames()) {
         if (e.type() != known.type) continue;
         const std::size_t d = Distance(e.name(), known.name);
         if (d < bestDistance) {
           bestDistance = d;
-          near = known.name;
+          near = std::string(known.name);
         }
       }
-      if (near) message += "; did you mean " + Quoted(*near) + "?";
+      if (near) {
+        message += "; did you mean " + Quoted(*near) + "?";
+      } else if (NamesDefinitions(e)) {
+        message += "; the lobby reads no list of that name (its lists: " + ListNames() + ")";
+      }
       UnusedDefinition unused;
       unused.diagnostic = Make(e.file, e.line, Severity::Warning, "unused", std::move(message));
       unused.inRoomFile = e.file == 0;
       result_.unused.push_back(std::move(unused));
+      unusedNames_.emplace_back(e.name());
     }
   }
 
@@ -571,143 +808,161 @@ class Checker {
   }
 
   void CheckGames() {
-    const CScriptEntry* list = List("Games");
+    const CScriptEntry* list = List(std::string(kGame.listedIn).c_str());
     if (list == nullptr) return;
     for (const std::string& name : Items(*list)) {
       const CScriptEntry* game = Use("const", name, *list, "game");
       if (game == nullptr) continue;
       const std::vector<std::string> items = Items(*game);
-      Number(*game, items, 0, "the game number");
-      if (!items.empty() && IsDecimal(items[0])) {
-        const std::int32_t number = ParseDecimal(items[0]);
+      constexpr std::size_t kNumber = At(kGame, "number");
+      constexpr std::size_t kKind = At(kGame, "kind");
+      Number(*game, items, kNumber, kGame.values[kNumber].role);
+      if (items.size() > kNumber && IsDecimal(items[kNumber])) {
+        const std::int32_t number = ParseDecimal(items[kNumber]);
         if (number < 0 || number >= kGameSlotCount) {
           Error(game, "bad-value",
                 Named(*game) + ": game number " + std::to_string(number) + " is outside 0 to 99; the game is skipped");
         }
       }
-      if (!Enough(*game, items, 3, "a game", "number, name, kind (Multiplayer or Machine), then numbers")) continue;
-      if (CompareNoCase(items[2], "Multiplayer") != 0 && CompareNoCase(items[2], "Machine") != 0) {
-        Error(game, "bad-value", Named(*game) + ": the kind must be Multiplayer or Machine, not " + Quoted(items[2]));
+      if (!Enough(*game, items, Needed(kGame), kGame.noun, Layout(kGame))) continue;
+      if (CompareNoCase(items[kKind], "Multiplayer") != 0 && CompareNoCase(items[kKind], "Machine") != 0) {
+        Error(game, "bad-value",
+              Named(*game) + ": the kind must be Multiplayer or Machine, not " + Quoted(items[kKind]));
       }
-      for (std::size_t k = 3; k < items.size(); ++k) Number(*game, items, k, "value " + std::to_string(k + 1));
+      for (std::size_t k = At(kGame, "numbers"); k < items.size(); ++k) {
+        Number(*game, items, k, "value " + std::to_string(k + 1));
+      }
     }
   }
 
+  struct PlacedTable {
+    Rect area;
+    const CScriptEntry* entry;
+  };
+
   void CheckTables() {
-    const CScriptEntry* list = List("Tables");
+    const CScriptEntry* list = List(std::string(kTable.listedIn).c_str());
     if (list == nullptr) return;
     const std::vector<std::string> names = Items(*list);
-    struct Placed {
-      Rect area;
-      const CScriptEntry* entry;
-    };
-    std::vector<Placed> placed;
+    std::vector<PlacedTable> placed;
     for (std::size_t i = 0; i < names.size(); ++i) {
       const CScriptEntry* table = Use("const", names[i], *list, "table");
       if (table == nullptr) continue;
-      const std::vector<std::string> items = Items(*table);
-      Number(*table, items, 0, "the table id");
-      const std::int32_t id = ParseDecimal(Item(items, 0));
-      tableIds_.insert(id);
-      const int slot = GameSlotOf(id);
-      GameKind kind = GameKindNone;
-      if (!items.empty() && slot < 0) {
-        Error(table, "unknown-game",
-              Named(*table) + ": table id " + std::to_string(id) + " has game number " + std::to_string(id / 1000) +
-                  ", outside 0 to 99");
-      } else if (!items.empty()) {
-        kind = room_.games[static_cast<std::size_t>(slot)].kind;
-        if (kind == GameKindNone) {
-          Error(table, "unknown-game",
-                Named(*table) + ": table id " + std::to_string(id) + " belongs to game " + std::to_string(slot) +
-                    ", which no entry of 'const Games' defines as Multiplayer or Machine");
-        }
-      }
-      const bool machine = kind == GameKindMachine;
-      if (machine) {
-        Enough(*table, items, 3, "a table of a Machine game", "id, area position, area size, subtype, label, depth");
-      } else {
-        Enough(*table, items, 5, "a table", "id, area position, area size, dealer frame, dealer position, depth");
-      }
-      UsePoint(Item(items, 1), *table, "the area position");
-      UsePoint(Item(items, 2), *table, "the area size");
-      Number(*table, items, 3, machine ? "the subtype" : "the dealer frame");
-      if (items.size() >= 5) {
-        const bool namesPoint = Exists(script_.Find("vect2", items[4].c_str()));
-        if (machine && namesPoint) {
-          Mark(script_.Find("vect2", items[4].c_str()));
-          Error(table, "kind-mismatch",
-                Named(*table) + ": game " + std::to_string(slot) +
-                    " is a Machine game, so the fifth value is a label, but " + Quoted(items[4]) +
-                    " is a dealer position; is the game meant to be Multiplayer?");
-        } else if (!machine) {
-          const std::size_t before = result_.diagnostics.size();
-          UsePoint(items[4], *table, "the dealer position");
-          // A label where the dealer position belongs: the game's kind may be the mistake.
-          if (kind == GameKindMultiplayer && result_.diagnostics.size() > before &&
-              result_.diagnostics.back().code == "unknown-name") {
-            result_.diagnostics.back().message +=
-                " (if it is a machine's label, game " + std::to_string(slot) + " must be a Machine game)";
-          }
-        }
-      }
-      Number(*table, items, 5, "the depth");
-      if (items.size() > 6) Warn(table, "extra-values", Named(*table) + ": values after the sixth are ignored");
+      CheckTable(*table, Items(*table));
       if (i < room_.tables.size()) {
         const RoomTable& t = room_.tables[i];
-        placed.push_back(Placed{Rect{t.hitX, t.hitY, t.hitWidth, t.hitHeight}, table});
+        placed.push_back(PlacedTable{Rect{t.hitX, t.hitY, t.hitWidth, t.hitHeight}, table});
         tableAreas_.emplace(t.id, Rect{t.hitX, t.hitY, t.hitWidth, t.hitHeight});
       }
     }
-    // Sweep by x: each table is compared only with those starting inside its width.
-    std::vector<std::size_t> order(placed.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return placed[a].area.x < placed[b].area.x; });
-    for (std::size_t a = 0; a < order.size(); ++a) {
-      const Placed& first = placed[order[a]];
-      for (std::size_t b = a + 1; b < order.size() && placed[order[b]].area.x <= first.area.x + first.area.w; ++b) {
-        const Placed& second = placed[order[b]];
-        if (!Overlap(first.area, second.area)) continue;
-        const Placed& later = order[a] < order[b] ? second : first;
-        const Placed& earlier = order[a] < order[b] ? first : second;
-        Warn(later.entry, "overlap",
-             Named(*later.entry) + ": its area overlaps the area of " + Quoted(Spelled(*earlier.entry)) + " (" +
-                 Where(*earlier.entry) + "); a click there goes to one of them only");
+    WarnOverlaps(placed);
+  }
+
+  // The game a table's id names, told when there is none; its kind.
+  GameKind TableGame(const CScriptEntry& table, std::int32_t id, int slot) {
+    if (slot < 0) {
+      Error(&table, "unknown-game",
+            Named(table) + ": table id " + std::to_string(id) + " has game number " + std::to_string(id / 1000) +
+                ", outside 0 to 99");
+      return GameKindNone;
+    }
+    const GameKind kind = room_.games[static_cast<std::size_t>(slot)].kind;
+    if (kind == GameKindNone) {
+      Error(&table, "unknown-game",
+            Named(table) + ": table id " + std::to_string(id) + " belongs to game " + std::to_string(slot) +
+                ", which no entry of 'const Games' defines as Multiplayer or Machine");
+    }
+    return kind;
+  }
+
+  void CheckTable(const CScriptEntry& e, const std::vector<std::string>& items) {
+    const CScriptEntry* table = &e;
+    Number(*table, items, 0, "the table id");
+    const std::int32_t id = ParseDecimal(Item(items, 0));
+    tableIds_.insert(id);
+    tableNames_.emplace(id, std::string(table->name()));
+    const int slot = GameSlotOf(id);
+    const GameKind kind = items.empty() ? GameKindNone : TableGame(*table, id, slot);
+    const bool machine = kind == GameKindMachine;
+    if (machine) {
+      Enough(*table, items, At(kTable, "size") + 1, "a table of a Machine game",
+             "id, area position, area size, subtype, label, depth");
+    } else {
+      Enough(*table, items, Needed(kTable), kTable.noun, Layout(kTable));
+    }
+    UsePoint(Item(items, At(kTable, "area")), *table, kTable.values[At(kTable, "area")].role);
+    UsePoint(Item(items, At(kTable, "size")), *table, kTable.values[At(kTable, "size")].role);
+    Number(*table, items, 3, machine ? "the subtype" : "the dealer frame");
+    if (!machine && items.size() > 3) {
+      for (const char* dealer : {"IdleDealer", "PlayingDealer"}) {
+        CheckFrame(*table, items[3], dealer, false, "the dealer frame");
       }
+    }
+    if (items.size() >= 5) {
+      const bool namesPoint = Exists(script_.Find("vect2", items[4].c_str()));
+      if (machine && namesPoint) {
+        Mark(script_.Find("vect2", items[4].c_str()));
+        Error(table, "kind-mismatch",
+              Named(*table) + ": game " + std::to_string(slot) +
+                  " is a Machine game, so the fifth value is a label, but " + Quoted(items[4]) +
+                  " is a dealer position; is the game meant to be Multiplayer?");
+      } else if (!machine) {
+        const std::size_t before = result_.diagnostics.size();
+        UsePoint(items[4], *table, "the dealer position");
+        // A label where the dealer position belongs: the game's kind may be the mistake.
+        if (kind == GameKindMultiplayer && result_.diagnostics.size() > before &&
+            result_.diagnostics.back().code == "unknown-name") {
+          result_.diagnostics.back().message +=
+              " (if it is a machine's label, game " + std::to_string(slot) + " must be a Machine game)";
+        }
+      }
+    }
+    Number(*table, items, 5, "the depth");
+    if (items.size() > 6) Warn(table, "extra-values", Named(*table) + ": values after the sixth are ignored");
+  }
+
+  void WarnOverlaps(const std::vector<PlacedTable>& placed) {
+    std::vector<Area> areas;
+    areas.reserve(placed.size());
+    for (const PlacedTable& p : placed) areas.push_back(p.area);
+    const std::vector<std::int64_t> earlier = EarlierOverlaps(areas);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      if (earlier[i] < 0) continue;
+      const CScriptEntry& other = *placed[static_cast<std::size_t>(earlier[i])].entry;
+      Warn(placed[i].entry, "overlap",
+           Named(*placed[i].entry) + ": its area overlaps the area of " + Quoted(Spelled(other)) + " (" + Where(other) +
+               "); a click there goes to one of them only");
     }
   }
 
   void CheckSeats() {
-    const CScriptEntry* list = List("Seats");
-    if (list == nullptr) return;
-    for (const std::string& name : Items(*list)) {
-      const CScriptEntry* seat = Use("const", name, *list, "seat");
-      if (seat == nullptr) continue;
-      const std::vector<std::string> items = Items(*seat);
-      Enough(*seat, items, 5, "a seat", "table id, seat number, character frame, position, size, depth");
-      Number(*seat, items, 0, "the table id");
-      Number(*seat, items, 1, "the seat number");
-      Number(*seat, items, 2, "the character frame");
-      UsePoint(Item(items, 3), *seat, "the position");
-      UsePoint(Item(items, 4), *seat, "the size");
-      Number(*seat, items, 5, "the depth");
-      if (items.empty()) continue;
-      const std::int32_t tableId = ParseDecimal(items[0]);
-      const auto area = tableAreas_.find(tableId);
-      if (tableIds_.count(tableId) == 0) {
-        Error(seat, "unknown-table",
-              Named(*seat) + ": table " + std::to_string(tableId) + " is not one of 'const Tables'");
-      } else if (area != tableAreas_.end() && items.size() >= 5) {
-        const Vect2 at = Vect2Of(script_, items[3]);
-        const Vect2 size = Vect2Of(script_, items[4]);
-        if (!Overlap(Rect{at.x, at.y, size.x, size.y}, area->second)) {
-          Warn(seat, "seat-outside",
-               Named(*seat) + ": the seat at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
-                   ") lies outside the area of its table " + std::to_string(tableId));
-        }
-      }
+    CheckListed(kSeat, [&](const CScriptEntry& seatEntry, const std::vector<std::string>& items, const auto&) {
+      const CScriptEntry* seat = &seatEntry;
+      constexpr std::size_t kFrame = At(kSeat, "frame");
+      if (items.size() > kFrame) CheckFrame(*seat, items[kFrame], "CharacterInRoom", true, "the character frame");
+      CheckSeatPlace(seat, items);
+    });
+  }
+
+  // A seat names a table of the room and should touch its area.
+  void CheckSeatPlace(const CScriptEntry* seat, const std::vector<std::string>& items) {
+    if (items.empty()) return;
+    const std::int32_t tableId = ParseDecimal(items[At(kSeat, "table")]);
+    const auto area = tableAreas_.find(tableId);
+    if (tableIds_.count(tableId) == 0) {
+      Error(seat, "unknown-table",
+            Named(*seat) + ": table " + std::to_string(tableId) + " is not one of 'const Tables'");
+      Relate(std::to_string(tableId));  // a table definition a cause swallowed
+      return;
     }
+    if (area == tableAreas_.end() || items.size() < Needed(kSeat)) return;
+    const Vect2 at = Vect2Of(script_, items[At(kSeat, "position")]);
+    const Vect2 size = Vect2Of(script_, items[At(kSeat, "size")]);
+    if (Overlap(Rect{at.x, at.y, size.x, size.y}, area->second)) return;
+    Warn(seat, "seat-outside",
+         Named(*seat) + ": the seat at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+             ") lies outside the area of its table " + std::to_string(tableId));
+    if (const auto name = tableNames_.find(tableId); name != tableNames_.end()) Relate(name->second);
   }
 
   void CheckCharacters() {
@@ -727,7 +982,14 @@ class Checker {
                   " cannot be read)");
         continue;
       }
-      ReportFile(*e, PictureState(first), "picture", first);
+      int width = 0;
+      int height = 0;
+      const FileState state = PictureState(first, &width, &height);
+      ReportFile(*e, state, "picture", first);
+      const int columns = std::max(fields.first, 1);
+      if (state == FileState::Fine && fields.second >= columns) {
+        CheckGrid(*e, first, width, height, columns, fields.second / columns);
+      }
       if (!fields.mask.empty()) {
         const std::string mask = FormatCharacterPattern(fields.mask, 1);
         ReportFile(*e, PictureState(mask), "mask", mask);
@@ -743,68 +1005,93 @@ class Checker {
     }
   }
 
-  void CheckNavigators() {
-    const CScriptEntry* list = List("Navigators");
-    if (list == nullptr) return;
-    for (const std::string& name : Items(*list)) {
-      const CScriptEntry* nav = Use("const", name, *list, "navigator");
-      if (nav == nullptr) continue;
-      const std::vector<std::string> items = Items(*nav);
-      Enough(*nav, items, 3, "a navigator", "position, arrow picture, target script");
-      UsePoint(Item(items, 0), *nav, "the position");
-      UseSprite(Item(items, 1), *nav, "the picture");
-      if (items.size() < 3) continue;
-      result_.navigatorTargets.push_back(items[2]);
-      if (!zel::files::CanOpenForReading(items[2])) {
-        Error(nav, "unreadable-file", Named(*nav) + ": the target script " + Quoted(items[2]) + " cannot be read");
+  // The values of a list entry as its kind describes them: enough of them,
+  // numbers that are numbers, and every definition they name looked up (and
+  // checked) as its type. The definitions named, by position (null for none).
+  std::vector<const CScriptEntry*> CheckValues(const DefinitionKind& kind, const CScriptEntry& e,
+                                               const std::vector<std::string>& items) {
+    Enough(e, items, Needed(kind), kind.noun, Layout(kind));
+    std::vector<const CScriptEntry*> named(kind.values.size(), nullptr);
+    for (std::size_t k = 0; k < kind.values.size() && k < items.size(); ++k) {
+      const ValueSpec& v = kind.values[k];
+      switch (v.form) {
+        case ValueForm::WholeNumber: Number(e, items, k, v.role); break;
+        case ValueForm::Point:
+        case ValueForm::Points: named[k] = UsePoint(items[k], e, v.role); break;
+        case ValueForm::Picture: named[k] = UseSprite(items[k], e, v.role); break;
+        case ValueForm::Sound:
+          named[k] = Use("sound", items[k], e, v.role);
+          if (named[k] != nullptr) CheckSound(*named[k]);
+          break;
+        case ValueForm::Numbers: named[k] = Use("const", items[k], e, v.role); break;
+        case ValueForm::Jackpot:
+          named[k] = Use("jackpot", items[k], e, v.role);
+          if (named[k] != nullptr) CheckJackpotDefinition(*named[k]);
+          break;
+        case ValueForm::Panel:
+          named[k] = Use("rect3", items[k], e, v.role);
+          if (named[k] != nullptr) CheckPanel(*named[k]);
+          break;
+        case ValueForm::Number:
+        case ValueForm::Text:
+        case ValueForm::ScriptFile: break;
       }
     }
+    return named;
+  }
+
+  // The entries of the list a kind's entries are named in, each checked as
+  // the kind describes it, then by `more` with its items and named definitions.
+  template <typename More>
+  void CheckListed(const DefinitionKind& kind, More&& more) {
+    const CScriptEntry* list = List(std::string(kind.listedIn).c_str());
+    if (list == nullptr) return;
+    const std::string_view role = kind.noun.substr(kind.noun.find(' ') + 1);
+    for (const std::string& name : Items(*list)) {
+      const CScriptEntry* entry = Use("const", name, *list, role);
+      if (entry == nullptr) continue;
+      const std::vector<std::string> items = Items(*entry);
+      more(*entry, items, CheckValues(kind, *entry, items));
+    }
+  }
+
+  void CheckNavigators() {
+    CheckListed(kNavigator, [&](const CScriptEntry& nav, const std::vector<std::string>& items, const auto&) {
+      constexpr std::size_t kTarget = At(kNavigator, "target");
+      if (items.size() <= kTarget) return;
+      result_.navigatorTargets.push_back(items[kTarget]);
+      if (!zel::files::CanOpenForReading(items[kTarget])) {
+        Error(&nav, "unreadable-file",
+              Named(nav) + ": the target script " + Quoted(items[kTarget]) + " cannot be read");
+      }
+    });
   }
 
   void CheckAnimations() {
-    const CScriptEntry* list = List("Animations");
-    if (list == nullptr) return;
-    for (const std::string& name : Items(*list)) {
-      const CScriptEntry* anim = Use("const", name, *list, "animation");
-      if (anim == nullptr) continue;
-      const std::vector<std::string> items = Items(*anim);
-      Enough(*anim, items, 5, "an animation", "picture, position, shortest pause, longest pause, steps, sound");
-      UseSprite(Item(items, 0), *anim, "the picture");
-      UsePoint(Item(items, 1), *anim, "the position");
-      Number(*anim, items, 2, "the shortest pause");
-      Number(*anim, items, 3, "the longest pause");
-      if (const CScriptEntry* steps = Use("const", Item(items, 4), *anim, "the steps")) {
-        if (checkedSteps_.insert(steps).second) {
-          const std::vector<std::string> values = Items(*steps);
-          for (std::size_t k = 0; k < values.size(); ++k) Number(*steps, values, k, "a step value");
-          if (values.size() % 2 != 0) {
-            Warn(steps, "odd-steps",
-                 Named(*steps) + ": " + std::to_string(values.size()) +
-                     " step values; steps are frame, duration pairs, so the last frame " + Quoted(values.back()) +
-                     " is dropped");
-          }
+    CheckListed(kAnimation, [&](const CScriptEntry&, const std::vector<std::string>&,
+                                const std::vector<const CScriptEntry*>& named) {
+      const CScriptEntry* picture = named[At(kAnimation, "picture")];
+      const CScriptEntry* steps = named[At(kAnimation, "steps")];
+      if (steps == nullptr || !checkedSteps_.insert(steps).second) return;
+      const std::vector<std::string> values = Items(*steps);
+      for (std::size_t k = 0; k < values.size(); ++k) Number(*steps, values, k, "a step value");
+      if (picture != nullptr) {
+        const std::string pictureName(picture->name());
+        for (std::size_t k = 0; k + 1 < values.size(); k += 2) {
+          CheckFrame(*steps, values[k], pictureName.c_str(), false, "the step frame");
         }
       }
-      if (items.size() >= 6) {
-        if (const CScriptEntry* sound = Use("sound", items[5], *anim, "the sound")) CheckSound(*sound);
+      if (values.size() % 2 != 0) {
+        Warn(steps, "odd-steps",
+             Named(*steps) + ": " + std::to_string(values.size()) +
+                 " step values; steps are frame, duration pairs, so the last frame " + Quoted(values.back()) +
+                 " is dropped");
       }
-    }
+    });
   }
 
   void CheckJackpots() {
-    const CScriptEntry* list = List("Jackpots");
-    if (list == nullptr) return;
-    for (const std::string& name : Items(*list)) {
-      const CScriptEntry* meter = Use("const", name, *list, "jackpot meter");
-      if (meter == nullptr) continue;
-      const std::vector<std::string> items = Items(*meter);
-      Enough(*meter, items, 3, "a jackpot meter", "jackpot id, jackpot definition, rect3 panel");
-      Number(*meter, items, 0, "the jackpot id");
-      if (const CScriptEntry* def = Use("jackpot", Item(items, 1), *meter, "the jackpot definition")) {
-        CheckJackpotDefinition(*def);
-      }
-      if (const CScriptEntry* panel = Use("rect3", Item(items, 2), *meter, "the panel")) CheckPanel(*panel);
-    }
+    CheckListed(kMeter, [](const CScriptEntry&, const std::vector<std::string>&, const auto&) {});
   }
 
   void CheckJackpotDefinition(const CScriptEntry& e) {
@@ -845,7 +1132,7 @@ class Checker {
   }
 
   void CheckDialogLayouts() {
-    const CScriptEntry* list = List("DialogTable");
+    const CScriptEntry* list = List(std::string(kDialogLayout.listedIn).c_str());
     if (list == nullptr) return;
     const std::vector<std::string> names = Items(*list);
     if (names.size() > static_cast<std::size_t>(kMaxDialogLayouts)) {
@@ -863,17 +1150,23 @@ class Checker {
       const CScriptEntry* layout = Use("const", names[i], *list, "dialog layout");
       if (layout == nullptr) continue;
       const std::vector<std::string> items = Items(*layout);
-      Enough(*layout, items, 14, "a dialog layout",
-             "first id, last id, table picture, dealer frame, seat frames, character positions, dealer position, "
-             "seat areas, seat area size, name anchors, name alignments, table number line, two amount lines");
+      Enough(*layout, items, Needed(kDialogLayout), kDialogLayout.noun, Layout(kDialogLayout));
       Number(*layout, items, 0, "the first table id");
       Number(*layout, items, 1, "the last table id");
       UseSprite(Item(items, 2), *layout, "the table picture");
       Number(*layout, items, 3, "the dealer frame");
+      if (items.size() > 3) {
+        for (const char* dealer : {"IdleDealerInDialog", "PlayingDealerInDialog"}) {
+          CheckFrame(*layout, items[3], dealer, false, "the dealer frame");
+        }
+      }
       std::size_t seats = 0;
       if (const CScriptEntry* frames = Use("const", Item(items, 4), *layout, "the seat frames")) {
         const std::vector<std::string> values = Items(*frames);
-        for (std::size_t k = 0; k < values.size(); ++k) Number(*frames, values, k, "a seat frame");
+        for (std::size_t k = 0; k < values.size(); ++k) {
+          Number(*frames, values, k, "a seat frame");
+          CheckFrame(*frames, values[k], "CharacterInDialog", true, "the seat frame");
+        }
         seats = values.size();
         if (seats > static_cast<std::size_t>(kMaxDialogSeats) && warnedCapacity_.insert(frames).second) {
           Warn(frames, "capacity",
@@ -916,15 +1209,12 @@ class Checker {
     }
   }
 
+  // Every top-level sprite but the characters, whose pictures are patterns (CheckCharacters).
   void CheckTopLevelPictures() {
-    static constexpr const char* kPictures[] = {
-        "IdleDealer",    "IdleDealerInDialog", "PlayingDealer", "PlayingDealerInDialog", "TabSeatSelection",
-        "TabBackground", "ButtonPlayAlone",    "ButtonWatch",   "ButtonCasinoFloor"};
-    const CScriptEntry& background = script_.Find("sprite", "Background");
-    if (Exists(background)) CheckSprite(background, true);
-    for (const char* name : kPictures) {
-      const CScriptEntry& e = script_.Find("sprite", name);
-      if (Exists(e)) CheckSprite(e);
+    for (const TopLevelName& known : TopLevelNames()) {
+      if (known.type != "sprite" || known.name.substr(0, 9) == "Character") continue;
+      const CScriptEntry& e = script_.Find("sprite", std::string(known.name).c_str());
+      if (Exists(e)) CheckSprite(e, known.name == "Background");
     }
   }
 
@@ -938,17 +1228,11 @@ class Checker {
     }
   }
 
-  struct PictureInfo {
-    FileState state = FileState::Fine;
-    int width = 0;
-    int height = 0;
-  };
-
   const Room& room_;
   const CScript& script_;
   RoomCheck result_;
   std::vector<bool> used_;
-  std::unordered_map<std::string, std::vector<std::size_t>> byName_;
+  std::vector<std::pair<std::string_view, std::size_t>> byName_;  // folded name, entry index
   std::set<const CScriptEntry*> duplicate_, runTogether_, checkedPoints_, checkedSprites_, checkedSounds_,
       checkedSteps_, warnedCapacity_;
   std::map<const CScriptEntry*, std::size_t> pointCounts_;
@@ -956,9 +1240,21 @@ class Checker {
   std::set<std::int32_t> tableIds_;
   std::map<std::int32_t, Rect> tableAreas_;
   std::unordered_map<std::string, PictureInfo> pictures_;
-  std::unordered_map<std::string, FileState> sounds_;
+  std::unordered_map<std::string, PictureInfo> sounds_;
+  std::string lastReason_;
+  static constexpr std::size_t kMostNearestSearches = 20;
+  std::size_t nearestSearches_ = 0;
+  std::vector<DiagnosticSubject> subjects_;  // beside result_.diagnostics
+  std::vector<std::string> unusedNames_;     // beside result_.unused, folded
+  std::vector<Cause> causes_;
+  std::map<std::int32_t, std::string> tableNames_;  // folded name of each table id's definition
   std::unique_ptr<CMemorySoundCard> soundCard_;
-  std::vector<std::optional<std::string>> texts_;  // script files, read again for spelled names
+  struct IndexedText {
+    bool read = false;
+    std::string text;
+    std::vector<std::size_t> lineStarts;  // offset of each line, from line 1
+  };
+  std::vector<IndexedText> texts_;  // script files, read again for spelled names
 };
 
 }  // namespace

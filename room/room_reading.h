@@ -20,12 +20,14 @@ namespace zel::room {
 // --- conversions of object items ---------------------------------------------
 // Decimal integer rules: leading blanks, optional sign, digits up to the first
 // other byte; no digits give 0; saturates at the 32-bit bounds. No hex prefix.
-std::int32_t ParseDecimal(std::string_view text);
+// `used`, when given, is set to the bytes the number took (0 without digits),
+// so a caller can tell a whole number from one followed by something else.
+std::int32_t ParseDecimal(std::string_view text, std::size_t* used = nullptr);
 // Decimal floating point: leading blanks, optional sign, digits with an
 // optional point, optional exponent; stops at the first byte that does not
 // fit; no number gives 0.0. Out-of-range values saturate at the largest
-// finite double.
-double ParseDecimalDouble(std::string_view text);
+// finite double. `used` as for ParseDecimal.
+double ParseDecimalDouble(std::string_view text, std::size_t* used = nullptr);
 
 // The items of the `const` definition `name` (values 1, 3, 5, ...).
 std::vector<std::string> ConstItems(const CScript& script, std::string_view name);

@@ -22,7 +22,7 @@ std::string_view UpToFirstNul(std::string_view text) {
 
 }  // namespace
 
-std::int32_t ParseDecimal(std::string_view text) {
+std::int32_t ParseDecimal(std::string_view text, std::size_t* used) {
   text = UpToFirstNul(text);
   std::size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
@@ -35,17 +35,20 @@ std::int32_t ParseDecimal(std::string_view text) {
   // 32-bit range, so long digit runs cannot overflow.
   std::int64_t magnitude = 0;
   constexpr std::int64_t kLimit = std::int64_t{1} << 32;
+  const std::size_t digits = i;
   for (; i < text.size() && IsDigit(text[i]); ++i) {
     if (magnitude < kLimit) magnitude = magnitude * 10 + (text[i] - '0');
   }
+  if (used != nullptr) *used = i > digits ? i : 0;
   const std::int64_t value = negative ? -magnitude : magnitude;
   if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(value);
 }
 
-double ParseDecimalDouble(std::string_view text) {
+double ParseDecimalDouble(std::string_view text, std::size_t* used) {
   text = UpToFirstNul(text);
+  if (used != nullptr) *used = 0;
   std::size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   const std::size_t start = i;
@@ -66,6 +69,7 @@ double ParseDecimalDouble(std::string_view text) {
       i = j;
     }
   }
+  if (used != nullptr) *used = i;
   // from_chars takes no leading '+' and is locale-independent.
   std::size_t first = start;
   bool negative = false;

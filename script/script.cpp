@@ -372,6 +372,208 @@ bool CScript::AlreadyRequested(std::string_view path) {
   return false;
 }
 
+// Reading one top-level file and its includes, in three phases: the scan
+// of a file's bytes (quotes, comments, NULs), the statement its ';' ends,
+// and the include that statement may open. Includes are followed depth first
+// at the point where their statement ends; an explicit stack of open files
+// does that without recursion, so a long chain of includes cannot exhaust
+// the call stack.
+class ScriptReader {
+ public:
+  explicit ScriptReader(CScript& script) : script_(script) {}
+
+  void Run(std::string text, std::uint32_t source) {
+    ExpectDefinitions(text.size());
+    open_.emplace_back();
+    open_.back().text = std::make_shared<std::string>(std::move(text));
+    open_.back().source = source;
+    while (!open_.empty()) {
+      // Whatever follows the last ';' of a file is not a statement.
+      if (!ScanUntilInclude(open_.back())) open_.pop_back();
+    }
+    CScriptEntryArray& entries = script_.entries;
+    if (entries.capacity() / 2 > entries.size()) entries.shrink_to_fit();
+  }
+
+ private:
+  // Room for the definitions a text of this size usually holds, so the table
+  // is not moved again and again while it grows; what is left over is given
+  // back at the end.
+  void ExpectDefinitions(std::size_t bytes) {
+    CScriptEntryArray& entries = script_.entries;
+    const std::size_t wanted = entries.size() + bytes / kBytesPerDefinition;
+    if (entries.capacity() < wanted) entries.reserve(std::max(wanted, 2 * entries.capacity()));
+  }
+
+  // --- scan ---
+  // Scans `f` from where it stopped; true when an include was opened (pushed
+  // on the stack, which invalidates `f`), false at the file's end.
+  bool ScanUntilInclude(FileScan& f) {
+    // The text stays where it is while the scan moves between files.
+    const char* t = f.text->data();
+    const std::size_t n = f.text->size();
+    while (f.pos < n) {
+      const std::size_t i = f.pos;
+      const unsigned char b = static_cast<unsigned char>(t[i]);
+      if (f.inQuotes) {
+        if (!SkipQuoted(f, t, n)) return false;
+        continue;
+      }
+      if (b == '\0') {
+        if (f.nulAt == FileScan::kNone) f.nulAt = i;
+        f.prevSlash = false;
+        ++f.pos;
+        continue;
+      }
+      if (!IsReaderByte(b)) {
+        const std::size_t j = zel::script::FirstOf(t, i + 1, n, '/', ';', '"', '\0');
+        if (f.statementStart == FileScan::kNone) {
+          const std::size_t v = FirstVisible(t, i, j);
+          if (v < j) f.statementStart = v;
+        }
+        f.prevSlash = false;
+        f.pos = j;
+        continue;
+      }
+      if (b == '/') {
+        if (f.prevSlash) {
+          SkipComment(f, t, n, i);
+          continue;
+        }
+        f.prevSlash = true;
+        if (f.statementStart == FileScan::kNone) f.statementStart = i;
+      } else {
+        f.prevSlash = false;
+        if (b == ';') {
+          if (EndStatement(f, i)) return true;
+          continue;
+        }
+      }
+      if (b == '"') {
+        f.inQuotes = !f.inQuotes;
+        if (f.statementStart == FileScan::kNone) f.statementStart = i;
+      }
+      ++f.pos;
+    }
+    return false;
+  }
+
+  // Inside quotes only the closing quote matters (and the first NUL). False
+  // when the file ends inside them.
+  static bool SkipQuoted(FileScan& f, const char* t, std::size_t n) {
+    std::size_t quote = f.pos;
+    if (f.nulAt == FileScan::kNone) {
+      quote = zel::script::FirstOf(t, quote, n, '"', '\0', '"', '\0');
+      if (quote < n && t[quote] == '\0') {
+        f.nulAt = quote;
+        ++quote;
+      }
+    }
+    if (quote >= n || t[quote] != '"') {
+      const void* found = std::memchr(t + quote, '"', n - std::min(quote, n));
+      if (found == nullptr) {
+        f.pos = n;
+        return false;
+      }
+      quote = static_cast<std::size_t>(static_cast<const char*>(found) - t);
+    }
+    f.pos = quote + 1;
+    f.inQuotes = false;
+    return true;
+  }
+
+  // A comment from the first slash (i - 1) to the last byte of the line
+  // break run after it; it becomes one space, and that last line-break byte
+  // stays (unless the run ends the text).
+  static void SkipComment(FileScan& f, const char* t, std::size_t n, std::size_t i) {
+    const std::size_t c = i - 1;
+    if (f.assembling || !OnlySpace(t, f.segBegin, c)) {
+      if (!f.assembling) f.BeginAssembly();
+      f.Assemble(t + f.segBegin, c - f.segBegin);
+      f.Assemble(" ", 1);
+    }
+    // Otherwise only white space came before the comment, and the
+    // statement's tokens are those after it: nothing is assembled.
+    const std::size_t k = FirstLineBreak(t, i + 1, n);
+    std::size_t e = n;
+    if (k < n) {
+      std::size_t r = k;
+      while (r + 1 < n && (t[r + 1] == '\r' || t[r + 1] == '\n')) ++r;
+      if (r + 1 < n) e = r;
+    }
+    f.segBegin = e;
+    f.prevSlash = false;
+    if (f.statementStart == c) f.statementStart = FileScan::kNone;  // the slash began the comment
+    // The inserted space changes no state; the scan goes on at e.
+    f.pos = e;
+  }
+
+  // --- statement ---
+  // The statement the ';' at `i` ends, where it stands or assembled; it ends
+  // at its first NUL. True when it opened an include.
+  bool EndStatement(FileScan& f, std::size_t i) {
+    const char* t = f.text->data();
+    char* bytes = f.text->data();
+    std::size_t at = f.segBegin;
+    std::size_t length = f.nulAt >= at && f.nulAt < i ? f.nulAt - at : i - at;
+    if (f.assembling) {
+      f.Assemble(t + f.segBegin, i - f.segBegin);
+      bytes = f.assembled->data();
+      at = f.assembledAt;
+      length = UpToNul(std::string_view(bytes + at, f.assembled->size() - at)).size();
+    }
+    f.nulAt = FileScan::kNone;
+    CScriptEntry entry;
+    // The name is folded; the source list keeps the path as spelled.
+    std::string writtenInclude;
+    const bool parsed = length != 0 && entry.Read(f.assembling ? std::shared_ptr<const char>(f.assembled, bytes)
+                                                               : std::shared_ptr<const char>(f.text, bytes),
+                                                  bytes, at, length, &writtenInclude);
+    if (parsed) {
+      entry.file = f.source;
+      entry.line = f.LineAt(f.statementStart != FileScan::kNone ? f.statementStart : i);
+    } else if (f.assembling) {
+      f.assembled->resize(f.assembledAt);  // nothing refers to it
+    }
+    f.assembling = false;
+    f.statementStart = FileScan::kNone;
+    f.segBegin = i + 1;
+    f.pos = i + 1;
+    if (!parsed) return false;
+    const bool isInclude = entry.type() == "include";
+    // A copy: the table grows while the included file is read.
+    std::string includePath = isInclude ? std::string(entry.name()) : std::string();
+    script_.entries.push_back(std::move(entry));
+    if (!isInclude) return false;
+    return OpenInclude(f, includePath, std::move(writtenInclude), script_.entries.back().line);
+  }
+
+  // --- include ---
+  // Opens the file an include statement names, once per load; true when it
+  // was read and its scan comes next.
+  bool OpenInclude(const FileScan& from, const std::string& path, std::string written, std::uint32_t line) {
+    if (script_.AlreadyRequested(path)) return false;
+    std::string why;
+    std::optional<std::string> text = ReadScriptText(path.c_str(), &why);
+    script_.sources.push_back(ScriptSource{std::move(written), zel::files::ResolvePath(path),
+                                           static_cast<std::int32_t>(from.source), line, text.has_value(),
+                                           text ? std::string() : why});
+    if (!text) {
+      ShowCannotRead(path.c_str(), why);
+      return false;
+    }
+    FileScan child;
+    ExpectDefinitions(text->size());
+    child.text = std::make_shared<std::string>(std::move(*text));
+    child.source = static_cast<std::uint32_t>(script_.sources.size() - 1);
+    open_.push_back(std::move(child));  // invalidates `from`
+    return true;
+  }
+
+  CScript& script_;
+  std::vector<FileScan> open_;
+};
+
 int CScript::ReadScriptFile(const char* path, bool nested) {
   if (path == nullptr) path = "";
   if (AlreadyRequested(path)) return 1;
@@ -383,173 +585,8 @@ int CScript::ReadScriptFile(const char* path, bool nested) {
     ShowCannotRead(path, reason);
     return 0;
   }
-
-  // Includes are followed depth first at the point where their statement
-  // ends. An explicit stack of open files does that without recursion, so a
-  // long chain of includes cannot exhaust the call stack.
-  // Room for the definitions a text of this size usually holds, so the table
-  // is not moved again and again while it grows; what is left over is given
-  // back at the end.
-  const auto expect = [this](std::size_t bytes) {
-    const std::size_t wanted = entries.size() + bytes / kBytesPerDefinition;
-    if (entries.capacity() < wanted) entries.reserve(std::max(wanted, 2 * entries.capacity()));
-  };
-  expect(first->size());
-  std::vector<FileScan> open;
-  open.emplace_back();
-  open.back().text = std::make_shared<std::string>(std::move(*first));
-  open.back().source = static_cast<std::uint32_t>(sources.size() - 1);
-
-  while (!open.empty()) {
-    bool descended = false;
-    {
-      FileScan& f = open.back();
-      // The text stays where it is while the scan moves between files.
-      const char* t = f.text->data();
-      const std::size_t n = f.text->size();
-      while (f.pos < n) {
-        const std::size_t i = f.pos;
-        const unsigned char b = static_cast<unsigned char>(t[i]);
-        if (f.inQuotes) {
-          // Only the closing quote matters inside quotes (and the first NUL).
-          std::size_t quote = i;
-          if (f.nulAt == FileScan::kNone) {
-            quote = zel::script::FirstOf(t, i, n, '"', '\0', '"', '\0');
-            if (quote < n && t[quote] == '\0') {
-              f.nulAt = quote;
-              ++quote;
-            }
-          }
-          if (quote >= n || t[quote] != '"') {
-            const void* found = std::memchr(t + quote, '"', n - std::min(quote, n));
-            if (found == nullptr) {
-              f.pos = n;
-              break;
-            }
-            quote = static_cast<std::size_t>(static_cast<const char*>(found) - t);
-          }
-          f.pos = quote + 1;
-          f.inQuotes = false;
-          continue;
-        }
-        if (b == '\0') {
-          if (f.nulAt == FileScan::kNone) f.nulAt = i;
-          f.prevSlash = false;
-          ++f.pos;
-          continue;
-        }
-        if (!IsReaderByte(b)) {
-          const std::size_t j = zel::script::FirstOf(t, i + 1, n, '/', ';', '"', '\0');
-          if (f.statementStart == FileScan::kNone) {
-            const std::size_t v = FirstVisible(t, i, j);
-            if (v < j) f.statementStart = v;
-          }
-          f.prevSlash = false;
-          f.pos = j;
-          continue;
-        }
-        if (b == '/') {
-          if (f.prevSlash) {
-            // A comment from the first slash (i - 1) to the last byte of the
-            // line break run after it; it becomes one space, and that last
-            // line-break byte stays (unless the run ends the text).
-            const std::size_t c = i - 1;
-            if (f.assembling || !OnlySpace(t, f.segBegin, c)) {
-              if (!f.assembling) f.BeginAssembly();
-              f.Assemble(t + f.segBegin, c - f.segBegin);
-              f.Assemble(" ", 1);
-            }
-            // Otherwise only white space came before the comment, and the
-            // statement's tokens are those after it: nothing is assembled.
-            const std::size_t k = FirstLineBreak(t, i + 1, n);
-            std::size_t e = n;
-            if (k < n) {
-              std::size_t r = k;
-              while (r + 1 < n && (t[r + 1] == '\r' || t[r + 1] == '\n')) ++r;
-              if (r + 1 < n) e = r;
-            }
-            f.segBegin = e;
-            f.prevSlash = false;
-            if (f.statementStart == c) f.statementStart = FileScan::kNone;  // the slash began the comment
-            // The inserted space changes no state; the scan goes on at e.
-            f.pos = e;
-            continue;
-          }
-          f.prevSlash = true;
-          if (f.statementStart == FileScan::kNone) f.statementStart = i;
-        } else {
-          f.prevSlash = false;
-          if (b == ';') {
-            // The statement where it stands, or assembled; it ends at its first NUL.
-            char* bytes = f.text->data();
-            std::size_t at = f.segBegin;
-            std::size_t length = f.nulAt >= at && f.nulAt < i ? f.nulAt - at : i - at;
-            if (f.assembling) {
-              f.Assemble(t + f.segBegin, i - f.segBegin);
-              bytes = f.assembled->data();
-              at = f.assembledAt;
-              length = UpToNul(std::string_view(bytes + at, f.assembled->size() - at)).size();
-            }
-            f.nulAt = FileScan::kNone;
-            CScriptEntry entry;
-            // The name is folded; the source list keeps the path as spelled.
-            std::string writtenInclude;
-            const bool parsed = length != 0 && entry.Read(f.assembling ? std::shared_ptr<const char>(f.assembled, bytes)
-                                                                       : std::shared_ptr<const char>(f.text, bytes),
-                                                          bytes, at, length, &writtenInclude);
-            if (parsed) {
-              entry.file = f.source;
-              entry.line = f.LineAt(f.statementStart != FileScan::kNone ? f.statementStart : i);
-            } else if (f.assembling) {
-              f.assembled->resize(f.assembledAt);  // nothing refers to it
-            }
-            f.assembling = false;
-            f.statementStart = FileScan::kNone;
-            f.segBegin = i + 1;
-            f.pos = i + 1;
-            if (parsed) {
-              const bool isInclude = entry.type() == "include";
-              // A copy: the table grows while the included file is read.
-              std::string includePath = isInclude ? std::string(entry.name()) : std::string();
-              entries.push_back(std::move(entry));
-              const std::uint32_t includeLine = entries.back().line;
-              if (isInclude && !AlreadyRequested(includePath)) {
-                std::string why;
-                std::optional<std::string> text = ReadScriptText(includePath.c_str(), &why);
-                sources.push_back(ScriptSource{std::move(writtenInclude), zel::files::ResolvePath(includePath),
-                                               static_cast<std::int32_t>(f.source), includeLine, text.has_value(),
-                                               text ? std::string() : why});
-                if (!text) {
-                  ShowCannotRead(includePath.c_str(), why);
-                } else {
-                  FileScan child;
-                  expect(text->size());
-                  child.text = std::make_shared<std::string>(std::move(*text));
-                  child.source = static_cast<std::uint32_t>(sources.size() - 1);
-                  open.push_back(std::move(child));  // invalidates f
-                  descended = true;
-                }
-              }
-            }
-            if (descended) break;  // f is gone; the child is scanned next
-            continue;
-          }
-        }
-        if (b == '"') {
-          f.inQuotes = !f.inQuotes;
-          if (f.statementStart == FileScan::kNone) f.statementStart = i;
-        }
-        ++f.pos;
-      }
-    }
-    // Whatever follows the last ';' of a file is not a statement.
-    if (!descended) open.pop_back();
-  }
-
-  if (entries.capacity() / 2 > entries.size()) entries.shrink_to_fit();
-  if (!nested) {
-    SortEntries(entries);
-  }
+  ScriptReader(*this).Run(std::move(*first), static_cast<std::uint32_t>(sources.size() - 1));
+  if (!nested) SortEntries(entries);
   return 1;
 }
 

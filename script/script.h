@@ -79,6 +79,7 @@ class alignas(64) CScriptEntry {
 
  private:
   friend class CScript;  // the reader fills the record in place
+  friend class ScriptReader;
   // Keeps the statement at text[at, at + length), which holds no NUL, and
   // folds its type and name there (`writable` is the same bytes). With
   // `includeWritten`, an include's path as the statement spells it is put
@@ -168,6 +169,7 @@ class CScript {
   std::vector<ScriptSource> sources;
 
  private:
+  friend class ScriptReader;  // the reader of one file and its includes (script.cpp)
   // Folded copies of filesRead, so the once-per-load test stays constant time.
   bool AlreadyRequested(std::string_view path);
   // Sorts the table into its order and gives each record its prefix key.

@@ -1,7 +1,9 @@
 // Loading a generated room of N tables with seven seats each, as the control
-// loads one: the previous room cleared, the whole LoadRoom (script reading and
-// sorting included) and the registration text. Seats are defined in an
-// order unrelated to their y, so the ordering by y does real work.
+// loads one: the previous room cleared, the whole LoadRoom (script reading,
+// sorting and the checker with its warnings included) and the registration
+// text. Seats are defined in an order unrelated to their y, so the ordering by
+// y does real work; the tables are packed into the lobby's 800 x 465, so most
+// of them overlap others and the checker warns about each of those.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,7 +13,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/log/log.h"
 #include "room/lobby_size.h"
 #include "room/room.h"
 
@@ -19,7 +23,14 @@ namespace {
 
 void IgnoreNotice(void*, const char*, const char*) {}
 
-std::string GenerateRoom(int tables) {
+// The checker's messages are formatted and handed to a sink, as in the lobby,
+// but not written anywhere.
+std::size_t g_logged = 0;
+void CountingSink(zel::log::Level, std::string_view, void*) { ++g_logged; }
+
+// `broken`: every tenth table misspelt in the list and every tenth (another)
+// missing a ';', so the checker folds follow-on problems under many causes.
+std::string GenerateRoom(int tables, bool broken = false) {
   std::string s;
   s += "const Games : ";
   for (int g = 1; g < 100; ++g) s += (g > 1 ? ", G" : "G") + std::to_string(g);
@@ -33,12 +44,12 @@ std::string GenerateRoom(int tables) {
   for (int t = 0; t < tables; ++t) {
     const std::string n = std::to_string(t);
     const int id = (1 + t % 99) * 1000 + t / 99;
-    tableList += (t ? ", T" : "T") + n;
+    tableList += (t ? ", T" : "T") + n + (broken && t % 10 == 0 ? "x" : "");
     defs += "const T" + n + " : " + std::to_string(id) + ", TH" + n + ", TableSize, " + std::to_string(t % 4) + ", TD" +
             n + ", " + std::to_string(t % 3) + ";\n";
     defs += "vect2 TH" + n + " : at (" + std::to_string(t % 800) + ", " + std::to_string((t * 37) % 465) + ");\n";
-    defs +=
-        "vect2 TD" + n + " : at (" + std::to_string((t + 5) % 800) + ", " + std::to_string((t * 37 + 5) % 465) + ");\n";
+    defs += "vect2 TD" + n + " : at (" + std::to_string((t + 5) % 800) + ", " + std::to_string((t * 37 + 5) % 465) +
+            (broken && t % 10 == 5 ? ")\n" : ");\n");
     for (int k = 1; k <= 7; ++k) {
       const std::string sn = n + "_" + std::to_string(k);
       seatList += (t || k > 1 ? ", S" : "S") + sn;
@@ -71,6 +82,7 @@ struct Lobby {
       shownOn->SetBackground(GyPoint{0, 0}, sprite, nullptr, false);
     };
     SetNoticeHook(&IgnoreNotice, nullptr);
+    zel::log::SetSink(&CountingSink, nullptr);
   }
   // The generated scripts are megabytes each.
   ~Lobby() { std::filesystem::remove_all(dir); }
@@ -104,6 +116,7 @@ void BM_LoadRoom(benchmark::State& state) {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
+  g_logged = 0;
   for (auto _ : state) {
     lobby.Load(path.c_str());
     benchmark::DoNotOptimize(lobby.room.seats.data());
@@ -114,11 +127,55 @@ void BM_LoadRoom(benchmark::State& state) {
     state.SkipWithError("room not loaded in full");
   }
   state.SetItemsProcessed(state.iterations() * tables);
+  state.counters["messages"] = static_cast<double>(g_logged) / static_cast<double>(state.iterations());
   state.counters["s_per_table"] = benchmark::Counter(
       static_cast<double>(tables), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
       benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_LoadRoom)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRoom)->Arg(100)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// Rooms with mistakes: the checker's folding of follow-on problems under
+// their causes must stay linear too.
+void BM_LoadBrokenRoom(benchmark::State& state) {
+  Lobby& lobby = TheLobby();
+  const int tables = static_cast<int>(state.range(0));
+  const std::string path = "broken" + std::to_string(tables) + ".dsc";
+  {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    const std::string text = GenerateRoom(tables, true);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  g_logged = 0;
+  for (auto _ : state) {
+    lobby.Load(path.c_str());
+    benchmark::DoNotOptimize(lobby.room.seats.data());
+  }
+  state.counters["messages"] = static_cast<double>(g_logged) / static_cast<double>(state.iterations());
+  state.counters["s_per_table"] = benchmark::Counter(
+      static_cast<double>(tables), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+      benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_LoadBrokenRoom)->Arg(100)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// The demo's first room with and without the checker after the load (0: the
+// load alone, as before the checks ran on every load; 1: as the lobby loads).
+void BM_LoadDemoRoom(benchmark::State& state) {
+  Lobby& lobby = TheLobby();
+  const std::filesystem::path back = std::filesystem::current_path();
+  std::filesystem::current_path(ZEL_DEMO_DIR);
+  lobby.devices.logDiagnostics = state.range(0) != 0;
+  g_logged = 0;
+  for (auto _ : state) {
+    lobby.Load("scripts/room.dsc");
+    benchmark::DoNotOptimize(lobby.room.seats.data());
+  }
+  lobby.devices.logDiagnostics = true;
+  if (lobby.room.tables.empty()) state.SkipWithError("demo room not loaded");
+  if (g_logged != 0) state.SkipWithError("the demo room does not check clean");
+  std::filesystem::current_path(back);
+}
+BENCHMARK(BM_LoadDemoRoom)->ArgName("checks")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

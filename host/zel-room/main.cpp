@@ -15,6 +15,14 @@
 //       with --format json one JSON object a line (file, written, line,
 //       severity, code, message, includedFrom). Exit 1 when there is an
 //       error, 0 otherwise.
+//
+//   zel-room reference
+//       prints the reference tables of every definition the lobby reads, in
+//       Markdown, as docs/scene-language.md holds them.
+//
+//   zel-room new DIR
+//       writes a casino of one room into DIR (a table, an arrow, a jackpot
+//       meter, their pictures and the casino data) that checks clean.
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,9 +41,11 @@
 #include "host/common/guarded_main.h"
 #include "host/common/json_text.h"
 #include "host/common/tool_args.h"
+#include "host/zel-room/new_casino.h"
 #include "platform/files/files.h"
 #include "platform/gy/picture_load.h"
 #include "platform/log/log.h"
+#include "room/definition_schema.h"
 #include "room/lobby_size.h"
 #include "room/room.h"
 #include "room/room_check.h"
@@ -411,6 +421,24 @@ int Check(const char* script, bool all, bool json, const zel::room::RoomDevices&
 
 namespace {
 
+int NewCasino(zel::tools::CommandLine& line, const zel::tools::Parsed& parsed, bool optionsGiven) {
+  if (optionsGiven) return line.UsageError("new takes no options");
+  if (parsed.operands.size() != 2) return line.UsageError("new takes one DIR");
+  std::string why;
+  if (!zel::room_tool::WriteNewCasino(parsed.operands[1], why)) {
+    std::fprintf(stderr, "zel-room: %s\n", why.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int Reference(zel::tools::CommandLine& line, const zel::tools::Parsed& parsed, bool optionsGiven) {
+  if (parsed.operands.size() != 1 || optionsGiven) return line.UsageError("reference takes no options or operands");
+  const std::string tables = zel::room::ReferenceTables();
+  std::fwrite(tables.data(), 1, tables.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
@@ -420,12 +448,15 @@ int Main(int argc, char** argv) {
   bool formatGiven = false;
   std::int64_t maxPixels = static_cast<std::int64_t>(zel::gy::kDefaultPictureBudget);
   zel::tools::CommandLine line(
-      "zel-room", "dump|check [OPTION]... [SCRIPT]",
+      "zel-room", "dump|check [OPTION]... [SCRIPT]  or  new DIR  or  reference",
       "dump: loads SCRIPT (default scripts\\room.dsc) with the room loader onto a card, a viewport\n"
       "and a memory sound card, and prints the room's model as one JSON object.\n"
       "check: loads it the same way and prints what is wrong with it, one line each:\n"
       "FILE:LINE: error: MESSAGE or FILE:LINE: warning: MESSAGE (FILE relative to DIR); the status is 1\n"
-      "when there is an error, 0 otherwise.");
+      "when there is an error, 0 otherwise.\n"
+      "new: writes a casino of one room into DIR (a table, an arrow, a jackpot meter and their\n"
+      "pictures) to start from; it checks clean.\n"
+      "reference: prints the tables of every definition the lobby reads (Markdown).");
   line.AddText("--root", "DIR", "read the room relative to DIR (default: the current directory)", rootText);
   line.AddInt("--max-pixels", "N", "decode at most N pixels of pictures for a room (default 67108864)", 1,
               std::int64_t{1} << 40, maxPixels);
@@ -444,8 +475,10 @@ int Main(int argc, char** argv) {
       "check --format json prints file, written, line, severity, code, message and includedFrom.");
   const zel::tools::Parsed parsed = line.Parse(argc, argv);
   if (!parsed.run) return parsed.status;
-  if (parsed.operands.empty()) return line.UsageError("no command (dump or check)");
+  if (parsed.operands.empty()) return line.UsageError("no command (dump, check or new)");
   const std::string_view command = parsed.operands[0];
+  if (command == "new") return NewCasino(line, parsed, all || formatGiven || !rootText.empty());
+  if (command == "reference") return Reference(line, parsed, all || formatGiven || !rootText.empty());
   if (command != "dump" && command != "check") {
     return line.UsageError("unknown command '" + std::string(command) + "'");
   }

@@ -54,7 +54,8 @@ int Main(int argc, char** argv) {
               std::int64_t{1} << 40, maxPixels);
   line.AddNotes(
       "SESSION and relative snapshot paths are taken from the directory the runner was started in.\n"
-      "Status: 0 when the session ran to its end, 2 for a bad line (named on stderr).");
+      "Status: 0 when the session ran to its end, 2 for a bad line (named on stderr).\n\n" +
+      zel::session::SessionCommandsHelp());
   const zel::tools::Parsed parsed = line.Parse(argc, argv);
   if (!parsed.run) return parsed.status;
   if (parsed.operands.size() != 1) return line.UsageError("expected one SESSION file");

@@ -97,6 +97,12 @@ const CommandHandler* FindCommand(std::string_view name) {
   return it != commands.end() ? &it->second : nullptr;
 }
 
+std::vector<std::string> CommandNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, handler] : Commands()) names.push_back(name);
+  return names;
+}
+
 bool RegisterSetupHook(SetupHook hook) {
   SetupHooks().push_back(std::move(hook));
   return true;

@@ -140,6 +140,10 @@ class Session : public SoundObserver, public ZelEventSink {
 using CommandHandler = std::function<bool(Session&, const SessionLine&)>;
 bool RegisterCommand(std::string name, CommandHandler handler);
 const CommandHandler* FindCommand(std::string_view name);
+// Every registered command's name, in order.
+std::vector<std::string> CommandNames();
+// The help text listing every session command with its arguments (command_help.cpp).
+std::string SessionCommandsHelp();
 
 using SetupHook = std::function<void(Session&)>;
 bool RegisterSetupHook(SetupHook hook);

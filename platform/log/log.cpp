@@ -28,6 +28,16 @@ void SetSink(Sink sink, void* user) noexcept {
   currentUser = user;
 }
 
+Sink CurrentSink(void** user) noexcept {
+  if (inSink) {
+    if (user != nullptr) *user = currentUser;
+    return currentSink;
+  }
+  std::lock_guard lock(mutex);
+  if (user != nullptr) *user = currentUser;
+  return currentSink;
+}
+
 void Write(Level level, std::string_view text) noexcept {
   // A message from the sink about delivering a message would only loop.
   if (inSink) return;

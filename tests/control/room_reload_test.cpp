@@ -91,6 +91,25 @@ TEST(RoomReload, AMissingIncludeIsAnErrorWithoutTheModalNotice) {
   EXPECT_EQ(h.ctrl->room().tables.size(), 1u);
 }
 
+// A script caught while it is rewritten (cut to nothing, or to comments) is
+// not a good empty room: the seats and the picture stay.
+TEST(RoomReload, AnEmptyScriptLeavesTheLastGoodRoom) {
+  for (const char* empty : {"", "// soon\n"}) {
+    SCOPED_TRACE(empty);
+    LobbyHarness h;
+    WriteFile("scripts/room.dsc", kRoom);
+    WriteBmp24("bg.bmp", SolidPicture(800, 465, kFirstColour));
+    h.InitGame(1);
+    h.Pump();
+    LogLines log;
+    WriteFile("scripts/room.dsc", empty);
+    Reload(h);
+    EXPECT_EQ(h.PresentedRgb(400, 300), kFirstColour);
+    EXPECT_EQ(h.ctrl->room().tables.size(), 1u);
+    EXPECT_TRUE(log.Has("the room defines no Background")) << ::testing::PrintToString(log.lines);
+  }
+}
+
 TEST(RoomReload, ARestingLobbyIsLeftAlone) {
   LobbyHarness h;
   WriteFile("scripts/room.dsc", kRoom);

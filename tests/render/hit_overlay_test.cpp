@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "render/hit_overlay.h"
 #include "tests/render/render_fixture.h"
@@ -86,8 +87,16 @@ class HitOverlayTest : public ::testing::Test {
 
 TEST_F(HitOverlayTest, OutlinesTheAreasThePointerTestsAndLabelsThem) {
   r.state.overlay = true;
+  r.DrawFrame();
+  std::vector<std::uint32_t> floor;  // the room's areas, with the dialog closed
+  for (int y = 0; y < 465; ++y) {
+    for (int x = 0; x < 800; ++x) floor.push_back(At(x, y));
+  }
   r.state.dialog = zel::render::DialogState::Open;
   r.DrawFrame();
+  const auto Floor = [&floor](int x, int y) {
+    return floor[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)];
+  };
 
   // Table 100..160 x 50..90, both edges included.
   struct Edge {
@@ -108,29 +117,52 @@ TEST_F(HitOverlayTest, OutlinesTheAreasThePointerTestsAndLabelsThem) {
       {"button 1 corner", 410, 400, kOverlayButtonColour},
       {"button 3 far corner", 526, 408, kOverlayButtonColour},
   };
-  for (const Edge& e : edges) EXPECT_EQ(At(e.x, e.y), e.colour) << e.what;
+  for (const Edge& e : edges) {
+    const bool onFloor = e.colour == kOverlayTableColour || e.colour == kOverlayNavigatorColour;
+    EXPECT_EQ(onFloor ? Floor(e.x, e.y) : At(e.x, e.y), e.colour) << e.what;
+  }
 
   // Just outside the areas: no outline.
-  EXPECT_NE(At(99, 50), kOverlayTableColour);
-  EXPECT_NE(At(161, 70), kOverlayTableColour);
-  EXPECT_NE(At(100, 91), kOverlayTableColour);
+  EXPECT_NE(Floor(99, 50), kOverlayTableColour);
+  EXPECT_NE(Floor(161, 70), kOverlayTableColour);
+  EXPECT_NE(Floor(100, 91), kOverlayTableColour);
   EXPECT_NE(At(460, 150), kOverlaySeatColour);  // seat areas leave out their right edge
-  EXPECT_NE(At(321, 205), kOverlayNavigatorColour);
+  EXPECT_NE(Floor(321, 205), kOverlayNavigatorColour);
   // The inside stays as drawn, apart from the label in the top-left corner.
   EXPECT_EQ(CountIn(110, 70, 158, 88, kOverlayTableColour), 0);
+  // With the dialog open the room's areas take no click: none is outlined.
+  EXPECT_EQ(CountIn(0, 0, 800, 465, kOverlayTableColour), 0);
+  EXPECT_EQ(CountIn(0, 0, 800, 465, kOverlayNavigatorColour), 0);
 
   // Each label is text in the area's colour on black, inside its top-left corner.
   struct Labelled {
     const char* what;
     int x, y;
     std::uint32_t colour;
-  } labels[] = {{"table id", 102, 52, kOverlayTableColour},
-                {"navigator target", 302, 202, kOverlayNavigatorColour},
-                {"seat number", 422, 132, kOverlaySeatColour}};
+  } labels[] = {{"seat number", 422, 132, kOverlaySeatColour}};
   for (const Labelled& l : labels) {
     EXPECT_GT(TextIn(l.x, l.y, l.x + 24, l.y + 12, l.colour), 3) << l.what;
     EXPECT_GT(CountIn(l.x, l.y, l.x + 24, l.y + 12, 0x000000), 3) << l.what;
   }
+  r.state.dialog = zel::render::DialogState::Closed;
+  r.DrawFrame();
+  for (const Labelled& l : {Labelled{"table id", 102, 52, kOverlayTableColour},
+                            Labelled{"navigator target", 302, 202, kOverlayNavigatorColour}}) {
+    EXPECT_GT(TextIn(l.x, l.y, l.x + 24, l.y + 12, l.colour), 3) << l.what;
+    EXPECT_GT(CountIn(l.x, l.y, l.x + 24, l.y + 12, 0x000000), 3) << l.what;
+  }
+}
+
+// An arrow at the window's right edge: its label is moved left to be read
+// whole, its text ending inside the window.
+TEST_F(HitOverlayTest, ALabelAtTheWindowsEdgeStaysInside) {
+  r.room.navigators[0].x = 785;
+  r.room.navigators[0].y = 450;
+  r.state.overlay = true;
+  r.DrawFrame();
+  // "scripts\\salon.dsc" is far wider than the 15 pixels left: it starts well left of the arrow.
+  EXPECT_GT(TextIn(700, 440, 785, 465, kOverlayNavigatorColour), 20);
+  EXPECT_GT(CountIn(700, 440, 785, 465, 0x000000), 20);
 }
 
 TEST_F(HitOverlayTest, OffDrawsNothingAndAClosedDialogShowsOnlyTheFloorAreas) {

@@ -42,6 +42,7 @@ void WriteMedia() {
   ASSERT_TRUE(WriteBmp24("bg.bmp", SolidPicture(800, 465, 0x336699)));
   ASSERT_TRUE(WriteBmp24("small.bmp", SolidPicture(640, 480, 0x336699)));
   ASSERT_TRUE(WriteBmp24("pic.bmp", SolidPicture(8, 8, 0xffffff)));
+  ASSERT_TRUE(WriteBmp24("arrow.bmp", SolidPicture(24, 8, 0xffffff)));
   ASSERT_TRUE(WriteBmp24("ch/room1.bmp", SolidPicture(4, 4, 0xffffff)));
   ASSERT_TRUE(WriteBmp24("ch/dlg1.bmp", SolidPicture(4, 4, 0xffffff)));
   ASSERT_TRUE(WriteBmp24("ch/z01.bmp", SolidPicture(4, 4, 0xffffff)));
@@ -110,9 +111,7 @@ TEST(RoomCheck, EachMistakeIsToldAtItsFileAndLine) {
        {{"Tables : T1,", "Tables : T1x,"}},
        "",
        {},
-       {{E, "room.dsc", 5, "unknown-name", "did you mean 'T1'?"},
-        {W, "room.dsc", 6, "unused", "T1"},
-        {E, "room.dsc", 14, "unknown-table", "2001"}}},
+       {{E, "room.dsc", 5, "unknown-name", "did you mean 'T1'? (and 2 more problems from this)"}}},
       {"a misspelt list name",
        {{"const Tables", "const Tabels"}},
        "",
@@ -122,9 +121,8 @@ TEST(RoomCheck, EachMistakeIsToldAtItsFileAndLine) {
        {{"at (10, 20);", "at (10, 20)"}},
        "",
        {},
-       {{E, "room.dsc", 7, "missing-semicolon", "vect2 T1Size"},
-        {E, "room.dsc", 6, "unknown-name", "T1Size"},
-        {W, "room.dsc", 14, "seat-outside", "(30, 60)"}}},
+       {{E, "room.dsc", 7, "missing-semicolon",
+         "vect2 T1Size': a ';' is missing, so that definition is not read (and 2 more problems from this)"}}},
       {"a missing background picture",
        {{"bg.bmp", "none.bmp"}},
        "",
@@ -134,7 +132,7 @@ TEST(RoomCheck, EachMistakeIsToldAtItsFileAndLine) {
        {{"bg.bmp", "bad.bmp"}},
        "",
        {},
-       {{E, "room.dsc", 1, "undecodable-file", "bad.bmp"}}},
+       {{E, "room.dsc", 1, "undecodable-file", "'bad.bmp' cannot be decoded: "}}},
       {"a background of the wrong size",
        {{"bg.bmp", "small.bmp"}},
        "",
@@ -196,7 +194,7 @@ TEST(RoomCheck, EachMistakeIsToldAtItsFileAndLine) {
       {"a navigator to a script that cannot be read",
        {},
        "const Navigators : N1;\nconst N1 : NPos, Arrow, \"scripts\\none.dsc\";\nvect2 NPos : at (5, 5);\n"
-       "sprite Arrow : \"pic.bmp\", 3, 1;\n",
+       "sprite Arrow : \"arrow.bmp\", 3, 1;\n",
        {},
        {{E, "room.dsc", 20, "unreadable-file", "none.dsc"}}},
       {"animation steps without their last duration, a sound that does not decode",
@@ -250,6 +248,135 @@ TEST(RoomCheck, EachMistakeIsToldAtItsFileAndLine) {
     // Nothing beyond what the case expects: one mistake is not told as many.
     EXPECT_EQ(found.size(), c.expected.size()) << Describe(found);
   }
+}
+
+// Mistakes a new author makes, each of which the loader forgives silently or
+// which once showed only through its symptoms: the first message names the
+// cause at its line, and its follow-on problems are folded under it.
+TEST(RoomCheck, AMistakeIsToldFirstAtItsCause) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;
+    std::string appended;    // from line 19 on
+    std::string casinoData;  // data/casino.txt when not empty
+    Expected first;
+    std::size_t count;  // of all diagnostics
+  } cases[] = {
+      {"a dealer frame beyond the dealer's frames",
+       {{"T1Size, 0, T1Dealer", "T1Size, 7, T1Dealer"}},
+       "sprite IdleDealer : \"dealer.bmp\", 4, 1;\n",
+       "",
+       {Severity::Error, "room.dsc", 6, "bad-frame", "dealer frame 7 is not one of the 4 frames of sprite IdleDealer"},
+       1},
+      {"an animation frame beyond its sprite's frames",
+       {},
+       "const Animations : A1;\nconst A1 : Two, T1Area, 0, 0, Steps;\nsprite Two : \"two.bmp\", 2, 1;\n"
+       "const Steps : 0, 100, 5, 100;\n",
+       "",
+       {Severity::Error, "room.dsc", 22, "bad-frame", "step frame 5 is not one of the 2 frames of sprite Two"},
+       1},
+      {"a seat's character frame beyond the character's frames",
+       {{"2001, 1, 0, S1Pos", "2001, 1, 3, S1Pos"}, {"room%d.bmp\"", "room%d.bmp\", 1, 2"}},
+       "",
+       "",
+       {Severity::Error, "room.dsc", 14, "bad-frame", "character frame 3 is not one of the 2 frames"},
+       1},
+      {"a picture that does not divide into its columns",
+       {},
+       "sprite IdleDealer : \"hundred.bmp\", 3, 1;\n",
+       "",
+       {Severity::Error, "room.dsc", 19, "bad-size", "100 x 10, which does not divide into 3 columns"},
+       1},
+      {"a misspelt sound flag",
+       {},
+       "const Animations : A1;\nconst A1 : Pic, T1Area, 0, 0, Steps, Ding;\nsprite Pic : \"pic.bmp\";\n"
+       "const Steps : 0, 100;\nsound Ding : \"snd.wav\", lop, -10, 0;\n",
+       "",
+       {Severity::Error, "room.dsc", 23, "unknown-flag",
+        "'lop' is not a sound flag (the one flag is 'loop'); did you mean 'loop'?"},
+       1},
+      {"a quote left open",
+       {{"room%d.bmp\";", "room%d.bmp;"}},
+       "",
+       "",
+       {Severity::Error, "room.dsc", 17, "unclosed-quote",
+        "is not closed on its line; it swallows 'sprite CharacterInDialog'"},
+       1},
+      {"a quote left open in the middle of the room",
+       {{"vect2 T1Area : at (10, 20);", "sprite Spare : \"spare.bmp;\nvect2 T1Area : at (10, 20);"}},
+       "",
+       "",
+       {Severity::Error, "room.dsc", 7, "unclosed-quote",
+        "it swallows 'vect2 T1Area', 'vect2 T1Size', 'vect2 T1Dealer' and 1 more, which are not read (and 4 more "
+        "problems"},
+       1},
+      {"a missing ';'",
+       {{"at (10, 20);", "at (10, 20)"}},
+       "",
+       "",
+       {Severity::Error, "room.dsc", 7, "missing-semicolon", "runs into 'vect2 T1Size'"},
+       1},
+      {"a misspelt reference",
+       {{"T1Area, T1Size", "T1Area, T1Sise"}},
+       "",
+       "",
+       {Severity::Error, "room.dsc", 6, "unknown-name", "'T1Sise' names no vect2 definition; did you mean 'T1Size'?"},
+       1},
+      {"a list the lobby does not read",
+       {},
+       "const Roulettes : Wheel1;\nconst Wheel1 : 3001, T1Area, T1Size, 0, T1Dealer;\n",
+       "",
+       {Severity::Warning, "room.dsc", 19, "unused",
+        "const Roulettes is not used; the lobby reads no list of that name (its lists: Games, Tables, Seats"},
+       1},
+      {"a table the casino data does not list",
+       {},
+       "",
+       "table 9999 5 100 1000\n",
+       {Severity::Warning, "room.dsc", 6, "no-casino-data",
+        "table 2001 has no 'table 2001 ...' line in data/casino.txt"},
+       1},
+      {"an empty script",
+       {{kCleanRoom, ""}},
+       "",
+       "",
+       {Severity::Error, "room.dsc", 0, "no-background", "no definitions"},
+       1},
+      {"a script of comments only",
+       {{kCleanRoom, "// a room, some day\n"}},
+       "",
+       "",
+       {Severity::Error, "room.dsc", 0, "no-background", "the room defines no Background"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteMedia();
+    ASSERT_TRUE(WriteBmp24("dealer.bmp", SolidPicture(40, 10, 0xffffff)));
+    ASSERT_TRUE(WriteBmp24("two.bmp", SolidPicture(16, 8, 0xffffff)));
+    ASSERT_TRUE(WriteBmp24("hundred.bmp", SolidPicture(100, 10, 0xffffff)));
+    ASSERT_TRUE(WriteBmp24("spare.bmp", SolidPicture(4, 4, 0xffffff)));
+    ASSERT_TRUE(WriteBmp24("ch/room1.bmp", SolidPicture(8, 4, 0xffffff)));
+    if (!c.casinoData.empty()) {
+      ASSERT_TRUE(WriteFile("data/casino.txt", c.casinoData));
+    }
+    ASSERT_TRUE(WriteFile("room.dsc", Replaced(kCleanRoom, c.edits) + c.appended));
+    const std::vector<Diagnostic> found = CheckScript("room.dsc");
+    ASSERT_FALSE(found.empty());
+    EXPECT_TRUE(Matches(found.front(), c.first)) << Describe(found);
+    EXPECT_EQ(found.size(), c.count) << Describe(found);
+  }
+}
+
+// The casino data file listing every Multiplayer table: nothing to say.
+TEST(RoomCheck, TablesTheCasinoDataListsAreNotTold) {
+  TempDir dir;
+  WriteMedia();
+  ASSERT_TRUE(WriteFile("data/casino.txt", "# tables\ntable 2001 5 100 1000\n"));
+  ASSERT_TRUE(WriteFile("room.dsc", kCleanRoom));
+  const std::vector<Diagnostic> found = CheckScript("room.dsc");
+  EXPECT_TRUE(found.empty()) << Describe(found);
 }
 
 TEST(RoomCheck, AnErrorInAnIncludeNamesTheIncludeChain) {

@@ -175,6 +175,44 @@ TEST(Session, TheHitOverlayComesAndGoes) {
   EXPECT_EQ(ReadFile("off-again.png"), off);
 }
 
+// A reload keeps the players of the tables the room still has: no frame or
+// state in between shows their seats empty.
+TEST(Session, AReloadKeepsTheSeats) {
+  TempDir dir;
+  WriteQuietRoom();
+  const std::string room =
+      "sprite Background : bg.bmp;\nconst Games : G;\nconst G : 1, \"Cards\", Multiplayer;\n"
+      "const Tables : T;\nconst T : 1001, At, Size, 0, At;\nvect2 At : at (100, 100);\nvect2 Size : at (50, 40);\n"
+      "const Seats : S1, S2;\nconst S1 : 1001, 1, 0, At, Size, 1;\nconst S2 : 1001, 2, 0, At, Size, 1;\n";
+  WriteFile("room/scripts/room.dsc", room);
+  const RunResult run = RunSession(
+      "context soundcard=0\ninit 1\nanswer users 1001 1001\\t2\\tP\\tann\\t3\\n\ntables 1001\nstate\n"
+      "answer users * \nreload\npaint\nstate\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> states;
+  for (const std::string& line : run.lines) {
+    const std::size_t at = line.find("\"state\":{");
+    if (at != std::string::npos) states.push_back(line.substr(at));
+  }
+  ASSERT_EQ(states.size(), 2u) << ::testing::PrintToString(run.lines);
+  EXPECT_NE(states[0].find(R"({"table":1001,"seat":2,"value":3,"name":"ann"})"), std::string::npos) << states[0];
+  EXPECT_EQ(states[1], states[0]);
+}
+
+// The help lists the runner's own command table: every command with its
+// arguments, none undocumented and no line for a command that is gone.
+TEST(Session, HelpListsEverySessionCommand) {
+  TempDir dir;
+  const CommandResult help = RunCommand(std::string("'") + ZEL_SESSION_BIN + "' --help");
+  ASSERT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.find("(undocumented)"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("(not a command)"), std::string::npos) << help.out;
+  for (const char* usage :
+       {"  init GAME [null]", "  answer tableinfo ID|* TEXT", "  reload ", "  state ", "  casino SEED RATE"}) {
+    EXPECT_NE(help.out.find(usage), std::string::npos) << usage << "\n" << help.out;
+  }
+}
+
 TEST(Session, UnknownOrMalformedLinesStopTheRun) {
   TempDir dir;
   WriteQuietRoom();
