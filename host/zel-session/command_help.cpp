@@ -43,6 +43,9 @@ constexpr CommandHelp kHelp[] = {
     {"snapshot", "FILE", "the presented picture written as a PNG"},
     {"sound", "on|off", "the host's sound switch, then message 3029"},
     {"state", "", "traces every seat and jackpot meter of the room"},
+    {"status", "",
+     "with --casino: traces the link's state (connected, server, age of the last update, values refused, last error, "
+     "stale)"},
     {"sync", "[MS]", "with --casino: waits up to MS ms (default 5000) until the lobby has what the server held"},
     {"tables", "TEXT", "the component's tables-updated event"},
     {"up", "X Y", "pointer button released at X, Y"},

@@ -29,7 +29,7 @@ ZEL_EXPORT void SetSink(Sink sink, void* user) noexcept;
 
 // The sink set now (null for none) and its `user`, so a caller can put them
 // back after listening for a while.
-Sink CurrentSink(void** user) noexcept;
+ZEL_EXPORT Sink CurrentSink(void** user) noexcept;
 
 // Hands `text` to the sink, if one is set.
 ZEL_EXPORT void Write(Level level, std::string_view text) noexcept;
