@@ -69,6 +69,8 @@ std::optional<CasinoSettings> ReadSettingsFile(const std::string& path, std::str
       settings.user = value;
     } else if (key == "password") {
       settings.password = value;
+    } else if (key == "inbox_prefix") {
+      settings.inboxPrefix = value;
     } else {
       return fail("unknown key \"" + std::string(key) + "\"");
     }

@@ -10,6 +10,8 @@
 //                                              JWT file, or user/password lines)
 //   user = lobby                              (or a user and password)
 //   password = ...
+//   inbox_prefix = _INBOX_lobby_zel_demo      (the replies' subjects; a user the
+//                                              server confines to its own inbox)
 #pragma once
 
 #include <optional>
@@ -28,6 +30,7 @@ struct CasinoSettings {
   std::string credsFile;
   std::string user;
   std::string password;
+  std::string inboxPrefix;  // empty: the library's own
 };
 
 // A casino name is a bucket name: 1 to 64 of A-Z a-z 0-9 _ -.

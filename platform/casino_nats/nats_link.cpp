@@ -77,6 +77,8 @@ std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, Conn
   // Messages of every subscription share the library's few delivery threads
   // instead of one thread each.
   if (s == NATS_OK) s = natsOptions_UseGlobalMessageDelivery(o, true);
+  if (s == NATS_OK && !settings.inboxPrefix.empty())
+    s = natsOptions_SetCustomInboxPrefix(o, settings.inboxPrefix.c_str());
   if (s != NATS_OK) return fail(NatsError("cannot set connection options", s));
   if (!settings.tlsCa.empty()) {
     s = natsOptions_SetSecure(o, true);
