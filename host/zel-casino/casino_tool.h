@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/casino_nats/casino_feed.h"
 #include "platform/casino_nats/casino_settings.h"
 
 namespace zel::casino_tool {
@@ -18,6 +19,9 @@ struct Options {
   std::uint32_t seed = 1;
   double rate = 1.0;
   int replicas = 1;
+  std::int64_t maxConsumers = zel::casino::kDefaultMaxConsumers;  // a bucket the feed creates
+  long long heartbeatS = 5;                                       // serve: seconds between heartbeats
+  int metricsPort = 0;                                            // serve: 0 serves no metrics
   long long forMs = -1;  // serve, watch: stop after this long (-1: run until stopped)
   long long count = -1;  // watch: stop after this many lines
   std::string out;       // server-config
@@ -29,6 +33,10 @@ struct Options {
 
 // Reports a usage error ("zel-casino: error: WHAT" and the hint); returns 2.
 int UsageError(const std::string& what);
+// A line on stderr while a command runs: "<ISO time> zel-casino: TEXT".
+void Say(const std::string& text);
+// The time now as "2027-01-02T20:30:00.123Z".
+std::string IsoTimeNow();
 
 int Serve(const Options& options);
 int Load(const Options& options);

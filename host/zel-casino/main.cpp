@@ -13,7 +13,10 @@
 //
 // Each command reads its own options through the tools' shared option table;
 // `zel-casino --help` lists every command and option.
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -57,17 +60,26 @@ enum Group : unsigned {
   kCount = 32,      // --count
   kServer = 64,     // --out, --host, --port
   kUnregister = 128,
-  kAll = 255,
+  kHealth = 256,  // --heartbeat, --metrics-port
+  kAll = 511,
 };
 
 // The typed entries' whole numbers, moved into Options once the line is read.
 struct Numbers {
-  std::int64_t seed, replicas, port, forMs, count;
+  std::int64_t seed, replicas, port, forMs, count, heartbeat, metricsPort;
   explicit Numbers(const Options& o)
-      : seed(o.seed), replicas(o.replicas), port(o.port), forMs(o.forMs), count(o.count) {}
+      : seed(o.seed),
+        replicas(o.replicas),
+        port(o.port),
+        forMs(o.forMs),
+        count(o.count),
+        heartbeat(o.heartbeatS),
+        metricsPort(o.metricsPort) {}
   void MoveTo(Options& o) const {
     o.seed = static_cast<std::uint32_t>(seed);
     o.replicas = static_cast<int>(replicas);
+    o.heartbeatS = heartbeat;
+    o.metricsPort = static_cast<int>(metricsPort);
     o.port = static_cast<int>(port);
     o.forMs = forMs;
     o.count = count;
@@ -130,6 +142,15 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                   [&options](const char* value) { return zel::tools::ReadNumber(value, 0.01, 100, options.rate); }}});
   all.push_back({kFeed, Int("--replicas", "N", "the bucket's replicas when the feed creates it, 1 to 5 (default: 1)", 1,
                             5, numbers.replicas)});
+  all.push_back({kFeed, Int("--max-consumers", "N",
+                            "the most consumers the bucket's stream may hold when the feed creates it\n(default: " +
+                                std::to_string(zel::casino::kDefaultMaxConsumers) + ")",
+                            1, 1000000000, options.maxConsumers)});
+  all.push_back(
+      {kHealth, Int("--heartbeat", "S", "seconds between two writes of feed.heartbeat, 1 to 3600 (default: 5)", 1, 3600,
+                    numbers.heartbeat)});
+  all.push_back({kHealth, Int("--metrics-port", "N", "serve Prometheus text metrics on 127.0.0.1:N (default: none)", 1,
+                              65535, numbers.metricsPort)});
   all.push_back({kDuration, Int("--for", "MS", "stop after MS milliseconds (default: run until stopped)", 0,
                                 86400000LL * 365, numbers.forMs)});
   all.push_back({kCount, Int("--count", "N", "stop after N lines (default: run until stopped)", 0, 1000000000000LL,
@@ -173,7 +194,7 @@ struct Command {
 constexpr Command kCommandTable[] = {
     {"serve", "serve --nats URL [OPTION]...",
      "Plays the casino simulation of a casino data file into the casino's bucket.",
-     kConnection | kFeed | kSimulation | kDuration, &Serve},
+     kConnection | kFeed | kSimulation | kDuration | kHealth, &Serve},
     {"load", "load --nats URL [OPTION]... FILE", "Writes the state of the casino data file FILE into the bucket once.",
      kConnection | kFeed, &Load},
     {"watch", "watch --nats URL [OPTION]...", "Prints every change of the casino's bucket as JSON Lines.",
@@ -198,6 +219,20 @@ std::string Missing(const Command& command, const Options& options) {
 }
 
 }  // namespace
+
+std::string IsoTimeNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
+  return text;
+}
+
+void Say(const std::string& text) { std::cerr << IsoTimeNow() + " zel-casino: " + text + "\n" << std::flush; }
 
 int UsageError(const std::string& what) {
   std::cerr << "zel-casino: error: " << what << "\nTry 'zel-casino --help' for more information.\n";
@@ -236,7 +271,16 @@ int Main(int argc, char** argv) {
 
 }  // namespace zel::casino_tool
 
+namespace {
+
+// The libraries' messages as the tool's own lines: each with its time.
+void TimedSink(zel::log::Level, std::string_view text, void*) noexcept {
+  std::cerr << zel::casino_tool::IsoTimeNow() + " " + std::string(text) + "\n" << std::flush;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  zel::log::SetSink(&zel::log::StderrSink, nullptr);
+  zel::log::SetSink(&TimedSink, nullptr);
   return zel::casino_tool::Main(argc, argv);
 }
