@@ -27,7 +27,11 @@ struct Options {
   std::string out;       // server-config
   int port = 4222;       // server-config
   std::string host = "0.0.0.0";
-  bool unregister = false;  // register
+  bool unregister = false;           // register
+  std::vector<std::string> casinos;  // --casino's names (cluster-config, rotate: several)
+  std::vector<std::string> servers;  // cluster-config: HOST:PORT[:CLUSTER_PORT[:MONITOR_PORT]]
+  std::string rotateRole;            // rotate: "feed", "lobby" or "" (both)
+  bool rotateCertificate = false;    // rotate: new server certificates too
   std::vector<std::string> operands;
 };
 
@@ -43,5 +47,7 @@ int Load(const Options& options);
 int Watch(const Options& options);
 int ServerConfig(const Options& options);
 int Register(const Options& options);
+int ClusterConfig(const Options& options);
+int Rotate(const Options& options);
 
 }  // namespace zel::casino_tool

@@ -37,6 +37,8 @@ constexpr const char* kSynopsis =
     "       zel-casino load --nats URL [--casino NAME] [connection options] FILE\n"
     "       zel-casino watch --nats URL [--casino NAME] [connection options] [--count N] [--for MS]\n"
     "       zel-casino server-config --casino NAME --out DIR [--host HOST] [--port N]\n"
+    "       zel-casino cluster-config --casino NAME[,NAME...] --servers HOST:PORT,... --out DIR\n"
+    "       zel-casino rotate --out DIR [--role feed|lobby] [--casino NAME,...] [--certificate]\n"
     "       zel-casino register [--unregister]";
 
 constexpr const char* kCommands =
@@ -46,6 +48,8 @@ constexpr const char* kCommands =
     "  watch          prints every change of the bucket as JSON Lines\n"
     "  server-config  writes a nats-server configuration with JetStream, TLS files and a feed and a\n"
     "                 lobby user\n"
+    "  cluster-config writes a cluster of servers for one or more casinos\n"
+    "  rotate         renews a cluster's passwords (and certificates), keeping its CA\n"
     "  register       enters the network casino into the component registry (ZEL_REGISTRY); hosts\n"
     "                 then create it for the lobby with the settings file named by ZEL_CASINO\n"
     "Each command takes the options it uses: zel-casino COMMAND --help lists them.";
@@ -60,9 +64,23 @@ enum Group : unsigned {
   kCount = 32,      // --count
   kServer = 64,     // --out, --host, --port
   kUnregister = 128,
-  kHealth = 256,  // --heartbeat, --metrics-port
-  kAll = 511,
+  kHealth = 256,   // --heartbeat, --metrics-port
+  kCluster = 512,  // --servers
+  kRotate = 1024,  // --role, --certificate
+  kAll = 2047,
 };
+
+// "a,b,,c" as {"a", "b", "c"}.
+std::vector<std::string> SplitList(std::string_view text) {
+  std::vector<std::string> items;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    if (comma != 0) items.emplace_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return items;
+}
 
 // The typed entries' whole numbers, moved into Options once the line is read.
 struct Numbers {
@@ -110,13 +128,41 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                                                             : std::string();
                   }}});
   all.push_back({kConnection | kCasinoName,
-                 {"--casino", "NAME", "the casino's bucket, of A-Z a-z 0-9 _ - (default: zel_demo)",
+                 {"--casino", "NAME",
+                  "the casino's bucket, of A-Z a-z 0-9 _ - (default: zel_demo);\n"
+                  "cluster-config and rotate take several: NAME,NAME...",
                   [&options](const char* value) -> std::string {
-                    if (!zel::casino::ValidCasinoName(value))
-                      return "'" + std::string(value) + "' is not a bucket name (A-Z a-z 0-9 _ -)";
-                    options.settings.casino = value;
+                    options.casinos.clear();
+                    for (const std::string& name : SplitList(value)) {
+                      if (!zel::casino::ValidCasinoName(name))
+                        return "'" + name + "' is not a bucket name (A-Z a-z 0-9 _ -)";
+                      options.casinos.push_back(name);
+                    }
+                    if (options.casinos.empty()) return "'" + std::string(value) + "' names no casino";
+                    options.settings.casino = options.casinos.front();
                     return "";
                   }}});
+  all.push_back({kCluster,
+                 {"--servers", "HOST:PORT,...",
+                  "the cluster's servers, each HOST:PORT[:CLUSTER_PORT[:MONITOR_PORT]]\n"
+                  "(default ports of routes and monitoring: 6222 and 8222)",
+                  [&options](const char* value) {
+                    options.servers = SplitList(value);
+                    return options.servers.empty() ? "'" + std::string(value) + "' names no server" : std::string();
+                  }}});
+  all.push_back(
+      {kRotate,
+       {"--role", "feed|lobby", "renew only the feeds' or only the lobbies' passwords", [&options](const char* value) {
+          options.rotateRole = value;
+          return options.rotateRole == "feed" || options.rotateRole == "lobby"
+                     ? std::string()
+                     : "'" + std::string(value) + "' is neither feed nor lobby";
+        }}});
+  all.push_back(
+      {kRotate, {"--certificate", "", "renew the server certificates too (with the same CA)", [&options](const char*) {
+                   options.rotateCertificate = true;
+                   return std::string();
+                 }}});
   all.push_back({kConnection,
                  {"--settings", "FILE",
                   "the connection from a casino settings file (server-config writes them);\n"
@@ -156,7 +202,8 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
   all.push_back({kCount, Int("--count", "N", "stop after N lines (default: run until stopped)", 0, 1000000000000LL,
                              numbers.count)});
   all.push_back(
-      {kServer, Text("--out", "DIR", "where the configuration, the TLS files and the settings files go", options.out)});
+      {kServer | kCluster | kRotate,
+       Text("--out", "DIR", "where the configuration, the TLS files and the settings files go", options.out)});
   all.push_back(
       {kServer, Text("--host", "HOST", "the address the server listens on (default: 0.0.0.0)", options.host)});
   all.push_back({kServer, Int("--port", "N", "the server's port, 1 to 65535 (default: 4222)", 1, 65535, numbers.port)});
@@ -202,6 +249,14 @@ constexpr Command kCommandTable[] = {
     {"server-config", "server-config --casino NAME --out DIR [OPTION]...",
      "Writes a nats-server configuration with JetStream, TLS files and a feed and a lobby user.", kCasinoName | kServer,
      &ServerConfig},
+    {"cluster-config", "cluster-config --casino NAME[,NAME...] --servers HOST:PORT,... --out DIR",
+     "Writes a cluster of servers: a configuration per server (routes, JetStream, monitoring on\n"
+     "loopback, TLS naming every server), a feed and a lobby user per casino, and their settings.",
+     kCasinoName | kCluster, &ClusterConfig},
+    {"rotate", "rotate --out DIR [--role feed|lobby] [--casino NAME,...] [--certificate]",
+     "Renews the passwords of a cluster-config cluster (and with --certificate its server\n"
+     "certificates), keeping its CA; the servers then reload their configuration.",
+     kRotate | kCasinoName, &Rotate},
     {"register", "register [--unregister]",
      "Enters the network casino into the component registry (ZEL_REGISTRY); hosts then create\n"
      "it for the lobby with the settings file named by ZEL_CASINO.",
@@ -212,7 +267,11 @@ constexpr Command kCommandTable[] = {
 std::string Missing(const Command& command, const Options& options) {
   const std::string name = command.name;
   if ((command.groups & kConnection) != 0 && options.settings.servers.empty()) return name + " needs --nats URL";
-  if (name == "server-config" && options.out.empty()) return "server-config needs --out DIR";
+  if ((name == "server-config" || name == "cluster-config" || name == "rotate") && options.out.empty())
+    return name + " needs --out DIR";
+  if (name == "cluster-config" && (options.casinos.empty() || options.servers.empty()))
+    return "cluster-config needs --casino NAME[,NAME...] and --servers HOST:PORT,...";
+  if (options.casinos.size() > 1 && name != "cluster-config" && name != "rotate") return name + " takes one casino";
   if (name == "load") return options.operands.size() == 1 ? "" : "load needs one casino data file";
   if (!options.operands.empty()) return name + " takes no operands";
   return "";

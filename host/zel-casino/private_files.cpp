@@ -23,8 +23,11 @@ bool MakePrivateDirectory(const fs::path& dir, std::string* error) {
   return !ec;
 }
 
+// Written beside and renamed over, so that a reader (a lobby reading its
+// credentials again) sees the old file or the new one.
 bool WritePrivateFile(const fs::path& path, const std::string& text, std::string* error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string temp = path.string() + ".new";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
   for (std::size_t done = 0; ok && done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -34,7 +37,11 @@ bool WritePrivateFile(const fs::path& path, const std::string& text, std::string
   }
   const int savedErrno = errno;
   if (fd >= 0 && ::close(fd) != 0) ok = false;
-  if (!ok) *error = "cannot write " + path.string() + ": " + std::strerror(savedErrno);
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    *error = "cannot write " + path.string() + ": " + std::strerror(savedErrno != 0 ? savedErrno : errno);
+    ::unlink(temp.c_str());
+  }
   return ok;
 }
 

@@ -19,11 +19,16 @@ bool IsAddress(const std::string& name) {
   return ::inet_pton(AF_INET, name.c_str(), bytes) == 1 || ::inet_pton(AF_INET6, name.c_str(), bytes) == 1;
 }
 
-std::string SubjectAltNames(std::vector<std::string> names) {
-  for (const char* own : {"localhost", "127.0.0.1"})
-    if (std::find(names.begin(), names.end(), own) == names.end()) names.push_back(own);
-  std::string out;
+std::string SubjectAltNames(const std::vector<std::string>& given) {
+  std::vector<std::string> names;
+  for (std::string name : given) names.push_back(name);
+  names.push_back("localhost");
+  names.push_back("127.0.0.1");
+  std::vector<std::string> once;
   for (const std::string& name : names)
+    if (std::find(once.begin(), once.end(), name) == once.end()) once.push_back(name);
+  std::string out;
+  for (const std::string& name : once)
     out += (out.empty() ? "" : ",") + std::string(IsAddress(name) ? "IP:" : "DNS:") + name;
   return out;
 }

@@ -6,6 +6,8 @@ namespace zel::casino {
 
 namespace {
 
+constexpr const char* kHeartbeat = "feed.heartbeat";
+
 // The bucket as the key-value layer makes it (one value per key, rollups,
 // direct reads, changes republished for lobbies), with a consumer cap the
 // key-value layer has no setting for.
@@ -140,7 +142,7 @@ bool FeedWriter::PutJackpot(const JackpotValue& value, std::string* error) {
 }
 
 bool FeedWriter::PutHeartbeat(std::int64_t unixMs, std::string* error) {
-  return Put(std::string(kHeartbeatKey), EncodeHeartbeat(unixMs), error);
+  return Put(kHeartbeat, EncodeHeartbeat(unixMs), error);
 }
 
 bool FeedWriter::PutRaw(const std::string& key, std::string_view bytes, std::string* error) {

@@ -26,11 +26,11 @@ namespace zel::casino {
 
 class NatsLink;
 
-inline constexpr std::string_view kHeartbeatKey = "feed.heartbeat";
 inline constexpr std::int64_t kDefaultMaxConsumers = 10000;
 
 // {"version":1,"unix_ms":<ms since the epoch>}: the feed's clock, written
-// every few seconds so that readers can tell a stopped feed.
+// under the key "feed.heartbeat" every few seconds so that readers can tell a
+// stopped feed.
 std::string EncodeHeartbeat(std::int64_t unixMs);
 
 struct FeedCounters {
