@@ -32,6 +32,7 @@ struct Options {
   std::vector<std::string> servers;  // cluster-config: HOST:PORT[:CLUSTER_PORT[:MONITOR_PORT]]
   std::string rotateRole;            // rotate: "feed", "lobby" or "" (both)
   bool rotateCertificate = false;    // rotate: new server certificates too
+  double speed = 1.0;                // replay: how many times faster than recorded
   std::vector<std::string> operands;
 };
 
@@ -49,5 +50,7 @@ int ServerConfig(const Options& options);
 int Register(const Options& options);
 int ClusterConfig(const Options& options);
 int Rotate(const Options& options);
+int Record(const Options& options);
+int Replay(const Options& options);
 
 }  // namespace zel::casino_tool

@@ -39,6 +39,8 @@ constexpr const char* kSynopsis =
     "       zel-casino server-config --casino NAME --out DIR [--host HOST] [--port N]\n"
     "       zel-casino cluster-config --casino NAME[,NAME...] --servers HOST:PORT,... --out DIR\n"
     "       zel-casino rotate --out DIR [--role feed|lobby] [--casino NAME,...] [--certificate]\n"
+    "       zel-casino record --nats URL [connection options] --out FILE [--for MS] [--count N]\n"
+    "       zel-casino replay --nats URL [connection options] [--speed X] FILE\n"
     "       zel-casino register [--unregister]";
 
 constexpr const char* kCommands =
@@ -50,6 +52,8 @@ constexpr const char* kCommands =
     "                 lobby user\n"
     "  cluster-config writes a cluster of servers for one or more casinos\n"
     "  rotate         renews a cluster's passwords (and certificates), keeping its CA\n"
+    "  record         writes every change of the bucket with its time to a file (JSON Lines)\n"
+    "  replay         writes a recording's changes into a bucket at the recorded pace\n"
     "  register       enters the network casino into the component registry (ZEL_REGISTRY); hosts\n"
     "                 then create it for the lobby with the settings file named by ZEL_CASINO\n"
     "Each command takes the options it uses: zel-casino COMMAND --help lists them.";
@@ -64,10 +68,11 @@ enum Group : unsigned {
   kCount = 32,      // --count
   kServer = 64,     // --out, --host, --port
   kUnregister = 128,
-  kHealth = 256,   // --heartbeat, --metrics-port
-  kCluster = 512,  // --servers
-  kRotate = 1024,  // --role, --certificate
-  kAll = 2047,
+  kHealth = 256,      // --heartbeat, --metrics-port
+  kCluster = 512,     // --servers
+  kRotate = 1024,     // --role, --certificate
+  kRecording = 2048,  // --out (record), --speed (replay)
+  kAll = 4095,
 };
 
 // "a,b,,c" as {"a", "b", "c"}.
@@ -197,13 +202,17 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                     numbers.heartbeat)});
   all.push_back({kHealth, Int("--metrics-port", "N", "serve Prometheus text metrics on 127.0.0.1:N (default: none)", 1,
                               65535, numbers.metricsPort)});
+  all.push_back({kRecording,
+                 {"--speed", "X", "replay: X times the recorded pace, 0.01 to 1000 (default: 1)",
+                  [&options](const char* value) { return zel::tools::ReadNumber(value, 0.01, 1000, options.speed); }}});
   all.push_back({kDuration, Int("--for", "MS", "stop after MS milliseconds (default: run until stopped)", 0,
                                 86400000LL * 365, numbers.forMs)});
   all.push_back({kCount, Int("--count", "N", "stop after N lines (default: run until stopped)", 0, 1000000000000LL,
                              numbers.count)});
-  all.push_back(
-      {kServer | kCluster | kRotate,
-       Text("--out", "DIR", "where the configuration, the TLS files and the settings files go", options.out)});
+  all.push_back({kServer | kCluster | kRotate | kRecording,
+                 Text("--out", "DIR|FILE",
+                      "where the configuration, the TLS files and the settings files go;\nrecord: the recording's file",
+                      options.out)});
   all.push_back(
       {kServer, Text("--host", "HOST", "the address the server listens on (default: 0.0.0.0)", options.host)});
   all.push_back({kServer, Int("--port", "N", "the server's port, 1 to 65535 (default: 4222)", 1, 65535, numbers.port)});
@@ -257,6 +266,13 @@ constexpr Command kCommandTable[] = {
      "Renews the passwords of a cluster-config cluster (and with --certificate its server\n"
      "certificates), keeping its CA; the servers then reload their configuration.",
      kRotate | kCasinoName, &Rotate},
+    {"record", "record --nats URL --out FILE [OPTION]...",
+     "Writes every change of the casino's bucket with its time to FILE as JSON Lines: what the\n"
+     "stream still holds, then the live changes until stopped (--for, --count).",
+     kConnection | kRecording | kDuration | kCount, &Record},
+    {"replay", "replay --nats URL [OPTION]... FILE",
+     "Writes the changes recorded in FILE into the casino's bucket at the recorded pace (--speed).",
+     kConnection | kFeed | kRecording, &Replay},
     {"register", "register [--unregister]",
      "Enters the network casino into the component registry (ZEL_REGISTRY); hosts then create\n"
      "it for the lobby with the settings file named by ZEL_CASINO.",
@@ -273,6 +289,8 @@ std::string Missing(const Command& command, const Options& options) {
     return "cluster-config needs --casino NAME[,NAME...] and --servers HOST:PORT,...";
   if (options.casinos.size() > 1 && name != "cluster-config" && name != "rotate") return name + " takes one casino";
   if (name == "load") return options.operands.size() == 1 ? "" : "load needs one casino data file";
+  if (name == "replay") return options.operands.size() == 1 ? "" : "replay needs one recording";
+  if (name == "record" && options.out.empty()) return "record needs --out FILE";
   if (!options.operands.empty()) return name + " takes no operands";
   return "";
 }
