@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
   const auto started = Clock::now();
   for (int i = 0; i < lobbies; ++i) {
     const std::string status = dir.Path() + "/lobby-" + std::to_string(i);
-    std::vector<std::string> args = {ZEL_FLEET_LOBBY, "--servers", urls, "--casino", "fleet", "--tables",
-                                     std::to_string(tables), "--status", status};
+    std::vector<std::string> args = {ZEL_FLEET_LOBBY,        "--servers", urls,  "--casino", "fleet", "--tables",
+                                     std::to_string(tables), "--status",  status};
     std::vector<char*> argvLobby;
     for (auto& a : args) argvLobby.push_back(a.data());
     argvLobby.push_back(nullptr);
@@ -224,12 +224,16 @@ int main(int argc, char** argv) {
     lobbyMax = std::max(lobbyMax, kb);
     lobbySum += kb;
   }
-  std::printf("| lobbies | ready | converged | burst | p50 | p99 | max | servers' CPU | server RSS (max) | lobby RSS (mean / max) | lobby PSS (mean) |\n");
+  std::printf(
+      "| lobbies | ready | converged | burst | p50 | p99 | max | servers' CPU | server RSS (max) | lobby RSS (mean / "
+      "max) | lobby PSS (mean) |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
-  std::printf("| %zu | %zu in %.1f s | %zu | %d changes in %lld ms | %.0f ms | %.0f ms | %.0f ms | %.1f s | %ld MB | %.1f / %.1f MB | %.1f MB |\n",
-              pids.size(), ready, readySeconds, after.size(), rounds * tables, burstEnd - burstStart,
-              Percentile(after, 0.5), Percentile(after, 0.99), Percentile(after, 1.0), cpuAfter - cpuBefore,
-              serverKb / 1024, pids.empty() ? 0.0 : lobbySum / 1024.0 / static_cast<double>(pids.size()),
-              lobbyMax / 1024.0, pids.empty() ? 0.0 : lobbyPss / 1024.0 / static_cast<double>(pids.size()));
+  std::printf(
+      "| %zu | %zu in %.1f s | %zu | %d changes in %lld ms | %.0f ms | %.0f ms | %.0f ms | %.1f s | %ld MB | %.1f / "
+      "%.1f MB | %.1f MB |\n",
+      pids.size(), ready, readySeconds, after.size(), rounds * tables, burstEnd - burstStart, Percentile(after, 0.5),
+      Percentile(after, 0.99), Percentile(after, 1.0), cpuAfter - cpuBefore, serverKb / 1024,
+      pids.empty() ? 0.0 : lobbySum / 1024.0 / static_cast<double>(pids.size()), lobbyMax / 1024.0,
+      pids.empty() ? 0.0 : lobbyPss / 1024.0 / static_cast<double>(pids.size()));
   return after.size() == pids.size() ? 0 : 1;
 }
