@@ -121,6 +121,98 @@ zel::casino::TableValue Table(std::int32_t id, int round, const std::string& nam
   return value;
 }
 
+std::string StatusFile(const std::string& dir, std::size_t i) { return dir + "/lobby-" + std::to_string(i); }
+
+// The lobbies, their connections spread over the servers by the client's own shuffling.
+std::vector<pid_t> StartLobbies(const std::string& dir, const Cluster& cluster, int lobbies, int tables) {
+  std::string urls;
+  for (const auto& url : cluster.urls) urls += (urls.empty() ? "" : ",") + url;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < lobbies; ++i) {
+    std::vector<std::string> args = {ZEL_FLEET_LOBBY,
+                                     "--servers",
+                                     urls,
+                                     "--casino",
+                                     "fleet",
+                                     "--tables",
+                                     std::to_string(tables),
+                                     "--status",
+                                     StatusFile(dir, pids.size())};
+    std::vector<char*> argvLobby;
+    for (auto& a : args) argvLobby.push_back(a.data());
+    argvLobby.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, ZEL_FLEET_LOBBY, nullptr, nullptr, argvLobby.data(), environ) != 0) {
+      std::fprintf(stderr, "casino_fleet: stopped at %d lobbies: cannot start more\n", i);
+      break;
+    }
+    pids.push_back(pid);
+  }
+  return pids;
+}
+
+std::size_t WaitReady(const std::string& dir, std::size_t lobbies) {
+  const auto readyBy = Clock::now() + std::chrono::seconds(60 + lobbies / 10);
+  std::size_t ready = 0;
+  while (Clock::now() < readyBy) {
+    ready = 0;
+    for (std::size_t i = 0; i < lobbies; ++i) ready += Slurp(StatusFile(dir, i)).rfind("ready", 0) == 0 ? 1 : 0;
+    if (ready == lobbies) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return ready;
+}
+
+// Each lobby's convergence, in ms after `burstEnd`.
+std::vector<long long> WaitConverged(const std::string& dir, std::size_t lobbies, std::size_t ready,
+                                     long long burstEnd) {
+  std::vector<long long> after;
+  const auto convergedBy = Clock::now() + std::chrono::seconds(120);
+  std::vector<bool> done(lobbies, false);
+  while (after.size() < ready && Clock::now() < convergedBy) {
+    for (std::size_t i = 0; i < lobbies; ++i) {
+      if (done[i]) continue;
+      const std::string text = Slurp(StatusFile(dir, i));
+      const std::size_t at = text.find("converged ");
+      if (at == std::string::npos) continue;
+      done[i] = true;
+      after.push_back(std::atoll(text.c_str() + at + 10) - burstEnd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return after;
+}
+
+struct Row {
+  std::size_t lobbies = 0, ready = 0;
+  double readySeconds = 0, serverCpu = 0;
+  int changes = 0;
+  long long burstMs = 0;
+  std::vector<long long> after;
+  long serverKb = 0;
+  std::vector<long> lobbyKb;
+  long lobbyPss = 0;
+};
+
+void PrintRow(const Row& r) {
+  long lobbyMax = 0, lobbySum = 0;
+  for (long kb : r.lobbyKb) {
+    lobbyMax = std::max(lobbyMax, kb);
+    lobbySum += kb;
+  }
+  const double n = r.lobbies == 0 ? 1.0 : static_cast<double>(r.lobbies);
+  std::printf(
+      "| lobbies | ready | converged | burst | p50 | p99 | max | servers' CPU | server RSS (max) | lobby RSS (mean / "
+      "max) | lobby PSS (mean) |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| %zu | %zu in %.1f s | %zu | %d changes in %lld ms | %.0f ms | %.0f ms | %.0f ms | %.1f s | %ld MB | %.1f / "
+      "%.1f MB | %.1f MB |\n",
+      r.lobbies, r.ready, r.readySeconds, r.after.size(), r.changes, r.burstMs, Percentile(r.after, 0.5),
+      Percentile(r.after, 0.99), Percentile(r.after, 1.0), r.serverCpu, r.serverKb / 1024, lobbySum / 1024.0 / n,
+      lobbyMax / 1024.0, r.lobbyPss / 1024.0 / n);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,90 +242,37 @@ int main(int argc, char** argv) {
   if (!feed) return std::fprintf(stderr, "casino_fleet: %s\n", error.c_str()), 1;
   for (int id = 1; id <= tables; ++id) feed->PutTable(Table(id, 0, "start"));
 
-  // The lobbies, their connections spread over the servers by the client's own shuffling.
-  std::string urls;
-  for (const auto& url : cluster.urls) urls += (urls.empty() ? "" : ",") + url;
-  std::vector<pid_t> pids;
+  Row row;
   const auto started = Clock::now();
-  for (int i = 0; i < lobbies; ++i) {
-    const std::string status = dir.Path() + "/lobby-" + std::to_string(i);
-    std::vector<std::string> args = {ZEL_FLEET_LOBBY,        "--servers", urls,  "--casino", "fleet", "--tables",
-                                     std::to_string(tables), "--status",  status};
-    std::vector<char*> argvLobby;
-    for (auto& a : args) argvLobby.push_back(a.data());
-    argvLobby.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, ZEL_FLEET_LOBBY, nullptr, nullptr, argvLobby.data(), environ) != 0) {
-      std::fprintf(stderr, "casino_fleet: stopped at %d lobbies: cannot start more\n", i);
-      break;
-    }
-    pids.push_back(pid);
-  }
-  const auto readyBy = Clock::now() + std::chrono::seconds(60 + lobbies / 10);
-  std::size_t ready = 0;
-  while (Clock::now() < readyBy) {
-    ready = 0;
-    for (std::size_t i = 0; i < pids.size(); ++i)
-      ready += Slurp(dir.Path() + "/lobby-" + std::to_string(i)).rfind("ready", 0) == 0 ? 1 : 0;
-    if (ready == pids.size()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  const double readySeconds = std::chrono::duration<double>(Clock::now() - started).count();
-  std::vector<long> lobbyKb;
-  long lobbyPss = 0;
+  const std::vector<pid_t> pids = StartLobbies(dir.Path(), cluster, lobbies, tables);
+  row.lobbies = pids.size();
+  row.ready = WaitReady(dir.Path(), pids.size());
+  row.readySeconds = std::chrono::duration<double>(Clock::now() - started).count();
   for (pid_t pid : pids) {
-    lobbyKb.push_back(ResidentKb(pid));
-    lobbyPss += ProportionalKb(pid);
+    row.lobbyKb.push_back(ResidentKb(pid));
+    row.lobbyPss += ProportionalKb(pid);
   }
   double cpuBefore = 0;
   for (auto& server : cluster.servers) cpuBefore += CpuSeconds(server->Pid());
 
   // The burst: every table in turn, the last round seating "final".
   const int rounds = std::max(1, changes / tables);
+  row.changes = rounds * tables;
   const long long burstStart = UnixMs();
   for (int round = 1; round <= rounds; ++round)
     for (int id = 1; id <= tables; ++id) feed->PutTable(Table(id, round, round == rounds ? "final" : "p"));
   while (!feed->Flush()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const long long burstEnd = UnixMs();
+  row.burstMs = burstEnd - burstStart;
+  row.after = WaitConverged(dir.Path(), pids.size(), row.ready, burstEnd);
 
-  std::vector<long long> after;
-  const auto convergedBy = Clock::now() + std::chrono::seconds(120);
-  std::vector<bool> done(pids.size(), false);
-  while (after.size() < ready && Clock::now() < convergedBy) {
-    for (std::size_t i = 0; i < pids.size(); ++i) {
-      if (done[i]) continue;
-      const std::string text = Slurp(dir.Path() + "/lobby-" + std::to_string(i));
-      const std::size_t at = text.find("converged ");
-      if (at == std::string::npos) continue;
-      done[i] = true;
-      after.push_back(std::atoll(text.c_str() + at + 10) - burstEnd);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  double cpuAfter = 0;
-  long serverKb = 0;
   for (auto& server : cluster.servers) {
-    cpuAfter += CpuSeconds(server->Pid());
-    serverKb = std::max(serverKb, ResidentKb(server->Pid()));
+    row.serverCpu += CpuSeconds(server->Pid());
+    row.serverKb = std::max(row.serverKb, ResidentKb(server->Pid()));
   }
+  row.serverCpu -= cpuBefore;
   for (pid_t pid : pids) kill(pid, SIGTERM);
   for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-
-  long lobbyMax = 0, lobbySum = 0;
-  for (long kb : lobbyKb) {
-    lobbyMax = std::max(lobbyMax, kb);
-    lobbySum += kb;
-  }
-  std::printf(
-      "| lobbies | ready | converged | burst | p50 | p99 | max | servers' CPU | server RSS (max) | lobby RSS (mean / "
-      "max) | lobby PSS (mean) |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
-  std::printf(
-      "| %zu | %zu in %.1f s | %zu | %d changes in %lld ms | %.0f ms | %.0f ms | %.0f ms | %.1f s | %ld MB | %.1f / "
-      "%.1f MB | %.1f MB |\n",
-      pids.size(), ready, readySeconds, after.size(), rounds * tables, burstEnd - burstStart, Percentile(after, 0.5),
-      Percentile(after, 0.99), Percentile(after, 1.0), cpuAfter - cpuBefore, serverKb / 1024,
-      pids.empty() ? 0.0 : lobbySum / 1024.0 / static_cast<double>(pids.size()), lobbyMax / 1024.0,
-      pids.empty() ? 0.0 : lobbyPss / 1024.0 / static_cast<double>(pids.size()));
-  return after.size() == pids.size() ? 0 : 1;
+  PrintRow(row);
+  return row.after.size() == pids.size() ? 0 : 1;
 }

@@ -122,6 +122,44 @@ zel::tools::Option Int(std::string name, std::string valueName, std::string help
           [&target, min, max](const char* value) { return zel::tools::ReadInt(value, min, max, target); }};
 }
 
+// The options of the operator's commands beyond connecting and feeding:
+// clusters, rotation, recordings, a feed's health.
+void AddOperatorOptions(std::vector<std::pair<unsigned, zel::tools::Option>>& all, Options& options, Numbers& numbers) {
+  all.push_back({kCluster,
+                 {"--servers", "HOST:PORT,...",
+                  "the cluster's servers, each HOST:PORT[:CLUSTER_PORT[:MONITOR_PORT]]\n"
+                  "(default ports of routes and monitoring: 6222 and 8222)",
+                  [&options](const char* value) {
+                    options.servers = SplitList(value);
+                    return options.servers.empty() ? "'" + std::string(value) + "' names no server" : std::string();
+                  }}});
+  all.push_back(
+      {kRotate,
+       {"--role", "feed|lobby", "renew only the feeds' or only the lobbies' passwords", [&options](const char* value) {
+          options.rotateRole = value;
+          return options.rotateRole == "feed" || options.rotateRole == "lobby"
+                     ? std::string()
+                     : "'" + std::string(value) + "' is neither feed nor lobby";
+        }}});
+  all.push_back(
+      {kRotate, {"--certificate", "", "renew the server certificates too (with the same CA)", [&options](const char*) {
+                   options.rotateCertificate = true;
+                   return std::string();
+                 }}});
+  all.push_back({kFeed, Int("--max-consumers", "N",
+                            "the most consumers the bucket's stream may hold when the feed creates it\n(default: " +
+                                std::to_string(zel::casino::kDefaultMaxConsumers) + ")",
+                            1, 1000000000, options.maxConsumers)});
+  all.push_back(
+      {kHealth, Int("--heartbeat", "S", "seconds between two writes of feed.heartbeat, 1 to 3600 (default: 5)", 1, 3600,
+                    numbers.heartbeat)});
+  all.push_back({kHealth, Int("--metrics-port", "N", "serve Prometheus text metrics on 127.0.0.1:N (default: none)", 1,
+                              65535, numbers.metricsPort)});
+  all.push_back({kRecording,
+                 {"--speed", "X", "replay: X times the recorded pace, 0.01 to 1000 (default: 1)",
+                  [&options](const char* value) { return zel::tools::ReadNumber(value, 0.01, 1000, options.speed); }}});
+}
+
 // Every option with the groups it belongs to, filling `options` and `numbers`.
 std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options, Numbers& numbers) {
   std::vector<std::pair<unsigned, zel::tools::Option>> all;
@@ -147,27 +185,6 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                     options.settings.casino = options.casinos.front();
                     return "";
                   }}});
-  all.push_back({kCluster,
-                 {"--servers", "HOST:PORT,...",
-                  "the cluster's servers, each HOST:PORT[:CLUSTER_PORT[:MONITOR_PORT]]\n"
-                  "(default ports of routes and monitoring: 6222 and 8222)",
-                  [&options](const char* value) {
-                    options.servers = SplitList(value);
-                    return options.servers.empty() ? "'" + std::string(value) + "' names no server" : std::string();
-                  }}});
-  all.push_back(
-      {kRotate,
-       {"--role", "feed|lobby", "renew only the feeds' or only the lobbies' passwords", [&options](const char* value) {
-          options.rotateRole = value;
-          return options.rotateRole == "feed" || options.rotateRole == "lobby"
-                     ? std::string()
-                     : "'" + std::string(value) + "' is neither feed nor lobby";
-        }}});
-  all.push_back(
-      {kRotate, {"--certificate", "", "renew the server certificates too (with the same CA)", [&options](const char*) {
-                   options.rotateCertificate = true;
-                   return std::string();
-                 }}});
   all.push_back({kConnection,
                  {"--settings", "FILE",
                   "the connection from a casino settings file (server-config writes them);\n"
@@ -193,18 +210,6 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                   [&options](const char* value) { return zel::tools::ReadNumber(value, 0.01, 100, options.rate); }}});
   all.push_back({kFeed, Int("--replicas", "N", "the bucket's replicas when the feed creates it, 1 to 5 (default: 1)", 1,
                             5, numbers.replicas)});
-  all.push_back({kFeed, Int("--max-consumers", "N",
-                            "the most consumers the bucket's stream may hold when the feed creates it\n(default: " +
-                                std::to_string(zel::casino::kDefaultMaxConsumers) + ")",
-                            1, 1000000000, options.maxConsumers)});
-  all.push_back(
-      {kHealth, Int("--heartbeat", "S", "seconds between two writes of feed.heartbeat, 1 to 3600 (default: 5)", 1, 3600,
-                    numbers.heartbeat)});
-  all.push_back({kHealth, Int("--metrics-port", "N", "serve Prometheus text metrics on 127.0.0.1:N (default: none)", 1,
-                              65535, numbers.metricsPort)});
-  all.push_back({kRecording,
-                 {"--speed", "X", "replay: X times the recorded pace, 0.01 to 1000 (default: 1)",
-                  [&options](const char* value) { return zel::tools::ReadNumber(value, 0.01, 1000, options.speed); }}});
   all.push_back({kDuration, Int("--for", "MS", "stop after MS milliseconds (default: run until stopped)", 0,
                                 86400000LL * 365, numbers.forMs)});
   all.push_back({kCount, Int("--count", "N", "stop after N lines (default: run until stopped)", 0, 1000000000000LL,
@@ -221,6 +226,7 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                        options.unregister = true;
                        return std::string();
                      }}});
+  AddOperatorOptions(all, options, numbers);
   return all;
 }
 

@@ -7,6 +7,8 @@
 // "value_hex"), and the same changes written into another bucket at the
 // recorded pace. Values that name their casino are given the target's name,
 // so the other casino's lobbies take them.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
