@@ -72,8 +72,19 @@ class ClusterDeployment : public ::testing::Test {
     }
   }
 
-  void Reload() {
+  // Every server reloads its configuration; true once each of them refuses
+  // the credentials in `oldCreds` (*error: the last refusal).
+  bool Reload(const std::string& settingsFile, const std::string& oldCreds, std::string* error) {
     for (auto& server : servers) ::kill(server->Pid(), SIGHUP);
+    auto settings = Settings(settingsFile);
+    settings.credsFile = oldCreds;
+    const std::vector<std::string> urls = settings.servers;
+    for (const std::string& url : urls) {
+      settings.servers = {url};
+      if (!PumpUntil([&] { return zel::casino::NatsLink::Connect(settings, {}, error) == nullptr; }, 10000))
+        return false;
+    }
+    return true;
   }
 
   TempDir dir;
@@ -125,14 +136,9 @@ TEST_F(ClusterDeployment, RotationRenewsTheLobbyPasswordKeepingTheCa) {
   EXPECT_EQ(Slurp(out + "/ca/ca.pem"), ca);
   EXPECT_EQ(Slurp(out + "/alpha/ca.pem"), ca);
   EXPECT_NE(Slurp(out + "/server-1/server.pem"), certificate);
-  Reload();
-
-  // The old password is refused, the new one (and the new certificates under
-  // the same CA) admitted.
-  auto oldSettings = Settings(out + "/alpha/lobby.settings");
-  oldSettings.credsFile = dir.Path() + "/old.creds";
-  const auto refused = [&] { return zel::casino::NatsLink::Connect(oldSettings, {}, &error) == nullptr; };
-  ASSERT_TRUE(PumpUntil(refused, 10000)) << "the servers reloaded";
+  // The old password is refused by every server, the new one (and the new
+  // certificates under the same CA) admitted.
+  ASSERT_TRUE(Reload(out + "/alpha/lobby.settings", dir.Path() + "/old.creds", &error)) << "the servers reloaded";
   EXPECT_NE(error.find("Authorization"), std::string::npos) << error;
   EXPECT_TRUE(zel::casino::NatsLink::Connect(Settings(out + "/alpha/lobby.settings"), {}, &error)) << error;
 }
@@ -145,18 +151,31 @@ TEST_F(ClusterDeployment, RunningLobbiesComeBackWithTheRotatedPassword) {
   LobbyProbe second(Settings(out + "/alpha/lobby.settings"));
   for (LobbyProbe* lobby : {&first, &second}) lobby->component->RegisterTables("1");
   ASSERT_TRUE(SyncAll({&first, &second}, 10000));
+  std::ofstream(dir.Path() + "/old.creds") << Slurp(out + "/alpha/lobby.creds");
   std::string text;
   ASSERT_EQ(RunCommand(kTool + " rotate --out " + out + " --role lobby --casino alpha", &text), 0) << text;
-  Reload();
+  ASSERT_TRUE(Reload(out + "/alpha/lobby.settings", dir.Path() + "/old.creds", &error)) << "the servers reloaded";
   // Put out by the reload, each comes back with the credentials file's new
-  // password and hears what the feed writes after.
-  ASSERT_TRUE(PumpUntil([&] { return !first.connection.empty() && !second.connection.empty(); }, 15000));
-  ASSERT_TRUE(feeds[0]->PutTable(Table(1, "Queen"), &error) || feeds[0]->Flush(&error)) << error;
+  // password ...
   for (LobbyProbe* lobby : {&first, &second}) {
-    EXPECT_TRUE(PumpUntil([&] { return lobby->Users("1") == "1\t1\tP\tQueen\t2\n"; }, 30000)) << lobby->Users("1");
-    EXPECT_EQ(lobby->connection.front(), false);
-    EXPECT_EQ(lobby->connection.back(), true);
+    EXPECT_TRUE(PumpUntil([&] { return !lobby->connection.empty() && lobby->connection.back(); }, 30000))
+        << ::testing::PrintToString(lobby->connection);
+    ASSERT_FALSE(lobby->connection.empty());
+    EXPECT_EQ(lobby->connection.front(), false) << "put out by the reload";
   }
+  // ... and hears what the feed writes once its subscriptions are known
+  // across the cluster, as a lobby started now does.
+  PumpUntil([] { return false; }, 1000);
+  LobbyProbe fresh(Settings(out + "/alpha/lobby.settings"));
+  fresh.component->RegisterTables("1");
+  ASSERT_TRUE(SyncAll({&fresh}, 10000));
+  ASSERT_TRUE(feeds[0]->PutTable(Table(1, "Queen"), &error) || feeds[0]->Flush(&error)) << error;
+  for (LobbyProbe* lobby : {&fresh, &first, &second})
+    EXPECT_TRUE(PumpUntil([&] { return lobby->Users("1") == "1\t1\tP\tQueen\t2\n"; }, 10000))
+        << (lobby == &fresh   ? "fresh "
+            : lobby == &first ? "first "
+                              : "second ")
+        << lobby->Users("1");
 #else
   GTEST_SKIP() << "a running lobby rereads its credentials only with the reconnecting lobby link (its teardown after "
                   "a refusal also hangs before it); this runs once that link is in";
