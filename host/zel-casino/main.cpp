@@ -13,7 +13,10 @@
 //
 // Each command reads its own options through the tools' shared option table;
 // `zel-casino --help` lists every command and option.
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -34,6 +37,10 @@ constexpr const char* kSynopsis =
     "       zel-casino load --nats URL [--casino NAME] [connection options] FILE\n"
     "       zel-casino watch --nats URL [--casino NAME] [connection options] [--count N] [--for MS]\n"
     "       zel-casino server-config --casino NAME --out DIR [--host HOST] [--port N]\n"
+    "       zel-casino cluster-config --casino NAME[,NAME...] --servers HOST:PORT,... --out DIR\n"
+    "       zel-casino rotate --out DIR [--role feed|lobby] [--casino NAME,...] [--certificate]\n"
+    "       zel-casino record --nats URL [connection options] --out FILE [--for MS] [--count N]\n"
+    "       zel-casino replay --nats URL [connection options] [--speed X] FILE\n"
     "       zel-casino register [--unregister]";
 
 constexpr const char* kCommands =
@@ -43,6 +50,10 @@ constexpr const char* kCommands =
     "  watch          prints every change of the bucket as JSON Lines\n"
     "  server-config  writes a nats-server configuration with JetStream, TLS files and a feed and a\n"
     "                 lobby user\n"
+    "  cluster-config writes a cluster of servers for one or more casinos\n"
+    "  rotate         renews a cluster's passwords (and certificates), keeping its CA\n"
+    "  record         writes every change of the bucket with its time to a file (JSON Lines)\n"
+    "  replay         writes a recording's changes into a bucket at the recorded pace\n"
     "  register       enters the network casino into the component registry (ZEL_REGISTRY); hosts\n"
     "                 then create it for the lobby with the settings file named by ZEL_CASINO\n"
     "Each command takes the options it uses: zel-casino COMMAND --help lists them.";
@@ -57,17 +68,41 @@ enum Group : unsigned {
   kCount = 32,      // --count
   kServer = 64,     // --out, --host, --port
   kUnregister = 128,
-  kAll = 255,
+  kHealth = 256,      // --heartbeat, --metrics-port
+  kCluster = 512,     // --servers
+  kRotate = 1024,     // --role, --certificate
+  kRecording = 2048,  // --out (record), --speed (replay)
+  kAll = 4095,
 };
+
+// "a,b,,c" as {"a", "b", "c"}.
+std::vector<std::string> SplitList(std::string_view text) {
+  std::vector<std::string> items;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    if (comma != 0) items.emplace_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return items;
+}
 
 // The typed entries' whole numbers, moved into Options once the line is read.
 struct Numbers {
-  std::int64_t seed, replicas, port, forMs, count;
+  std::int64_t seed, replicas, port, forMs, count, heartbeat, metricsPort;
   explicit Numbers(const Options& o)
-      : seed(o.seed), replicas(o.replicas), port(o.port), forMs(o.forMs), count(o.count) {}
+      : seed(o.seed),
+        replicas(o.replicas),
+        port(o.port),
+        forMs(o.forMs),
+        count(o.count),
+        heartbeat(o.heartbeatS),
+        metricsPort(o.metricsPort) {}
   void MoveTo(Options& o) const {
     o.seed = static_cast<std::uint32_t>(seed);
     o.replicas = static_cast<int>(replicas);
+    o.heartbeatS = heartbeat;
+    o.metricsPort = static_cast<int>(metricsPort);
     o.port = static_cast<int>(port);
     o.forMs = forMs;
     o.count = count;
@@ -87,6 +122,44 @@ zel::tools::Option Int(std::string name, std::string valueName, std::string help
           [&target, min, max](const char* value) { return zel::tools::ReadInt(value, min, max, target); }};
 }
 
+// The options of the operator's commands beyond connecting and feeding:
+// clusters, rotation, recordings, a feed's health.
+void AddOperatorOptions(std::vector<std::pair<unsigned, zel::tools::Option>>& all, Options& options, Numbers& numbers) {
+  all.push_back({kCluster,
+                 {"--servers", "HOST:PORT,...",
+                  "the cluster's servers, each HOST:PORT[:CLUSTER_PORT[:MONITOR_PORT]]\n"
+                  "(default ports of routes and monitoring: 6222 and 8222)",
+                  [&options](const char* value) {
+                    options.servers = SplitList(value);
+                    return options.servers.empty() ? "'" + std::string(value) + "' names no server" : std::string();
+                  }}});
+  all.push_back(
+      {kRotate,
+       {"--role", "feed|lobby", "renew only the feeds' or only the lobbies' passwords", [&options](const char* value) {
+          options.rotateRole = value;
+          return options.rotateRole == "feed" || options.rotateRole == "lobby"
+                     ? std::string()
+                     : "'" + std::string(value) + "' is neither feed nor lobby";
+        }}});
+  all.push_back(
+      {kRotate, {"--certificate", "", "renew the server certificates too (with the same CA)", [&options](const char*) {
+                   options.rotateCertificate = true;
+                   return std::string();
+                 }}});
+  all.push_back({kFeed, Int("--max-consumers", "N",
+                            "the most consumers the bucket's stream may hold when the feed creates it\n(default: " +
+                                std::to_string(zel::casino::kDefaultMaxConsumers) + ")",
+                            1, 1000000000, options.maxConsumers)});
+  all.push_back(
+      {kHealth, Int("--heartbeat", "S", "seconds between two writes of feed.heartbeat, 1 to 3600 (default: 5)", 1, 3600,
+                    numbers.heartbeat)});
+  all.push_back({kHealth, Int("--metrics-port", "N", "serve Prometheus text metrics on 127.0.0.1:N (default: none)", 1,
+                              65535, numbers.metricsPort)});
+  all.push_back({kRecording,
+                 {"--speed", "X", "replay: X times the recorded pace, 0.01 to 1000 (default: 1)",
+                  [&options](const char* value) { return zel::tools::ReadNumber(value, 0.01, 1000, options.speed); }}});
+}
+
 // Every option with the groups it belongs to, filling `options` and `numbers`.
 std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options, Numbers& numbers) {
   std::vector<std::pair<unsigned, zel::tools::Option>> all;
@@ -98,11 +171,18 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                                                             : std::string();
                   }}});
   all.push_back({kConnection | kCasinoName,
-                 {"--casino", "NAME", "the casino's bucket, of A-Z a-z 0-9 _ - (default: zel_demo)",
+                 {"--casino", "NAME",
+                  "the casino's bucket, of A-Z a-z 0-9 _ - (default: zel_demo);\n"
+                  "cluster-config and rotate take several: NAME,NAME...",
                   [&options](const char* value) -> std::string {
-                    if (!zel::casino::ValidCasinoName(value))
-                      return "'" + std::string(value) + "' is not a bucket name (A-Z a-z 0-9 _ -)";
-                    options.settings.casino = value;
+                    options.casinos.clear();
+                    for (const std::string& name : SplitList(value)) {
+                      if (!zel::casino::ValidCasinoName(name))
+                        return "'" + name + "' is not a bucket name (A-Z a-z 0-9 _ -)";
+                      options.casinos.push_back(name);
+                    }
+                    if (options.casinos.empty()) return "'" + std::string(value) + "' names no casino";
+                    options.settings.casino = options.casinos.front();
                     return "";
                   }}});
   all.push_back({kConnection,
@@ -134,8 +214,10 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                                 86400000LL * 365, numbers.forMs)});
   all.push_back({kCount, Int("--count", "N", "stop after N lines (default: run until stopped)", 0, 1000000000000LL,
                              numbers.count)});
-  all.push_back(
-      {kServer, Text("--out", "DIR", "where the configuration, the TLS files and the settings files go", options.out)});
+  all.push_back({kServer | kCluster | kRotate | kRecording,
+                 Text("--out", "DIR|FILE",
+                      "where the configuration, the TLS files and the settings files go;\nrecord: the recording's file",
+                      options.out)});
   all.push_back(
       {kServer, Text("--host", "HOST", "the address the server listens on (default: 0.0.0.0)", options.host)});
   all.push_back({kServer, Int("--port", "N", "the server's port, 1 to 65535 (default: 4222)", 1, 65535, numbers.port)});
@@ -144,6 +226,7 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                        options.unregister = true;
                        return std::string();
                      }}});
+  AddOperatorOptions(all, options, numbers);
   return all;
 }
 
@@ -173,7 +256,7 @@ struct Command {
 constexpr Command kCommandTable[] = {
     {"serve", "serve --nats URL [OPTION]...",
      "Plays the casino simulation of a casino data file into the casino's bucket.",
-     kConnection | kFeed | kSimulation | kDuration, &Serve},
+     kConnection | kFeed | kSimulation | kDuration | kHealth, &Serve},
     {"load", "load --nats URL [OPTION]... FILE", "Writes the state of the casino data file FILE into the bucket once.",
      kConnection | kFeed, &Load},
     {"watch", "watch --nats URL [OPTION]...", "Prints every change of the casino's bucket as JSON Lines.",
@@ -181,6 +264,21 @@ constexpr Command kCommandTable[] = {
     {"server-config", "server-config --casino NAME --out DIR [OPTION]...",
      "Writes a nats-server configuration with JetStream, TLS files and a feed and a lobby user.", kCasinoName | kServer,
      &ServerConfig},
+    {"cluster-config", "cluster-config --casino NAME[,NAME...] --servers HOST:PORT,... --out DIR",
+     "Writes a cluster of servers: a configuration per server (routes, JetStream, monitoring on\n"
+     "loopback, TLS naming every server), a feed and a lobby user per casino, and their settings.",
+     kCasinoName | kCluster, &ClusterConfig},
+    {"rotate", "rotate --out DIR [--role feed|lobby] [--casino NAME,...] [--certificate]",
+     "Renews the passwords of a cluster-config cluster (and with --certificate its server\n"
+     "certificates), keeping its CA; the servers then reload their configuration.",
+     kRotate | kCasinoName, &Rotate},
+    {"record", "record --nats URL --out FILE [OPTION]...",
+     "Writes every change of the casino's bucket with its time to FILE as JSON Lines: what the\n"
+     "stream still holds, then the live changes until stopped (--for, --count).",
+     kConnection | kRecording | kDuration | kCount, &Record},
+    {"replay", "replay --nats URL [OPTION]... FILE",
+     "Writes the changes recorded in FILE into the casino's bucket at the recorded pace (--speed).",
+     kConnection | kFeed | kRecording, &Replay},
     {"register", "register [--unregister]",
      "Enters the network casino into the component registry (ZEL_REGISTRY); hosts then create\n"
      "it for the lobby with the settings file named by ZEL_CASINO.",
@@ -191,13 +289,33 @@ constexpr Command kCommandTable[] = {
 std::string Missing(const Command& command, const Options& options) {
   const std::string name = command.name;
   if ((command.groups & kConnection) != 0 && options.settings.servers.empty()) return name + " needs --nats URL";
-  if (name == "server-config" && options.out.empty()) return "server-config needs --out DIR";
+  if ((name == "server-config" || name == "cluster-config" || name == "rotate") && options.out.empty())
+    return name + " needs --out DIR";
+  if (name == "cluster-config" && (options.casinos.empty() || options.servers.empty()))
+    return "cluster-config needs --casino NAME[,NAME...] and --servers HOST:PORT,...";
+  if (options.casinos.size() > 1 && name != "cluster-config" && name != "rotate") return name + " takes one casino";
   if (name == "load") return options.operands.size() == 1 ? "" : "load needs one casino data file";
+  if (name == "replay") return options.operands.size() == 1 ? "" : "replay needs one recording";
+  if (name == "record" && options.out.empty()) return "record needs --out FILE";
   if (!options.operands.empty()) return name + " takes no operands";
   return "";
 }
 
 }  // namespace
+
+std::string IsoTimeNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
+  return text;
+}
+
+void Say(const std::string& text) { std::cerr << IsoTimeNow() + " zel-casino: " + text + "\n" << std::flush; }
 
 int UsageError(const std::string& what) {
   std::cerr << "zel-casino: error: " << what << "\nTry 'zel-casino --help' for more information.\n";
@@ -236,7 +354,16 @@ int Main(int argc, char** argv) {
 
 }  // namespace zel::casino_tool
 
+namespace {
+
+// The libraries' messages as the tool's own lines: each with its time.
+void TimedSink(zel::log::Level, std::string_view text, void*) noexcept {
+  std::cerr << zel::casino_tool::IsoTimeNow() + " " + std::string(text) + "\n" << std::flush;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  zel::log::SetSink(&zel::log::StderrSink, nullptr);
+  zel::log::SetSink(&TimedSink, nullptr);
   return zel::casino_tool::Main(argc, argv);
 }

@@ -20,7 +20,7 @@ int Register(const Options& options) {
     std::cerr << "zel-casino: error: cannot find the component's library\n";
     return 1;
   }
-  auto registry = zel::com::Registry::Load(zel::com::DefaultRegistryPath());
+  auto registry = zel::com::Registry::LoadForUpdate(zel::com::DefaultRegistryPath());
   if (!registry.Ok()) {
     std::cerr << "zel-casino: error: " << registry.Error() << "\n";
     return 1;

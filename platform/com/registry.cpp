@@ -1,5 +1,6 @@
 #include "platform/com/registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -164,27 +165,74 @@ Registry Registry::Load(const std::string& path) {
   return reg;
 }
 
-Registry Registry::LoadForUpdate(const std::string& path) {
+namespace {
+
+// Waits for and takes the writers' lock of the registry at `path`; null and
+// *error when it cannot be had.
+std::shared_ptr<const int> LockWriters(const std::string& path, std::string* error) {
   const std::string lockPath = path + ".lock";
-  std::string lockError;
-  std::shared_ptr<const int> lock;
   if (!MakeDirectories(DirectoryOf(path))) {
-    lockError = path + ": cannot create directory " + DirectoryOf(path) + ": " + std::strerror(errno);
-  } else if (const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); fd < 0) {
-    lockError = lockPath + ": cannot open the lock file: " + std::strerror(errno);
-  } else {
-    lock = std::shared_ptr<const int>(new int(fd), [](const int* held) {
-      ::close(*held);  // closing the last descriptor releases the flock
-      delete held;
-    });
-    int rc = 0;
-    while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (rc != 0) {
-      lockError = lockPath + ": cannot lock: " + std::strerror(errno);
-      lock.reset();
-    }
+    *error = path + ": cannot create directory " + DirectoryOf(path) + ": " + std::strerror(errno);
+    return nullptr;
   }
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = lockPath + ": cannot open the lock file: " + std::strerror(errno);
+    return nullptr;
+  }
+  std::shared_ptr<const int> lock(new int(fd), [](const int* held) {
+    ::close(*held);  // closing the last descriptor releases the flock
+    delete held;
+  });
+  int rc = 0;
+  while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    *error = lockPath + ": cannot lock: " + std::strerror(errno);
+    return nullptr;
+  }
+  return lock;
+}
+
+constexpr std::string_view kHeader = "# Component registry:";
+
+bool TemporaryName(std::string_view name, std::string_view base) {
+  if (name.size() != base.size() + 7 || name.substr(0, base.size()) != base || name[base.size()] != '.') return false;
+  for (char c : name.substr(base.size() + 1)) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Every writer of the tools and libraries writes its temporary under the
+// writers' lock, so one found while the lock is held was left by a writer that
+// died before its rename. Only files
+// that hold nothing or a registry text go: a person's "registry.backup" stays.
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string dir = DirectoryOf(path);
+  const std::size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* listing = ::opendir(dir.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!TemporaryName(entry->d_name, base)) continue;
+    const std::string candidate = dir + "/" + entry->d_name;
+    struct stat st {};
+    if (::lstat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::ifstream in(candidate, std::ios::binary);
+    std::string start(kHeader.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    if (start.empty() || start == kHeader) ::unlink(candidate.c_str());
+  }
+  ::closedir(listing);
+}
+
+}  // namespace
+
+Registry Registry::LoadForUpdate(const std::string& path) {
+  std::string lockError;
+  std::shared_ptr<const int> lock = LockWriters(path, &lockError);
   Registry reg = Load(path);
   reg.lock_ = std::move(lock);
   reg.lockError_ = std::move(lockError);
@@ -266,7 +314,8 @@ bool Registry::Remove(std::string_view kind, const GUID& id) {
 
 std::string Registry::Text() const {
   std::ostringstream out;
-  out << "# Component registry: which library holds which class and type library.\n"
+  out << kHeader
+      << " which library holds which class and type library.\n"
          "# Written by the libraries' registration functions; edit with care.\n";
   for (const RegistrySection& s : sections_) {
     out << "\n[" << s.kind << " " << s.id.ToString() << "]\n";
@@ -290,6 +339,7 @@ bool Registry::Save(std::string* error) const {
         return fail(path_ + ": value of " + k + " cannot be written");
     }
   }
+  if (lock_) RemoveStaleTemporaries(path_);
   std::string temp = path_ + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return fail(path_ + ": cannot write: " + std::strerror(errno));

@@ -32,7 +32,8 @@
 // "<registry>.lock" beside it) from the load to the registry's destruction, so
 // two processes registering at once cannot both start from the same old file
 // and drop each other's sections. Readers (Load) take no lock: they see the
-// last complete file.
+// last complete file. The temporary file ("<registry>.XXXXXX") of a writer
+// killed before its rename is removed by the next Save that holds the lock.
 //
 // A file that cannot be read as a whole (a line that is neither comment,
 // section nor key = value, a key outside a section, a bad identifier) is

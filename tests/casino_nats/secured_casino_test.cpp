@@ -100,7 +100,7 @@ TEST_F(SecuredCasino, AWrongCaFailsTheHandshakeWithAClearErrorAndTheLobbyRunsOn)
   ASSERT_TRUE(PumpUntil([&] { return !lobby.connection.empty(); }, 10000));
   EXPECT_EQ(lobby.connection, std::vector<bool>{false});
   const std::string text = log.Text();
-  EXPECT_NE(text.find("cannot connect to tls://localhost:" + std::to_string(port)), std::string::npos) << text;
+  EXPECT_NE(text.find("cannot connect to tls://127.0.0.1:" + std::to_string(port)), std::string::npos) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("SSL|certificate", std::regex::icase))) << text;
   // Still answering, from an empty cache.
   EXPECT_EQ(lobby.Users("1"), "");

@@ -1,6 +1,8 @@
 // Picture loading: every supported depth decodes to the right colours, and
 // every kind of broken file gives an empty picture that draws nothing.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -96,6 +98,24 @@ TEST(Dib, ReadsPngWithAlphaAndWindowsStylePaths) {
     for (int shift : {0, 8, 16})
       EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 1) << i;
   }
+}
+
+TEST(Dib, ASnapshotRemovesTheTemporariesOfAKilledWriterOnly) {
+  TempDir dir;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);  // its process id now names no process
+  const std::string dead = dir.File("shot.png." + std::to_string(child) + ".Ab12Cd");
+  const std::string live = dir.File("shot.png." + std::to_string(::getppid()) + ".Ab12Cd");
+  const std::string other = dir.File("shot.png.backup");
+  for (const std::string& path : {dead, live, other}) gytest::WriteFile(path, {'x'});
+  GyBitmap image(2, 2);
+  ASSERT_TRUE(zel::gy::WritePngFile(image, dir.File("shot.png")));
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(live)) << "a running writer's file";
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("")), {}), 3) << "nothing of its own left";
 }
 
 struct BadFile {
