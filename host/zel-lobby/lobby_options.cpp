@@ -1,5 +1,6 @@
 #include "host/zel-lobby/lobby_options.h"
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -108,10 +109,36 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   return parsed;
 }
 
-void SetCardVolumes(const LobbyOptions& options, CSoundCard& card) {
-  card.SetKindVolume(SoundKind::kMusic, options.musicVolume);
-  card.SetKindVolume(SoundKind::kAmbient, options.ambientVolume);
-  card.SetKindVolume(SoundKind::kEffect, options.effectsVolume);
+zel_options LobbyOptionsFor(const LobbyOptions& options) {
+  zel_options lobby;
+  zel_options_init(&lobby);
+  lobby.casino_root = options.root.c_str();
+  lobby.command_text = options.command.c_str();
+  lobby.game = options.game;
+  lobby.local_seed = options.seed;
+  lobby.local_rate = options.rate;
+  const char* settings = std::getenv("ZEL_CASINO");
+  if (!options.casinoUrl.empty()) {
+    lobby.casino = ZEL_CASINO_NATS;
+    lobby.nats_servers = options.casinoUrl.c_str();
+    lobby.nats_casino = options.casinoName.c_str();
+    lobby.nats_credentials = options.casinoCreds.empty() ? nullptr : options.casinoCreds.c_str();
+    lobby.nats_ca = options.casinoCa.empty() ? nullptr : options.casinoCa.c_str();
+  } else if (settings != nullptr && settings[0] != '\0') {
+    lobby.casino = ZEL_CASINO_NATS;
+    lobby.nats_settings = settings;
+  }
+  // --mute opens no device at all.
+  lobby.sound_card = options.mute ? 0 : 1;
+  lobby.music_volume = options.musicVolume;
+  lobby.ambient_volume = options.ambientVolume;
+  lobby.effects_volume = options.effectsVolume;
+  lobby.language = options.lang.empty() ? nullptr : options.lang.c_str();
+  lobby.reduced_motion = options.reducedMotion ? 1 : 0;
+  lobby.hit_overlay = options.hitOverlay ? 1 : 0;
+  // Every message of the libraries, as the tools print them.
+  lobby.log_level = ZEL_LOG_INFO;
+  return lobby;
 }
 
 }  // namespace zel::host
