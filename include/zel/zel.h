@@ -40,6 +40,8 @@
  *   graphics engine, the message source and the communications component are
  *   process-wide, so a second zel_lobby_create while a lobby lives gives
  *   ::ZEL_E_BUSY. After zel_lobby_destroy a new lobby may be created.
+ * - The libraries' log is process-wide too: while a lobby lives it goes to
+ *   ::ZEL_EVENT_LOG (any sink set before is replaced, and none is set after).
  * - The lobby reads its files relative to the process's working directory:
  *   zel_lobby_create changes it to zel_options::casino_root and
  *   zel_lobby_destroy changes it back.
@@ -52,6 +54,15 @@
 
 #ifdef __cplusplus
 extern "C" {
+#endif
+
+/** \brief Marks the functions the library exports (default visibility under GCC and Clang). */
+#ifndef ZEL_API
+#if defined(__GNUC__) || defined(__clang__)
+#define ZEL_API __attribute__((visibility("default")))
+#else
+#define ZEL_API
+#endif
 #endif
 
 /** \brief Major version of this header: a library of another major refuses it. */
@@ -175,7 +186,10 @@ extern "C" {
 
 /** \brief A rectangle in lobby pixels: left, top, width and height. */
 typedef struct zel_rect {
+  /** \{ */
+  /** Left edge, top edge, width and height (0 for an empty rectangle). */
   int x, y, w, h;
+  /** \} */
 } zel_rect;
 
 /**
@@ -203,6 +217,8 @@ typedef struct zel_lobby zel_lobby;
  *        what you need.
  *
  * Strings are copied by zel_lobby_create; the caller may free them afterwards.
+ * A record from an older header of the same major version is smaller: the
+ * fields it lacks take their defaults. A newer header's extra fields are ignored.
  */
 typedef struct zel_options {
   size_t size;              /**< sizeof(zel_options) as the caller's header knows it (zel_options_init sets it). */
@@ -251,18 +267,36 @@ typedef struct zel_options {
 } zel_options;
 
 /**
- * \brief Fills `options` with the defaults, its `size` and this header's version.
+ * \brief Fills `options` with the defaults, its `size` and the version of the header it was compiled with.
+ *
+ * A macro of the same name passes this header's version and record size to
+ * zel_options_init_for, so the lobby knows which header made the record. The
+ * function itself (what `(zel_options_init)(&options)` or a language binding
+ * calls) records the library's own version and size.
  * \param options the record to fill; nothing happens when NULL.
  * \threadsafety Any thread.
  */
-void zel_options_init(zel_options* options);
+ZEL_API void zel_options_init(zel_options* options);
+
+/**
+ * \brief Fills the first `header_size` bytes of `options` with the defaults,
+ *        as the header of version `header_version` lays them out.
+ * \param options the record to fill; nothing happens when NULL.
+ * \param header_version ::ZEL_API_VERSION of the caller's header.
+ * \param header_size sizeof(zel_options) in the caller's header.
+ * \threadsafety Any thread.
+ */
+ZEL_API void zel_options_init_for(zel_options* options, uint32_t header_version, size_t header_size);
+
+/** \brief Fills `options` for this header: see the function zel_options_init. */
+#define zel_options_init(options) zel_options_init_for((options), ZEL_API_VERSION, sizeof(zel_options))
 
 /**
  * \brief The library's API version, as ::ZEL_API_VERSION gives the header's.
  * \returns (major << 16) | minor of the library loaded.
  * \threadsafety Any thread.
  */
-uint32_t zel_api_version(void);
+ZEL_API uint32_t zel_api_version(void);
 
 /**
  * \brief A short English text for a result code.
@@ -270,7 +304,7 @@ uint32_t zel_api_version(void);
  * \returns a static string (never NULL; "unknown error" for codes it does not know).
  * \threadsafety Any thread.
  */
-const char* zel_error_string(int code);
+ZEL_API const char* zel_error_string(int code);
 
 /**
  * \brief Creates the lobby, loads its first room and makes it active with zel_options::game.
@@ -284,13 +318,12 @@ const char* zel_error_string(int code);
  * \param out receives the lobby on success, NULL on failure.
  * \returns ::ZEL_OK; ::ZEL_E_ARGUMENT for a null pointer; ::ZEL_E_VERSION when
  *          the options' api_major differs from the library's; ::ZEL_E_OPTIONS
- *          for a size smaller than the first version's or a value out of
- *          range; ::ZEL_E_BUSY while another lobby lives; ::ZEL_E_ROOT when
- *          casino_root cannot be entered; ::ZEL_E_CASINO when the NATS settings
- *          cannot be read.
- * \threadsafety The calling thread becomes the lobby's thread.
+ *          for a size too small to hold the version, a value out of range, or
+ *          ::ZEL_CASINO_NATS with neither nats_servers nor nats_settings; ::ZEL_E_BUSY while another lobby lives;
+ * ::ZEL_E_ROOT when casino_root cannot be entered; ::ZEL_E_CASINO when the NATS settings cannot be read. \threadsafety
+ * The calling thread becomes the lobby's thread.
  */
-int zel_lobby_create(const zel_options* options, zel_lobby** out);
+ZEL_API int zel_lobby_create(const zel_options* options, zel_lobby** out);
 
 /**
  * \brief Destroys the lobby: its room, sounds, casino connection and popup.
@@ -300,7 +333,7 @@ int zel_lobby_create(const zel_options* options, zel_lobby** out);
  * \param lobby the lobby; NULL does nothing.
  * \threadsafety The lobby's thread, not from inside a callback (the call is then ignored).
  */
-void zel_lobby_destroy(zel_lobby* lobby);
+ZEL_API void zel_lobby_destroy(zel_lobby* lobby);
 
 /**
  * \brief Runs everything due by `now_ms`: timers (animations, meters, fades,
@@ -317,7 +350,7 @@ void zel_lobby_destroy(zel_lobby* lobby);
  *          `ZEL_E_*` below -1 is never returned: a null lobby gives -1.
  * \threadsafety The lobby's thread.
  */
-int64_t zel_lobby_process(zel_lobby* lobby, int64_t now_ms);
+ZEL_API int64_t zel_lobby_process(zel_lobby* lobby, int64_t now_ms);
 
 /**
  * \brief Hands the lobby a pointer event.
@@ -327,7 +360,7 @@ int64_t zel_lobby_process(zel_lobby* lobby, int64_t now_ms);
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT for an unknown kind or a null lobby.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_pointer(zel_lobby* lobby, int kind, int x, int y);
+ZEL_API int zel_lobby_pointer(zel_lobby* lobby, int kind, int x, int y);
 
 /**
  * \brief Hands the lobby a key press.
@@ -338,7 +371,7 @@ int zel_lobby_pointer(zel_lobby* lobby, int kind, int x, int y);
  *          lobby key, or held with Ctrl, Alt or Super); ::ZEL_E_ARGUMENT for a null lobby.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_key(zel_lobby* lobby, int key, int mods);
+ZEL_API int zel_lobby_key(zel_lobby* lobby, int key, int mods);
 
 /**
  * \brief Makes the lobby active (after a game ended): the host's InitGame with a game number.
@@ -347,7 +380,7 @@ int zel_lobby_key(zel_lobby* lobby, int key, int mods);
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_activate(zel_lobby* lobby, int game);
+ZEL_API int zel_lobby_activate(zel_lobby* lobby, int game);
 
 /**
  * \brief Rests the lobby while a game runs: the picture freezes and dims, the sounds fade down.
@@ -355,7 +388,7 @@ int zel_lobby_activate(zel_lobby* lobby, int game);
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_rest(zel_lobby* lobby);
+ZEL_API int zel_lobby_rest(zel_lobby* lobby);
 
 /**
  * \brief Suspends (animations frozen, popup hidden) or resumes the lobby.
@@ -364,7 +397,7 @@ int zel_lobby_rest(zel_lobby* lobby);
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_suspend(zel_lobby* lobby, int suspended);
+ZEL_API int zel_lobby_suspend(zel_lobby* lobby, int suspended);
 
 /**
  * \brief Switches the host's sound switch on or off (music and sounds fade accordingly).
@@ -373,7 +406,7 @@ int zel_lobby_suspend(zel_lobby* lobby, int suspended);
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_set_sound(zel_lobby* lobby, int enabled);
+ZEL_API int zel_lobby_set_sound(zel_lobby* lobby, int enabled);
 
 /**
  * \brief The sound switch as last set.
@@ -381,7 +414,7 @@ int zel_lobby_set_sound(zel_lobby* lobby, int enabled);
  * \returns 1 on, 0 off, ::ZEL_E_ARGUMENT for a null lobby.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_sound(const zel_lobby* lobby);
+ZEL_API int zel_lobby_sound(const zel_lobby* lobby);
 
 /**
  * \brief Sets the loudness of one kind of sound, on top of the lobby's own volumes.
@@ -391,7 +424,7 @@ int zel_lobby_sound(const zel_lobby* lobby);
  * \returns ::ZEL_OK; ::ZEL_E_ARGUMENT for an unknown kind; ::ZEL_E_STATE without a sound card.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_set_volume(zel_lobby* lobby, int kind, double decibels);
+ZEL_API int zel_lobby_set_volume(zel_lobby* lobby, int kind, double decibels);
 
 /**
  * \brief The loudness of one kind of sound.
@@ -401,7 +434,7 @@ int zel_lobby_set_volume(zel_lobby* lobby, int kind, double decibels);
  * \returns ::ZEL_OK; ::ZEL_E_ARGUMENT; ::ZEL_E_STATE without a sound card.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_volume(const zel_lobby* lobby, int kind, double* decibels);
+ZEL_API int zel_lobby_volume(const zel_lobby* lobby, int kind, double* decibels);
 
 /**
  * \brief Closes the table dialog if it is open.
@@ -409,7 +442,7 @@ int zel_lobby_volume(const zel_lobby* lobby, int kind, double* decibels);
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_close_dialog(zel_lobby* lobby);
+ZEL_API int zel_lobby_close_dialog(zel_lobby* lobby);
 
 /**
  * \brief Shows or hides the hit-area overlay (what a click would hit, outlined).
@@ -418,7 +451,7 @@ int zel_lobby_close_dialog(zel_lobby* lobby);
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_set_hit_overlay(zel_lobby* lobby, int shown);
+ZEL_API int zel_lobby_set_hit_overlay(zel_lobby* lobby, int shown);
 
 /**
  * \brief Reloads the room shown from its script, unless the script now has
@@ -427,7 +460,7 @@ int zel_lobby_set_hit_overlay(zel_lobby* lobby, int shown);
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_reload_room(zel_lobby* lobby);
+ZEL_API int zel_lobby_reload_room(zel_lobby* lobby);
 
 /**
  * \brief Reduced motion on or off: animations held, meters and fades without motion.
@@ -436,7 +469,7 @@ int zel_lobby_reload_room(zel_lobby* lobby);
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_set_reduced_motion(zel_lobby* lobby, int reduced);
+ZEL_API int zel_lobby_set_reduced_motion(zel_lobby* lobby, int reduced);
 
 /**
  * \brief Tells the lobby its window gained or lost the input focus.
@@ -445,7 +478,7 @@ int zel_lobby_set_reduced_motion(zel_lobby* lobby, int reduced);
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_set_focused(zel_lobby* lobby, int focused);
+ZEL_API int zel_lobby_set_focused(zel_lobby* lobby, int focused);
 
 /**
  * \brief The cursor the lobby wants over its area.
@@ -453,7 +486,7 @@ int zel_lobby_set_focused(zel_lobby* lobby, int focused);
  * \returns a `ZEL_CURSOR_*`, or ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_cursor(const zel_lobby* lobby);
+ZEL_API int zel_lobby_cursor(const zel_lobby* lobby);
 
 /**
  * \brief Draws the current frame into the host's buffer and says what changed.
@@ -476,7 +509,8 @@ int zel_lobby_cursor(const zel_lobby* lobby);
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_render(zel_lobby* lobby, void* pixels, int stride, zel_rect* damage, int max_damage, int* n_damage);
+ZEL_API int zel_lobby_render(zel_lobby* lobby, void* pixels, int stride, zel_rect* damage, int max_damage,
+                             int* n_damage);
 
 /**
  * \brief Whether the popup (a table's details under the pointer) shows, and where.
@@ -488,7 +522,7 @@ int zel_lobby_render(zel_lobby* lobby, void* pixels, int stride, zel_rect* damag
  * \returns 1 shown, 0 hidden (rect is then the last place), ::ZEL_E_ARGUMENT.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_popup(const zel_lobby* lobby, zel_rect* rect);
+ZEL_API int zel_lobby_popup(const zel_lobby* lobby, zel_rect* rect);
 
 /**
  * \brief Draws the popup into a second buffer of the host's.
@@ -504,7 +538,7 @@ int zel_lobby_popup(const zel_lobby* lobby, zel_rect* rect);
  *          while the popup is hidden.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_render_popup(const zel_lobby* lobby, void* pixels, int stride, int width, int height);
+ZEL_API int zel_lobby_render_popup(const zel_lobby* lobby, void* pixels, int stride, int width, int height);
 
 /**
  * \brief Pulls the next `frames` of the lobby's sound (pull model).
@@ -524,7 +558,7 @@ int zel_lobby_render_popup(const zel_lobby* lobby, void* pixels, int stride, int
  * \threadsafety Any one thread at a time (the host's audio thread), concurrently
  *               with the lobby's thread; never during or after zel_lobby_destroy.
  */
-int zel_lobby_mix(zel_lobby* lobby, float* out, int frames, int rate, int channels);
+ZEL_API int zel_lobby_mix(zel_lobby* lobby, float* out, int frames, int rate, int channels);
 
 /**
  * \brief Writes the current frame as an 800 x 465 PNG file (a snapshot).
@@ -533,7 +567,7 @@ int zel_lobby_mix(zel_lobby* lobby, float* out, int frames, int rate, int channe
  * \returns ::ZEL_OK; ::ZEL_E_ARGUMENT; ::ZEL_E_STATE when the file cannot be written.
  * \threadsafety The lobby's thread.
  */
-int zel_lobby_write_png(const zel_lobby* lobby, const char* path);
+ZEL_API int zel_lobby_write_png(const zel_lobby* lobby, const char* path);
 
 #ifdef __cplusplus
 }
