@@ -32,7 +32,7 @@ TEST(WindowFit, NeverLargerThanTheWorkAreaAndFullyOnIt) {
       {"fits at 1", 1, {0, 0, 1920, 1200}, 800, 465},
       {"fits at 2", 2, {0, 0, 1920, 1200}, 1600, 930},
       {"scale 2 on 1280 x 1024", 2, {0, 0, 1280, 1024}, 1264, 735},
-      {"scale 3 on a panel-less 1920 x 1080", 3, {0, 0, 1920, 1080}, 1776, 1032},
+      {"scale 3 on a panel-less 1920 x 1080", 3, {0, 0, 1920, 1080}, 1775, 1032},
       {"a work area below a top panel", 2, {0, 40, 1280, 984}, 1264, 735},
       {"a second monitor to the right", 1.5, {1920, 0, 1280, 1024}, 1200, 698},
       {"tiny screen", 1, {0, 0, 640, 480}, 624, 363},
