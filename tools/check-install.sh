@@ -62,6 +62,21 @@ c++ -std=c++20 examples/minimal-host/main.cpp -o "$work/minimal-host-pc" $(pkg-c
 out=$("$work/minimal-host-pc" "$prefix/share/zel/casino")
 [ "$out" = "$expected" ] || fail "minimal-host (pkg-config) printed '$out', not '$expected'"
 
+# --- Example hosts of the C API: examples/c-host (C11, the SDL backend) and
+# examples/qt-host (a Qt 5 widget), built against the prefix with
+# find_package(zel) and each clicked to a StartGame under a virtual X display.
+if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
+  cmake -S examples/c-host -B "$work/c-host" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$work/c-host" >/dev/null
+  bash tests/e2e/example_e2e.sh "$work/c-host/c-host" "$prefix/share/zel/casino" "C host lobby" >/dev/null ||
+    fail "examples/c-host built against the prefix gave no StartGame"
+  cmake -S examples/qt-host -B "$work/qt-host" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$work/qt-host" >/dev/null
+  QT_QPA_PLATFORM=xcb bash tests/e2e/example_e2e.sh "$work/qt-host/qt-host" "$prefix/share/zel/casino" \
+    "Qt host lobby" >/dev/null || fail "examples/qt-host built against the prefix gave no StartGame"
+fi
+# --- end of the example hosts
+
 (cd "$build" && cpack -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
 deb=$(ls "$work"/deb/zel_*.deb)
 dpkg-deb -f "$deb" Depends | grep libsdl2 >/dev/null || fail "$deb: no library dependencies found"

@@ -5,6 +5,7 @@
 // No sound: Qt's audio output is a package of its own (a host pulls
 // zel_lobby_mix from its audio thread, as the SDL backend does).
 //   qt-host CASINO_DIR [none]      (none: an empty floor, no live casino)
+#include <zel/zel.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-#include <zel/zel.h>
 
 namespace {
 
@@ -24,8 +24,8 @@ namespace {
 class Popup : public QWidget {
  public:
   Popup()
-      : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                             Qt::WindowDoesNotAcceptFocus) {
+      : QWidget(nullptr,
+                Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
     setAttribute(Qt::WA_ShowWithoutActivating);
   }
   QImage image;
@@ -55,8 +55,9 @@ class LobbyWidget : public QWidget {
     options.on_event = [](void* user, const zel_event* event) { static_cast<LobbyWidget*>(user)->OnEvent(*event); };
     // From any thread: the lobby is only called on the widget's.
     options.wake = [](void* user) {
-      QMetaObject::invokeMethod(static_cast<LobbyWidget*>(user), [user] { static_cast<LobbyWidget*>(user)->Process(); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          static_cast<LobbyWidget*>(user), [user] { static_cast<LobbyWidget*>(user)->Process(); },
+          Qt::QueuedConnection);
     };
     options.user = this;
     options.start_ms = clock_.elapsed();
