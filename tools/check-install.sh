@@ -35,14 +35,11 @@ export ZEL_REGISTRY="$work/registry"
 "$prefix/bin/zel-register" list | grep -x "class {[-0-9A-F]*} ZEL.ZELCtrl.1 $prefix/lib/libzel.so.5" >/dev/null ||
   fail "zel-register did not register $prefix/lib/libzel.so.5"
 
-# The installed reference host plays the installed demo and registers the
-# installed lobby on its first run; ZEL_DATA_DIR moves the data elsewhere.
+# The installed reference host plays the installed demo (the lobby in-process
+# through the C API, no registry); ZEL_DATA_DIR moves the data elsewhere.
 if command -v xvfb-run >/dev/null 2>&1; then
-  rm -f "$ZEL_REGISTRY"
   xvfb-run -a "$prefix/bin/zel-lobby" --mute --quit-after 500 >/dev/null 2>"$work/lobby.log" ||
     { cat "$work/lobby.log" >&2; fail "the installed zel-lobby did not run the installed demo"; }
-  grep -x "path = $prefix/lib/libzel.so.5" "$ZEL_REGISTRY" >/dev/null ||
-    fail "the installed zel-lobby did not register $prefix/lib/libzel.so.5"
   if ZEL_DATA_DIR="$work/nowhere" xvfb-run -a "$prefix/bin/zel-lobby" --mute --quit-after 500 >/dev/null 2>"$work/lobby.log" ||
     ! grep "$work/nowhere/casino" "$work/lobby.log" >/dev/null; then
     fail "zel-lobby did not look for the casino in ZEL_DATA_DIR"
