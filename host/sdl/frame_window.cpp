@@ -1,6 +1,8 @@
 #include "host/sdl/frame_window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "host/sdl/monotonic_clock.h"
 #include "host/sdl/smooth_scale.h"
@@ -45,6 +47,20 @@ FrameWindow::FrameWindow(SDL_Window* window)
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   placement_ = FitLobby(kWidth, kHeight, width, height);
+  const char* present = std::getenv("ZEL_SDL_PRESENT");
+  if (present == nullptr || std::strcmp(present, "surface") != 0) shm_ = X11ShmTarget::Create(window_);
+}
+
+FrameWindow::~FrameWindow() = default;
+
+SDL_Surface* FrameWindow::Target() { return shm_ != nullptr ? shm_->Surface() : SDL_GetWindowSurface(window_); }
+
+void FrameWindow::Show(const SDL_Rect* rects, int count) {
+  if (shm_ != nullptr) {
+    shm_->Put(rects, count);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  }
 }
 
 bool FrameWindow::AnyLayer() const {
@@ -93,7 +109,7 @@ void FrameWindow::PresentChanged(const zel_rect* changed, int count) {
   if (damage_.empty()) return;
   if (AnyLayer())
     for (const zel_rect& rect : damage_) Compose(rect);
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = Target();
   if (surface == nullptr) return;
   const PixelsView shown{Shown(), kWidth, kHeight, kWidth};
   const LobbyPlacement& at = placement_;
@@ -124,12 +140,12 @@ void FrameWindow::PresentChanged(const zel_rect* changed, int count) {
     presented += static_cast<std::int64_t>(to.w) * to.h;
   }
   if (rects_.empty()) return;
-  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  Show(rects_.data(), static_cast<int>(rects_.size()));
   CountFrame(presented);
 }
 
 void FrameWindow::Redraw() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = Target();
   if (surface == nullptr) return;
   const zel_rect all{0, 0, kWidth, kHeight};
   layerDamage_.clear();
@@ -139,7 +155,8 @@ void FrameWindow::Redraw() {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars
   }
   DrawScaled(PixelsView{Shown(), kWidth, kHeight, kWidth}, surface, rect);
-  SDL_UpdateWindowSurface(window_);
+  const SDL_Rect window{0, 0, surface->w, surface->h};
+  Show(&window, 1);
   CountFrame(static_cast<std::int64_t>(surface->w) * surface->h);
 }
 

@@ -1,7 +1,10 @@
 // The lobby's frame in an SDL window: the lobby renders into a buffer of ours
 // and only the rectangles it reports changed are copied into the window's
-// surface and updated on the display, scaled smoothly into the placement's
-// rectangle with bars around it. The host's layers (banners, notes) are
+// pixels and updated on the display, scaled smoothly into the placement's
+// rectangle with bars around it. On X11 the window's pixels are a shared
+// image put without a round trip (x11_shm_target.h); elsewhere, or with
+// ZEL_SDL_PRESENT=surface in the environment (to compare), SDL's window
+// surface. The host's layers (banners, notes) are
 // blended over the frame where they lie, never into the lobby's own pixels.
 #pragma once
 
@@ -9,9 +12,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/sdl/lobby_placement.h"
+#include "host/sdl/x11_shm_target.h"
 #include "include/zel/zel.h"
 #include "include/zel/zel_sdl.h"
 
@@ -20,6 +25,9 @@ namespace zel::host {
 class FrameWindow {
  public:
   explicit FrameWindow(SDL_Window* window);
+  ~FrameWindow();
+  FrameWindow(const FrameWindow&) = delete;
+  FrameWindow& operator=(const FrameWindow&) = delete;
 
   // The buffer the lobby renders into, ZEL_FRAME_WIDTH x ZEL_FRAME_HEIGHT XRGB.
   std::uint32_t* Frame() { return frame_.data(); }
@@ -50,8 +58,12 @@ class FrameWindow {
   // The picture shown: the frame itself, or the composition when a layer shows.
   const std::uint32_t* Shown() const { return AnyLayer() ? composed_.data() : frame_.data(); }
   void CountFrame(std::int64_t windowPixels);
+  // The window's pixels to draw into (null: none now), and showing them.
+  SDL_Surface* Target();
+  void Show(const SDL_Rect* rects, int count);
 
   SDL_Window* window_;
+  std::unique_ptr<X11ShmTarget> shm_;
   std::vector<std::uint32_t> frame_;
   std::vector<std::uint32_t> composed_;
   std::array<Layer, ZEL_SDL_MAX_LAYERS> layers_;

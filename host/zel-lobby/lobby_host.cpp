@@ -284,6 +284,9 @@ void LobbyHost::ReportTiming(std::int64_t processStartMs) const {
                                    : -1;
   std::fprintf(stderr, "zel-lobby: first frame %lld ms after start, %ld frames in %.1f s (%.1f per second)\n",
                firstFrame, stats.frames, seconds, static_cast<double>(stats.frames) / (seconds > 0 ? seconds : 1));
+  const double frames = stats.frames > 0 ? static_cast<double>(stats.frames) : 1;
+  std::fprintf(stderr, "zel-lobby: per frame %.0f lobby pixels changed, %.0f window pixels presented\n",
+               static_cast<double>(stats.changed_pixels) / frames, static_cast<double>(stats.pixels) / frames);
 }
 
 }  // namespace zel::host
