@@ -24,6 +24,16 @@ std::string ReadScale(std::string_view text, double& scale) {
   return "'" + std::string(text) + "' is not one of auto, 1, 1.5, 2, 3";
 }
 
+// Two or three letters.
+std::string ReadLanguage(std::string_view code, std::string& lang) {
+  const bool letters =
+      code.size() >= 2 && code.size() <= 3 &&
+      code.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string_view::npos;
+  if (!letters) return "'" + std::string(code) + "' is not a language code (two or three letters)";
+  lang = std::string(code);
+  return "";
+}
+
 }  // namespace
 
 zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOptions& options) {
@@ -65,15 +75,7 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   line.Add({"--lang", "CODE",
             "the language of the lobby's texts, e.g. de or en (default: from LC_ALL,\n"
             "LC_MESSAGES or LANG); a text the language lacks is shown in English",
-            [&options](const char* value) -> std::string {
-              const std::string_view code(value);
-              const bool letters = code.size() >= 2 && code.size() <= 3 &&
-                                   code.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") ==
-                                       std::string_view::npos;
-              if (!letters) return "'" + std::string(code) + "' is not a language code (two or three letters)";
-              options.lang = value;
-              return "";
-            }});
+            [&options](const char* value) { return ReadLanguage(value, options.lang); }});
   line.AddSwitch("--speak",
                  "speak the name and description of each item the keyboard focus reaches\n"
                  "(through speech-dispatcher, when it is installed)",
