@@ -125,7 +125,7 @@ int zel_lobby::Start() {
   context_.card = card;
   context_.viewport = viewport_.get();
   context_.soundCard = soundCard_.get();
-  context_.soundEnabled = settings_.soundEnabled ? 1 : 0;
+  context_.soundEnabled = settings_.soundEnabled && soundCard_ ? 1 : 0;
 
   ctrl_ = std::make_unique<CZELCtrl>();
   ctrl_->AttachEvents(this);
