@@ -60,8 +60,10 @@ extern "C" {
 #endif
 
 #if defined(ZEL_SDL_BUILDING) && defined(__GNUC__)
+/** \brief Marks the functions libzel-sdl exports (its only visible symbols). */
 #define ZEL_SDL_API __attribute__((visibility("default")))
 #else
+/** \brief Marks the functions libzel-sdl exports; nothing for a host. */
 #define ZEL_SDL_API
 #endif
 
