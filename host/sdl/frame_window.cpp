@@ -53,7 +53,13 @@ FrameWindow::FrameWindow(SDL_Window* window)
 
 FrameWindow::~FrameWindow() = default;
 
-SDL_Surface* FrameWindow::Target() { return shm_ != nullptr ? shm_->Surface() : SDL_GetWindowSurface(window_); }
+SDL_Surface* FrameWindow::Target() {
+  if (shm_ != nullptr) {
+    if (SDL_Surface* surface = shm_->Surface()) return surface;
+    shm_.reset();  // no shared image at this size: SDL's surface from now on
+  }
+  return SDL_GetWindowSurface(window_);
+}
 
 void FrameWindow::Show(const SDL_Rect* rects, int count) {
   if (shm_ != nullptr) {

@@ -11,6 +11,21 @@
 
 namespace zel::host {
 
+namespace {
+
+// Set by the error handler below while the server attaches a segment.
+bool attachFailed = false;
+
+int NoteAttachError(Display*, XErrorEvent*) {
+  attachFailed = true;
+  return 0;
+}
+
+// Shared memory reaches only a server on this machine.
+bool IsLocal(const char* name) { return name != nullptr && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0); }
+
+}  // namespace
+
 struct X11ShmTarget::Connection {
   Display* display = nullptr;
   Window window = 0;
@@ -28,7 +43,9 @@ std::unique_ptr<X11ShmTarget> X11ShmTarget::Create(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   auto x = std::make_unique<Connection>();
-  x->display = XOpenDisplay(DisplayString(info.info.x11.display));
+  const char* name = DisplayString(info.info.x11.display);
+  if (!IsLocal(name)) return nullptr;
+  x->display = XOpenDisplay(name);
   if (x->display == nullptr) return nullptr;
   auto target = std::unique_ptr<X11ShmTarget>(new X11ShmTarget(std::move(x)));
   Connection& c = *target->x_;
@@ -71,9 +88,20 @@ bool X11ShmTarget::MakeImage(int width, int height) {
   }
   c.segment.shmaddr = c.image->data = static_cast<char*>(shmat(c.segment.shmid, nullptr, 0));
   c.segment.readOnly = True;
-  const bool attached = c.segment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(c.display, &c.segment);
-  // Attached by the server (a sync makes sure), the segment goes once both let it go.
-  if (attached) XSync(c.display, False);
+  bool attached = c.segment.shmaddr != reinterpret_cast<char*>(-1);
+  if (attached) {
+    // A server that cannot reach the segment answers with an error, which
+    // Xlib's own handler would end the process for: caught here instead
+    // (the handler is the process's, so it is put back at once).
+    XSync(c.display, False);
+    attachFailed = false;
+    XErrorHandler previous = XSetErrorHandler(&NoteAttachError);
+    attached = XShmAttach(c.display, &c.segment) != 0;
+    XSync(c.display, False);
+    XSetErrorHandler(previous);
+    attached = attached && !attachFailed;
+  }
+  // Attached by the server (the sync made sure), the segment goes once both let it go.
   shmctl(c.segment.shmid, IPC_RMID, nullptr);
   if (!attached) {
     if (c.segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(c.segment.shmaddr);

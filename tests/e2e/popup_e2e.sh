@@ -6,6 +6,7 @@
 #      lobby's bottom-right corner: its popup, kept inside the lobby, lies
 #      under the pointer there; a click on the popup goes through it to the
 #      lobby, whose table dialog opens.
+#   3. Widened, the window shows the lobby between black bars.
 set -euo pipefail
 lobby=$(realpath "$1")
 check=$(realpath "$2")
@@ -56,6 +57,15 @@ xdotool click 1
 wait_for_pixels dialog 30 $((X + 190)) $((Y + 412)) 100 12 --changed-from "$work/floor.xwd" 60 ||
   fail "the click on the popup did not reach the lobby: no dialog"
 kill -0 "$lobby_pid" 2>/dev/null || fail "zel-lobby ended"
+echo "click through the popup: ok"
+
+# 3. Widened to 1000 x 465: the lobby keeps its shape, 100 pixels of black bar
+#    on each side, its picture between them.
+xdotool windowsize "$window" 1000 465
+wait_until 30 eval 'window_geometry && [ "$WIDTH" = 1000 ]' || fail "the window was not resized"
+wait_for_pixels bars 30 "$X" "$Y" 100 465 000000 99 100 || fail "no black bar left of the resized lobby"
+"$check" "$work/bars.xwd" $((X + 900)) "$Y" 100 465 000000 99 100 >/dev/null || fail "no black bar on the right"
+"$check" "$work/bars.xwd" $((X + 100)) "$Y" 800 465 >/dev/null || fail "no room picture between the bars"
 stop_lobby
 stop_x
-echo "click through the popup: ok"
+echo "resized: ok"
