@@ -2,7 +2,7 @@
 // given and a host can compare with its own readings of that clock.
 #pragma once
 
-#include <time.h>
+#include <ctime>
 
 #include <cstdint>
 

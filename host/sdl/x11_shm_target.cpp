@@ -21,6 +21,9 @@ int NoteAttachError(Display*, XErrorEvent*) {
   return 0;
 }
 
+// What shmat gives for a segment it cannot attach.
+void* const kNotAttached = reinterpret_cast<void*>(-1);  // NOLINT(performance-no-int-to-ptr): shmat's own value
+
 // Shared memory reaches only a server on this machine.
 bool IsLocal(const char* name) { return name != nullptr && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0); }
 
@@ -88,7 +91,7 @@ bool X11ShmTarget::MakeImage(int width, int height) {
   }
   c.segment.shmaddr = c.image->data = static_cast<char*>(shmat(c.segment.shmid, nullptr, 0));
   c.segment.readOnly = True;
-  bool attached = c.segment.shmaddr != reinterpret_cast<char*>(-1);
+  bool attached = static_cast<void*>(c.segment.shmaddr) != kNotAttached;
   if (attached) {
     // A server that cannot reach the segment answers with an error, which
     // Xlib's own handler would end the process for: caught here instead
@@ -104,7 +107,7 @@ bool X11ShmTarget::MakeImage(int width, int height) {
   // Attached by the server (the sync made sure), the segment goes once both let it go.
   shmctl(c.segment.shmid, IPC_RMID, nullptr);
   if (!attached) {
-    if (c.segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(c.segment.shmaddr);
+    if (static_cast<void*>(c.segment.shmaddr) != kNotAttached) shmdt(c.segment.shmaddr);
     c.image->data = nullptr;
     XDestroyImage(c.image);
     c.image = nullptr;

@@ -1,7 +1,7 @@
 #include "host/zel-lobby/process_start.h"
 
-#include <time.h>
 #include <unistd.h>
+#include <ctime>
 
 #include <fstream>
 #include <iterator>
