@@ -8,8 +8,8 @@ packages=(
   libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev libstb-dev
   fonts-liberation2 fonts-dejavu-core
   fonts-wqy-zenhei libspeechd-dev
-  libsdl2-dev
-  libx11-dev
+  libsdl2-dev qtbase5-dev
+  libx11-dev libxext-dev
   libsndfile1-dev libsamplerate0-dev imagemagick sox
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy

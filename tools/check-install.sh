@@ -59,14 +59,11 @@ export ZEL_REGISTRY="$work/registry"
 "$prefix/bin/zel-register" list | grep -x "class {[-0-9A-F]*} ZEL.ZELCtrl.1 $prefix/lib/libzel.so.5" >/dev/null ||
   fail "zel-register did not register $prefix/lib/libzel.so.5"
 
-# The installed reference host plays the installed demo and registers the
-# installed lobby on its first run; ZEL_DATA_DIR moves the data elsewhere.
+# The installed reference host plays the installed demo (the lobby in-process
+# through the C API, no registry); ZEL_DATA_DIR moves the data elsewhere.
 if command -v xvfb-run >/dev/null 2>&1; then
-  rm -f "$ZEL_REGISTRY"
   xvfb-run -a "$prefix/bin/zel-lobby" --mute --quit-after 500 >/dev/null 2>"$work/lobby.log" ||
     { cat "$work/lobby.log" >&2; fail "the installed zel-lobby did not run the installed demo"; }
-  grep -x "path = $prefix/lib/libzel.so.5" "$ZEL_REGISTRY" >/dev/null ||
-    fail "the installed zel-lobby did not register $prefix/lib/libzel.so.5"
   if ZEL_DATA_DIR="$work/nowhere" xvfb-run -a "$prefix/bin/zel-lobby" --mute --quit-after 500 >/dev/null 2>"$work/lobby.log" ||
     ! grep "$work/nowhere/casino" "$work/lobby.log" >/dev/null; then
     fail "zel-lobby did not look for the casino in ZEL_DATA_DIR"
@@ -123,6 +120,21 @@ if [ -f include/zel/zel.h ] || [ -f "$c_host" ]; then
   "$work/c11-host" "$prefix/share/zel/casino" >"$work/c11-host.log" 2>&1 ||
     { cat "$work/c11-host.log" >&2; fail "$c_host built against the installed tree failed"; }
 fi
+
+# --- Example hosts of the C API: examples/c-host (C11, the SDL backend) and
+# examples/qt-host (a Qt 5 widget), built against the prefix with
+# find_package(zel) and each clicked to a StartGame under a virtual X display.
+if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
+  cmake -S examples/c-host -B "$work/c-host" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$work/c-host" >/dev/null
+  bash tests/e2e/example_e2e.sh "$work/c-host/c-host" "$prefix/share/zel/casino" "C host lobby" >/dev/null ||
+    fail "examples/c-host built against the prefix gave no StartGame"
+  cmake -S examples/qt-host -B "$work/qt-host" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$work/qt-host" >/dev/null
+  QT_QPA_PLATFORM=xcb bash tests/e2e/example_e2e.sh "$work/qt-host/qt-host" "$prefix/share/zel/casino" \
+    "Qt host lobby" >/dev/null || fail "examples/qt-host built against the prefix gave no StartGame"
+fi
+# --- end of the example hosts
 
 (cd "$build" && cpack -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
 deb=$(ls "$work"/deb/zel_*.deb)

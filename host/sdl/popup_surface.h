@@ -1,5 +1,7 @@
 // Where a popup's pixels are shown: a window of its own above the lobby that
-// never takes the keyboard focus, with or without a window manager.
+// never takes the keyboard focus, with or without a window manager, and on
+// X11 never a click either: its input shape is empty, so clicks go through
+// it to the lobby's window below.
 //
 // On X11 that is an override-redirect window on a display connection of its
 // own: no window manager places, decorates or focuses it, and nothing gives
@@ -30,6 +32,9 @@ class PopupSurface {
   virtual bool TakeExposed() = 0;
   // The SDL window's id when SDL shows it (its events belong to the popup), else 0.
   virtual std::uint32_t SdlWindowId() const { return 0; }
+  // Whether clicks on it reach the window below; when not, the popup is
+  // kept off the pointer instead.
+  virtual bool PassesClicks() const = 0;
 };
 
 // Null when the display is not X11 (or cannot be opened, or has no 24-bit

@@ -1,15 +1,12 @@
-// The lobby's keys from SDL key presses: Tab (with Shift: Shift+Tab), the
-// arrows, Enter (both), Space, Escape and the digits (both rows).
+// The lobby's keys among SDL's: what zel_lobby_key is handed for a key press.
 #pragma once
 
 #include <SDL.h>
 
-#include "platform/win/win.h"
-
 namespace zel::host {
 
-// False for every other key, and for any key held with Ctrl, Alt or the
-// system key (those belong to the host).
-bool LobbyKeyFromSdl(const SDL_KeyboardEvent& event, zel::win::Key& key);
+// The lobby key (a ZEL_KEY_*) and modifiers (ZEL_MOD_*) of `event`; false
+// for a key that is not one of the lobby's.
+bool LobbyKeyFromSdl(const SDL_KeyboardEvent& event, int& key, int& mods);
 
 }  // namespace zel::host

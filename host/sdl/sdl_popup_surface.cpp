@@ -32,6 +32,7 @@ class SdlPopupSurface final : public PopupSurface {
   // Its expose events come through SDL's queue, by window id.
   bool TakeExposed() override { return false; }
   std::uint32_t SdlWindowId() const override { return SDL_GetWindowID(window_); }
+  bool PassesClicks() const override { return false; }
 
  private:
   SDL_Window* window_;

@@ -2,6 +2,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <cstring>
 #include <vector>
@@ -46,6 +47,8 @@ class X11PopupSurface final : public PopupSurface {
     Draw();
     XFlush(display_);
   }
+  bool PassesClicks() const override { return passesClicks_; }
+  void SetPassesClicks(bool passes) { passesClicks_ = passes; }
   bool TakeExposed() override {
     bool exposed = false;
     while (XPending(display_) > 0) {
@@ -75,7 +78,19 @@ class X11PopupSurface final : public PopupSurface {
   std::vector<std::uint32_t> pixels_;
   int width_ = 0;
   int height_ = 0;
+  bool passesClicks_ = false;
 };
+
+// An empty input shape: the window shows, but every click lands on whatever
+// lies below it. False when the server has no shape extension.
+bool ClearInputShape(Display* display, Window window) {
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  if (!XShapeQueryExtension(display, &eventBase, &errorBase)) return false;
+  // Input shapes came with version 1.1.
+  if (!XShapeQueryVersion(display, &major, &minor) || (major < 1 || (major == 1 && minor < 1))) return false;
+  XShapeCombineRectangles(display, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+  return true;
+}
 
 }  // namespace
 
@@ -111,8 +126,11 @@ std::unique_ptr<PopupSurface> CreateX11PopupSurface() {
   XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&tooltip),
                   1);
   XStoreName(display, window, "Casino lobby popup");
+  const bool passesClicks = ClearInputShape(display, window);
   XFlush(display);
-  return std::make_unique<X11PopupSurface>(display, window);
+  auto surface = std::make_unique<X11PopupSurface>(display, window);
+  surface->SetPassesClicks(passesClicks);
+  return surface;
 }
 
 }  // namespace zel::host

@@ -1,5 +1,6 @@
 #include "host/zel-lobby/lobby_options.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,6 +23,16 @@ std::string ReadScale(std::string_view text, double& scale) {
     }
   }
   return "'" + std::string(text) + "' is not one of auto, 1, 1.5, 2, 3";
+}
+
+// Two or three letters.
+std::string ReadLanguage(std::string_view code, std::string& lang) {
+  const bool letters =
+      code.size() >= 2 && code.size() <= 3 &&
+      code.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string_view::npos;
+  if (!letters) return "'" + std::string(code) + "' is not a language code (two or three letters)";
+  lang = std::string(code);
+  return "";
 }
 
 }  // namespace
@@ -65,15 +76,7 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   line.Add({"--lang", "CODE",
             "the language of the lobby's texts, e.g. de or en (default: from LC_ALL,\n"
             "LC_MESSAGES or LANG); a text the language lacks is shown in English",
-            [&options](const char* value) -> std::string {
-              const std::string_view code(value);
-              const bool letters = code.size() >= 2 && code.size() <= 3 &&
-                                   code.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") ==
-                                       std::string_view::npos;
-              if (!letters) return "'" + std::string(code) + "' is not a language code (two or three letters)";
-              options.lang = value;
-              return "";
-            }});
+            [&options](const char* value) { return ReadLanguage(value, options.lang); }});
   line.AddSwitch("--speak",
                  "speak the name and description of each item the keyboard focus reaches\n"
                  "(through speech-dispatcher, when it is installed)",
@@ -114,10 +117,36 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   return parsed;
 }
 
-void SetCardVolumes(const LobbyOptions& options, CSoundCard& card) {
-  card.SetKindVolume(SoundKind::kMusic, options.musicVolume);
-  card.SetKindVolume(SoundKind::kAmbient, options.ambientVolume);
-  card.SetKindVolume(SoundKind::kEffect, options.effectsVolume);
+zel_options LobbyOptionsFor(const LobbyOptions& options) {
+  zel_options lobby;
+  zel_options_init(&lobby);
+  lobby.casino_root = options.root.c_str();
+  lobby.command_text = options.command.c_str();
+  lobby.game = options.game;
+  lobby.local_seed = options.seed;
+  lobby.local_rate = options.rate;
+  const char* settings = std::getenv("ZEL_CASINO");
+  if (!options.casinoUrl.empty()) {
+    lobby.casino = ZEL_CASINO_NATS;
+    lobby.nats_servers = options.casinoUrl.c_str();
+    lobby.nats_casino = options.casinoName.c_str();
+    lobby.nats_credentials = options.casinoCreds.empty() ? nullptr : options.casinoCreds.c_str();
+    lobby.nats_ca = options.casinoCa.empty() ? nullptr : options.casinoCa.c_str();
+  } else if (settings != nullptr && settings[0] != '\0') {
+    lobby.casino = ZEL_CASINO_NATS;
+    lobby.nats_settings = settings;
+  }
+  // --mute opens no device at all.
+  lobby.sound_card = options.mute ? 0 : 1;
+  lobby.music_volume = options.musicVolume;
+  lobby.ambient_volume = options.ambientVolume;
+  lobby.effects_volume = options.effectsVolume;
+  lobby.language = options.lang.empty() ? nullptr : options.lang.c_str();
+  lobby.reduced_motion = options.reducedMotion ? 1 : 0;
+  lobby.hit_overlay = options.hitOverlay ? 1 : 0;
+  // Every message of the libraries, as the tools print them.
+  lobby.log_level = ZEL_LOG_INFO;
+  return lobby;
 }
 
 }  // namespace zel::host

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/common/tool_args.h"
-#include "platform/gysound/gysound.h"
+#include "include/zel/zel.h"
 
 namespace zel::host {
 
@@ -41,7 +41,10 @@ struct LobbyOptions {
 // status 2.
 zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOptions& options);
 
-// The options' volume of each kind of sound, set at the card.
-void SetCardVolumes(const LobbyOptions& options, CSoundCard& card);
+// The lobby's options for what zel-lobby was asked: root, command text, game,
+// the casino (the network one of --casino or ZEL_CASINO, else the local one),
+// sound, volumes, language, motion and overlay. Strings point into `options`
+// (and the environment), which must outlive the result.
+zel_options LobbyOptionsFor(const LobbyOptions& options);
 
 }  // namespace zel::host

@@ -2,11 +2,12 @@
 // a display.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "host/zel-lobby/display_scale.h"
+#include "host/sdl/display_scale.h"
 #include "host/zel-lobby/lobby_options.h"
 
 namespace {
@@ -24,27 +25,63 @@ zel::host::LobbyOptions Parse(const std::string& args) {
   return options;
 }
 
-TEST(LobbyOptions, VolumeOptionsSetEachKindAtTheCard) {
+TEST(LobbyOptions, BecomeTheLobbysOptions) {
   struct Case {
     const char* args;
     double music, ambient, effects;
+    int soundCard, reducedMotion, hitOverlay;
   };
   const Case cases[] = {
-      {"", 0, 0, 0},
-      {"--music-volume -6", -6, 0, 0},
-      {"--ambient-volume=-12.5 --effects-volume -100", 0, -12.5, -100},
-      {"--effects-volume -3 --music-volume -40 --ambient-volume -0", -40, 0, -3},
+      {"", 0, 0, 0, 1, 0, 0},
+      {"--music-volume -6", -6, 0, 0, 1, 0, 0},
+      {"--ambient-volume=-12.5 --effects-volume -100", 0, -12.5, -100, 1, 0, 0},
+      {"--effects-volume -3 --music-volume -40 --ambient-volume -0", -40, 0, -3, 1, 0, 0},
+      {"--mute --reduced-motion --overlay", 0, 0, 0, 0, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    CMemorySoundCard card;
-    // A card that was turned down before starts from what the options say.
-    card.SetKindVolume(SoundKind::kAmbient, -50);
-    zel::host::SetCardVolumes(Parse(c.args), card);
-    EXPECT_EQ(card.GetKindVolume(SoundKind::kMusic), c.music);
-    EXPECT_EQ(card.GetKindVolume(SoundKind::kAmbient), c.ambient);
-    EXPECT_EQ(card.GetKindVolume(SoundKind::kEffect), c.effects);
+    const zel::host::LobbyOptions parsed = Parse(c.args);
+    const zel_options lobby = zel::host::LobbyOptionsFor(parsed);
+    EXPECT_EQ(lobby.size, sizeof(zel_options));
+    EXPECT_EQ(lobby.music_volume, c.music);
+    EXPECT_EQ(lobby.ambient_volume, c.ambient);
+    EXPECT_EQ(lobby.effects_volume, c.effects);
+    EXPECT_EQ(lobby.sound_card, c.soundCard);
+    EXPECT_EQ(lobby.reduced_motion, c.reducedMotion);
+    EXPECT_EQ(lobby.hit_overlay, c.hitOverlay);
+    EXPECT_EQ(lobby.log_level, ZEL_LOG_INFO);
   }
+}
+
+TEST(LobbyOptions, NameTheCasinoAndTheStart) {
+  ::unsetenv("ZEL_CASINO");
+  const zel::host::LobbyOptions local = Parse("--root /tmp/c --game 7 --command /X:1 --seed 9 --rate 2 --lang de");
+  const zel_options a = zel::host::LobbyOptionsFor(local);
+  EXPECT_STREQ(a.casino_root, "/tmp/c");
+  EXPECT_STREQ(a.command_text, "/X:1");
+  EXPECT_STREQ(a.language, "de");
+  EXPECT_EQ(a.game, 7);
+  EXPECT_EQ(a.casino, ZEL_CASINO_LOCAL);
+  EXPECT_EQ(a.local_seed, 9u);
+  EXPECT_EQ(a.local_rate, 2);
+
+  const zel::host::LobbyOptions network =
+      Parse("--casino nats://a:1,nats://b:2 --casino-name c1 --casino-creds l.creds --casino-ca ca.pem");
+  const zel_options b = zel::host::LobbyOptionsFor(network);
+  EXPECT_EQ(b.casino, ZEL_CASINO_NATS);
+  EXPECT_STREQ(b.nats_servers, "nats://a:1,nats://b:2");
+  EXPECT_STREQ(b.nats_casino, "c1");
+  EXPECT_STREQ(b.nats_credentials, "l.creds");
+  EXPECT_STREQ(b.nats_ca, "ca.pem");
+  EXPECT_EQ(b.language, nullptr);
+
+  // Without --casino a settings file in ZEL_CASINO names the network casino.
+  ::setenv("ZEL_CASINO", "lobby.settings", 1);
+  const zel_options c = zel::host::LobbyOptionsFor(Parse(""));
+  EXPECT_EQ(c.casino, ZEL_CASINO_NATS);
+  EXPECT_STREQ(c.nats_settings, "lobby.settings");
+  EXPECT_EQ(c.nats_servers, nullptr);
+  ::unsetenv("ZEL_CASINO");
 }
 
 TEST(DisplayScale, AutoFollowsTheDpiAndStopsWhereTheWindowNoLongerFits) {

@@ -1,13 +1,12 @@
-// F5-F10 set each kind of sound's volume at the card, 3 dB a press, and say so.
-#include "host/sdl/volume_keys.h"
+// F5-F10 set each kind of sound's volume of the lobby, 3 dB a press, and say so.
+#include "host/zel-lobby/volume_keys.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
-#include "tests/gysound/wav_builder.h"
+#include "tests/common/files_fixture.h"
 
 namespace {
 
@@ -15,10 +14,39 @@ struct Volumes {
   double music = 0, ambient = 0, effects = 0;
 };
 
-Volumes Read(const CSoundCard& card) {
-  return {card.GetKindVolume(SoundKind::kMusic), card.GetKindVolume(SoundKind::kAmbient),
-          card.GetKindVolume(SoundKind::kEffect)};
-}
+// A lobby on an empty casino folder (no room: a notice, and an empty floor),
+// with a sound card whose volumes start at `start`.
+class LobbyWithSound {
+ public:
+  explicit LobbyWithSound(const Volumes& start, int soundCard = 1) {
+    zel_options options;
+    zel_options_init(&options);
+    options.casino_root = dir_.Path().c_str();
+    options.casino = ZEL_CASINO_NONE;
+    options.sound_card = soundCard;
+    options.music_volume = start.music;
+    options.ambient_volume = start.ambient;
+    options.effects_volume = start.effects;
+    options.log_level = ZEL_LOG_NONE;
+    EXPECT_EQ(zel_lobby_create(&options, &lobby_), ZEL_OK);
+  }
+  ~LobbyWithSound() { zel_lobby_destroy(lobby_); }
+  LobbyWithSound(const LobbyWithSound&) = delete;
+  LobbyWithSound& operator=(const LobbyWithSound&) = delete;
+
+  zel_lobby* Lobby() const { return lobby_; }
+  Volumes Read() const {
+    Volumes now;
+    zel_lobby_volume(lobby_, ZEL_SOUND_MUSIC, &now.music);
+    zel_lobby_volume(lobby_, ZEL_SOUND_AMBIENT, &now.ambient);
+    zel_lobby_volume(lobby_, ZEL_SOUND_EFFECTS, &now.effects);
+    return now;
+  }
+
+ private:
+  zel::test::TempDir dir_;
+  zel_lobby* lobby_ = nullptr;
+};
 
 TEST(VolumeKeys, EachPairStepsItsOwnKindBetweenOffAndFull) {
   struct Case {
@@ -42,18 +70,15 @@ TEST(VolumeKeys, EachPairStepsItsOwnKindBetweenOffAndFull) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CMemorySoundCard card;
-    card.SetKindVolume(SoundKind::kMusic, c.start.music);
-    card.SetKindVolume(SoundKind::kAmbient, c.start.ambient);
-    card.SetKindVolume(SoundKind::kEffect, c.start.effects);
+    LobbyWithSound lobby(c.start);
     std::string note;
     for (SDL_Keycode key : c.keys) {
       EXPECT_TRUE(zel::host::IsVolumeKey(key));
-      const std::optional<std::string> said = zel::host::ApplyVolumeKey(key, card);
+      const std::optional<std::string> said = zel::host::ApplyVolumeKey(key, lobby.Lobby());
       ASSERT_TRUE(said.has_value());
       note = *said;
     }
-    const Volumes now = Read(card);
+    const Volumes now = lobby.Read();
     EXPECT_EQ(now.music, c.expected.music);
     EXPECT_EQ(now.ambient, c.expected.ambient);
     EXPECT_EQ(now.effects, c.expected.effects);
@@ -61,41 +86,22 @@ TEST(VolumeKeys, EachPairStepsItsOwnKindBetweenOffAndFull) {
   }
 }
 
-TEST(VolumeKeys, OtherKeysLeaveTheCardAlone) {
-  CMemorySoundCard card;
-  card.SetKindVolume(SoundKind::kMusic, -6);
+TEST(VolumeKeys, OtherKeysLeaveTheVolumesAlone) {
+  LobbyWithSound lobby({-6, 0, 0});
   for (SDL_Keycode key : {SDLK_F4, SDLK_F11, SDLK_m, SDLK_s, SDLK_F2, SDLK_5}) {
     EXPECT_FALSE(zel::host::IsVolumeKey(key)) << key;
-    EXPECT_EQ(zel::host::ApplyVolumeKey(key, card), std::nullopt) << key;
+    EXPECT_EQ(zel::host::ApplyVolumeKey(key, lobby.Lobby()), std::nullopt) << key;
   }
-  const Volumes now = Read(card);
+  const Volumes now = lobby.Read();
   EXPECT_EQ(now.music, -6);
   EXPECT_EQ(now.ambient, 0);
   EXPECT_EQ(now.effects, 0);
 }
 
-// The keys act on what the card mixes: a looping music sound comes out 6 dB
-// lower after two presses of F5, while an effect beside it keeps its level.
-TEST(VolumeKeys, TheCardMixesAtTheNewGain) {
-  zel::test::TempDir dir;
-  zel::test::WavParts parts;
-  parts.sampleRate = 44100;
-  parts.data = zel::test::Mono16(400, [](int) { return 16384; });  // 0.5
-  const std::string file = dir.Write("dc.wav", zel::test::BuildWav(parts));
-  CMemorySoundCard card(44100);
-  CStaticSound music(&card);
-  ASSERT_TRUE(music.Create(file.c_str(), 2, true));
-  music.SetKind(SoundKind::kMusic);
-  music.Play();
-  card.Render(20);
-  const float before = card.Output().at(20);
-  zel::host::ApplyVolumeKey(SDLK_F5, card);
-  zel::host::ApplyVolumeKey(SDLK_F5, card);
-  zel::host::ApplyVolumeKey(SDLK_F9, card);  // effects: not this sound's kind
-  card.ClearOutput();
-  card.Render(20);
-  EXPECT_NEAR(before, 0.5, 1e-5);
-  EXPECT_NEAR(card.Output().at(20), 0.5 * std::pow(10.0, -6.0 / 20.0), 1e-5);
+// Without a sound card there is nothing to turn: no note of a volume.
+TEST(VolumeKeys, WithoutASoundCardSayNothing) {
+  LobbyWithSound lobby({}, 0);
+  EXPECT_EQ(zel::host::ApplyVolumeKey(SDLK_F5, lobby.Lobby()), std::nullopt);
 }
 
 }  // namespace

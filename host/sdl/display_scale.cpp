@@ -1,4 +1,4 @@
-#include "host/zel-lobby/display_scale.h"
+#include "host/sdl/display_scale.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "host/sdl/volume_keys.h"
+#include "host/zel-lobby/volume_keys.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,14 +12,14 @@ constexpr double kOff = -100;  // the card's silence
 
 struct VolumeKey {
   SDL_Keycode key;
-  SoundKind kind;
+  int kind;  // a ZEL_SOUND_*
   double step;
   const char* name;
 };
 constexpr VolumeKey kVolumeKeys[] = {
-    {SDLK_F5, SoundKind::kMusic, -kStep, "Music"},      {SDLK_F6, SoundKind::kMusic, kStep, "Music"},
-    {SDLK_F7, SoundKind::kAmbient, -kStep, "Ambience"}, {SDLK_F8, SoundKind::kAmbient, kStep, "Ambience"},
-    {SDLK_F9, SoundKind::kEffect, -kStep, "Effects"},   {SDLK_F10, SoundKind::kEffect, kStep, "Effects"},
+    {SDLK_F5, ZEL_SOUND_MUSIC, -kStep, "Music"},      {SDLK_F6, ZEL_SOUND_MUSIC, kStep, "Music"},
+    {SDLK_F7, ZEL_SOUND_AMBIENT, -kStep, "Ambience"}, {SDLK_F8, ZEL_SOUND_AMBIENT, kStep, "Ambience"},
+    {SDLK_F9, ZEL_SOUND_EFFECTS, -kStep, "Effects"},  {SDLK_F10, ZEL_SOUND_EFFECTS, kStep, "Effects"},
 };
 
 const VolumeKey* Find(SDL_Keycode key) {
@@ -32,11 +32,12 @@ const VolumeKey* Find(SDL_Keycode key) {
 
 bool IsVolumeKey(SDL_Keycode key) { return Find(key) != nullptr; }
 
-std::optional<std::string> ApplyVolumeKey(SDL_Keycode key, CSoundCard& card) {
+std::optional<std::string> ApplyVolumeKey(SDL_Keycode key, zel_lobby* lobby) {
   const VolumeKey* entry = Find(key);
-  if (entry == nullptr) return std::nullopt;
-  const double volume = std::clamp(card.GetKindVolume(entry->kind) + entry->step, kOff, 0.0);
-  card.SetKindVolume(entry->kind, volume);
+  double current = 0;
+  if (entry == nullptr || zel_lobby_volume(lobby, entry->kind, &current) != ZEL_OK) return std::nullopt;
+  const double volume = std::clamp(current + entry->step, kOff, 0.0);
+  if (zel_lobby_set_volume(lobby, entry->kind, volume) != ZEL_OK) return std::nullopt;
   if (volume <= kOff) return std::string(entry->name) + " off";
   char text[48];
   std::snprintf(text, sizeof text, "%s %+.0f dB", entry->name, volume);

@@ -1,4 +1,4 @@
-#include "host/zel-lobby/video_driver.h"
+#include "host/sdl/video_driver.h"
 
 #include <SDL.h>
 
