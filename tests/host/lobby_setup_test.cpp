@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,8 +72,10 @@ TEST(LobbyOptions, NameTheCasinoAndTheStart) {
   EXPECT_EQ(b.casino, ZEL_CASINO_NATS);
   EXPECT_STREQ(b.nats_servers, "nats://a:1,nats://b:2");
   EXPECT_STREQ(b.nats_casino, "c1");
-  EXPECT_STREQ(b.nats_credentials, "l.creds");
-  EXPECT_STREQ(b.nats_ca, "ca.pem");
+  // Relative files are taken from where the host was started, before it enters --root.
+  const std::filesystem::path here = std::filesystem::current_path();
+  EXPECT_EQ(std::string(b.nats_credentials), (here / "l.creds").lexically_normal().string());
+  EXPECT_EQ(std::string(b.nats_ca), (here / "ca.pem").lexically_normal().string());
   EXPECT_EQ(b.language, nullptr);
 
   // Without --casino a settings file in ZEL_CASINO names the network casino.
