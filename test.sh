@@ -12,6 +12,10 @@ if [ "$check_format" = 1 ]; then
   tools/check-format.sh
 fi
 
+# The C API reference: a Doxygen warning (an undocumented function, member or
+# parameter among them) fails the run.
+tools/build-api-docs.sh "${ZEL_TEST_BUILD:-build-test}/api-docs"
+
 build=${ZEL_TEST_BUILD:-build-test}
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZE=ON -DZEL_TESTS=ON >/dev/null
