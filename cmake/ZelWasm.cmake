@@ -28,3 +28,7 @@ set(CMAKE_SKIP_INSTALL_RULES ON)
 # Tools and tests run under node on the real file system; the page's own
 # target replaces these with its browser settings.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1")
+# wasm SIMD carries the SSE2 paths of the graphics engine, so the browser
+# draws through the same code as the desktop.
+set(CMAKE_C_FLAGS_INIT "-msimd128 -msse2")
+set(CMAKE_CXX_FLAGS_INIT "-msimd128 -msse2")
