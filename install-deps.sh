@@ -16,6 +16,7 @@ packages=(
   xvfb xdotool x11-apps x11-utils openbox
   dpkg-dev file fakeroot
   nats-server libnats-dev nlohmann-json3-dev openssl
+  python3 doxygen
 )
 
 missing=()

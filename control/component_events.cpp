@@ -36,4 +36,6 @@ void CZELCtrl::ConnectionChanged(bool connected) {
   if (m_interaction.reconnecting == !connected) return;
   m_interaction.reconnecting = !connected;
   RequestHostRepaint();
+  const auto sinks = m_sinks;
+  for (ZelEventSink* sink : sinks) sink->ConnectionChanged(connected);
 }

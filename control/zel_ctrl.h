@@ -31,6 +31,8 @@ class ZelEventSink {
   // The keyboard focus moved to an item: its name and description (from the
   // message catalogue) and its rectangle in control coordinates.
   virtual void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) {}
+  // The live casino's connection was lost (false) or is back and up to date (true).
+  virtual void ConnectionChanged(bool connected) {}
 };
 
 // Timers of the control window.
