@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "include/zel/component.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/casino_nats/nats_casino.h"
+#endif
 #include "platform/comm/fixed_component.h"
 #include "platform/log/log.h"
 #include "platform/win/loop_tasks.h"
@@ -152,6 +154,11 @@ int zel_lobby::StartCasino() {
     zel::comm::RegisterLocalCasino(localCasino_);
     return ZEL_OK;
   }
+#ifdef __EMSCRIPTEN__
+  // No TCP or threads in the browser: the page's own NATS client feeds the
+  // component its web host registered under the class, which stays.
+  return ZEL_OK;
+#else
   zel::casino::CasinoSettings nats;
   if (!settings_.natsServers.empty()) {
     nats.servers = zel::casino::SplitServers(settings_.natsServers);
@@ -178,6 +185,7 @@ int zel_lobby::StartCasino() {
   });
   zel::casino::RegisterNatsCasino(nats);
   return ZEL_OK;
+#endif
 }
 
 void zel_lobby::SelectLanguage() {
