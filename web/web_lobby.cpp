@@ -8,10 +8,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "include/zel/zel.h"
 #include "platform/comm/fixed_component.h"
+#include "platform/text/messages.h"
 
 namespace {
 
@@ -48,6 +50,10 @@ struct WebLobby {
 };
 
 WebLobby* g_web = nullptr;
+// The texts, for the page's life: what the component library's start does on the desktop.
+zel::text::MessageLibrary g_messages;
+// The page's casino, made before the lobby so that it can hold answers at start.
+std::shared_ptr<zel::comm::FixedCommState> g_feed;
 
 // XRGB (or premultiplied ARGB made opaque) to the canvas's R, G, B, A bytes.
 void ToRgba(const std::uint32_t* from, std::uint8_t* to, int stride, const zel_rect& r) {
@@ -76,6 +82,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int zel_web_create(const char* root, int casino, const char* language, int soundRate,
                                         double startMs) {
   if (g_web != nullptr) return ZEL_E_BUSY;
+  if (zel::text::GetMessageSource() == nullptr && g_messages.Load()) {
+    (void)g_messages.SelectLanguage(zel::text::PreferredLanguage());
+    zel::text::SetMessageSource(&g_messages);
+  }
   auto web = std::make_unique<WebLobby>();
   zel_options options;
   zel_options_init(&options);
@@ -88,10 +98,12 @@ EMSCRIPTEN_KEEPALIVE int zel_web_create(const char* root, int casino, const char
   web->soundRate = soundRate;
   if (casino == ZEL_CASINO_NATS) {
     // The page's casino: answers and events arrive from its script.
-    web->feed = std::make_shared<zel::comm::FixedCommState>();
+    if (!g_feed) g_feed = std::make_shared<zel::comm::FixedCommState>();
+    web->feed = std::exchange(g_feed, nullptr);
     zel::comm::RegisterFixedComponent(web->feed);
     options.nats_servers = "page";
   }
+  g_feed.reset();
   const int result = zel_lobby_create(&options, &web->lobby);
   if (result != ZEL_OK) return result;
   g_web = web.release();
@@ -184,9 +196,11 @@ EMSCRIPTEN_KEEPALIVE float* zel_web_mix(int frames) {
 
 // The page's casino: answers to GetUsers (by table list, "*" the default) and
 // GetTableInfo (by table, "*" the default), and its two events.
+// Before zel_web_create, the answers go to the casino the next lobby starts with.
 EMSCRIPTEN_KEEPALIVE int zel_web_feed_answer(int users, const char* key, const char* text) {
-  if (g_web == nullptr || !g_web->feed) return ZEL_E_STATE;
-  zel::comm::FixedCommState& feed = *g_web->feed;
+  if (g_web == nullptr && !g_feed) g_feed = std::make_shared<zel::comm::FixedCommState>();
+  if (g_web != nullptr && !g_web->feed) return ZEL_E_STATE;
+  zel::comm::FixedCommState& feed = g_web != nullptr ? *g_web->feed : *g_feed;
   const std::string k = Text(key);
   if (users != 0) {
     (k == "*" ? feed.defaultUsers : feed.users[k]) = Text(text);

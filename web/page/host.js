@@ -3,7 +3,7 @@
 // started by the first gesture (M mutes), the loading bar, notices and the
 // StartGame line. Query: ?embed (the lobby alone at the top-left), ?root=URL,
 // ?casino=local|none|feed|ws://..., ?lang=de, ?clock=manual (the clock is
-// driven through window.zelPage.lobby.process, as tests do).
+// driven through window.zelPage.lobby.process, as tests do), ?start=manual.
 (() => {
   'use strict';
   const params = new URLSearchParams(location.search);
@@ -186,7 +186,7 @@
     };
   }
 
-  async function start() {
+  async function start(extra = {}) {
     audio.context = makeAudioContext();
     const progress = document.getElementById('progress');
     const lobby = await zel.createLobby({
@@ -197,6 +197,7 @@
       onProgress: (fraction) => {
         progress.value = fraction;
       },
+      ...extra,
     });
     document.getElementById('loading').classList.add('done');
     page.lobby = lobby;
@@ -218,8 +219,13 @@
     return lobby;
   }
 
-  page.ready = start().catch((error) => {
-    document.getElementById('loading-text').textContent = 'The lobby cannot start: ' + error.message;
-    throw error;
-  });
+  // ?start=manual: the page waits for zelPage.start(options) (tests give a page-fed casino its answers).
+  page.start = (extra) => {
+    page.ready = start(extra).catch((error) => {
+      document.getElementById('loading-text').textContent = 'The lobby cannot start: ' + error.message;
+      throw error;
+    });
+    return page.ready;
+  };
+  if (params.get('start') !== 'manual') page.start();
 })();

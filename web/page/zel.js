@@ -49,7 +49,9 @@
   async function fetchBundle(url, onProgress) {
     const response = await fetch(url);
     if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-    const total = Number(response.headers.get('Content-Length')) || 0;
+    // A compressed transfer's Content-Length is not what the reader counts: the server names the file's size.
+    const total = Number(response.headers.get('X-Content-Length')) ||
+      (response.headers.get('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length'))) || 0;
     const reader = response.body.getReader();
     const chunks = [];
     let received = 0;
@@ -259,7 +261,7 @@
   // options: root (the casino folder's URL relative to the page, holding casino.bundle; default the demo
   // casino beside this script), casino ('local' (default), 'none', 'feed', or a NATS WebSocket URL / an
   // object {url, casino, user, pass, token}), language ('de', ...), soundRate (Hz), now (the clock at start),
-  // onProgress (0..1 while the casino loads).
+  // onProgress (0..1 while the casino loads), feed (a page-fed casino's answers at start).
   async function createLobby(options = {}) {
     if (live) throw new Error('a lobby lives on this page already: destroy it first');
     const root = (options.root || here + 'casino/demo').replace(/\/+$/, '');
@@ -272,6 +274,14 @@
     const folder = `/casinos/${++folders}`;
     unpackBundle(Module, bytes, folder);
     const lobby = new Lobby(Module, options);
+    // A page-fed casino's answers at start: {users: {TABLELIST: TEXT}, tableinfo: {TABLE: TEXT}} ('*': default).
+    if (casino === CASINO.feed && options.feed) {
+      for (const kind of ['users', 'tableinfo']) {
+        for (const [key, text] of Object.entries(options.feed[kind] || {})) {
+          lobby.withStrings([key, text], (k, t) => Module._zel_web_feed_answer(kind === 'users' ? 1 : 0, k, t));
+        }
+      }
+    }
     const result = lobby.withStrings([folder, options.language || ''], (f, l) =>
       Module._zel_web_create(f, casino, l, options.soundRate || 48000, options.now || 0));
     if (result !== 0) {
