@@ -130,13 +130,16 @@ test('the demo tour in the browser equals zel-session\'s snapshots', async () =>
     const native = readPng(fs.readFileSync(path.join(snapshots, name)));
     assert.equal(native.width * native.height * 4, frames[name].length, name);
     let differing = 0;
+    const examples = [];
     for (let i = 0; i < native.rgba.length; i += 4) {
-      if (native.rgba[i] !== frames[name][i] || native.rgba[i + 1] !== frames[name][i + 1] ||
-          native.rgba[i + 2] !== frames[name][i + 2]) {
-        ++differing;
+      const a = native.rgba.subarray(i, i + 3);
+      const b = frames[name].subarray(i, i + 3);
+      if (a[0] !== b[0] || a[1] !== b[1] || a[2] !== b[2]) {
+        if (++differing <= 5) examples.push(`(${(i / 4) % native.width}, ${Math.floor(i / 4 / native.width)}): ${[...a]} here ${[...b]}`);
       }
     }
-    assert.equal(differing, 0, `${name}: ${differing} pixels differ from zel-session's`);
+    if (differing > 0 && process.env.ZEL_WEB_KEEP) fs.writeFileSync(path.join(process.env.ZEL_WEB_KEEP, name + '.rgba'), frames[name]);
+    assert.equal(differing, 0, `${name}: ${differing} pixels differ from zel-session's, e.g. ${examples.join('; ')}`);
   }
   await page.close();
 });
@@ -191,17 +194,23 @@ test('real mouse clicks on a table and a seat raise zel-start-game', async () =>
 test('Tab and Enter reach the same game as the mouse', async () => {
   const page = await openFedLobby();
   await page.locator('#lobby').focus();
-  // Tab moves over the floor's items in reading order until table 2001 has the focus.
-  let focused = '';
-  for (let i = 0; i < 40 && !/2001/.test(focused); ++i) {
+  // Tab moves over the floor's items in reading order until table 2001 (under the tour's point) has the focus.
+  const onTable = () => page.evaluate(({x, y}) => {
+    const r = zelPage.focus && zelPage.focus.rect;
+    return !!r && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+  }, TABLE);
+  for (let i = 0; i < 20 && !(await onTable()); ++i) {
     await page.keyboard.press('Tab');
     await advance(page, 50);
-    focused = await page.locator('#lobby').getAttribute('aria-label');
   }
-  assert.match(focused, /2001/);
+  assert.ok(await onTable(), 'Tab never reached table 2001');
+  assert.match(await page.locator('#lobby').getAttribute('aria-label'), /table/);
   await page.keyboard.press('Enter');
   await advance(page, 400);
+  // A digit puts the focus on that seat of the dialog, Enter takes it.
   await page.keyboard.press('3');
+  await advance(page, 100);
+  await page.keyboard.press('Enter');
   await advance(page, 100);
   const games = await startedGames(page);
   assert.deepEqual(games.map((g) => g.text), ['/TABLE:2001 /SEAT:3']);

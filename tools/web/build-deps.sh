@@ -54,6 +54,19 @@ fetch_source() { # package -> unpacked folder name on stdout
   local dir="$src/$package"
   rm -rf "$dir" && mkdir -p "$dir"
   tar -xf "$src/$orig" -C "$dir" --strip-components=1
+  # Debian's patches (security fixes, its build options) as its own package has them.
+  local debian
+  debian=$(cd "$src" && ls -1 "${package}"_*.debian.tar.* 2>/dev/null | head -n1)
+  if [ -n "$debian" ]; then
+    tar -xf "$src/$debian" -C "$dir"
+    if [ -f "$dir/debian/patches/series" ]; then
+      local patch
+      while read -r patch _; do
+        case "$patch" in "" | \#*) continue ;; esac
+        patch -d "$dir" -p1 -s -N <"$dir/debian/patches/$patch" >&2
+      done <"$dir/debian/patches/series"
+    fi
+  fi
   echo "$dir"
 }
 

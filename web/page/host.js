@@ -177,7 +177,10 @@
       page.startGames.push({game, text});
       document.getElementById('start-game').textContent = `StartGame ${game} ${text}`;
     });
-    lobby.on('focusChanged', (event) => canvas.setAttribute('aria-label', `${event.text}. ${event.detail}`));
+    lobby.on('focusChanged', (event) => {
+      page.focus = {text: event.text, detail: event.detail, rect: event.rect};
+      canvas.setAttribute('aria-label', `${event.text}. ${event.detail}`);
+    });
     // Draws what the lobby changed; called after every process.
     page.update = () => {
       if (repaint) drawFrame(lobby);
