@@ -217,6 +217,8 @@ EMSCRIPTEN_KEEPALIVE int zel_web_feed_event(int jackpots, const char* text) {
 }
 
 // The tables the lobby registered last (the page's NATS bridge watches them), "" before any.
-EMSCRIPTEN_KEEPALIVE const char* zel_web_feed_tables() { return g_web != nullptr ? g_web->registeredTables.c_str() : ""; }
+EMSCRIPTEN_KEEPALIVE const char* zel_web_feed_tables() {
+  return g_web != nullptr ? g_web->registeredTables.c_str() : "";
+}
 
 }  // extern "C"

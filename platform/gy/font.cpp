@@ -81,7 +81,7 @@ bool FontconfigReady() {
 }
 
 std::optional<FontFile> FindFamily(const std::string& family, bool bold) {
-  static std::map<std::pair<std::string, bool>, std::optional<FontFile>> cache;
+  static std::map<std::pair<std::string, bool>, std::optional<FontFile> > cache;
   const auto key = std::make_pair(family, bold);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::optional<FontFile> found;
@@ -141,7 +141,7 @@ std::optional<FontFile> FindFallback(char32_t, bool bold) { return FindFamily("D
 // The file of a face that has character `c`, at the weight, through
 // fontconfig's fallback order for sans-serif text; cached per character.
 std::optional<FontFile> FindFallback(char32_t c, bool bold) {
-  static std::map<std::pair<char32_t, bool>, std::optional<FontFile>> cache;
+  static std::map<std::pair<char32_t, bool>, std::optional<FontFile> > cache;
   const auto key = std::make_pair(c, bold);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::optional<FontFile> found;
