@@ -66,7 +66,9 @@ std::optional<FontFile> FindFamily(const std::string& family, bool bold) {
   }
   return std::nullopt;
 }
-#else
+#endif
+
+#ifndef __EMSCRIPTEN__
 // The file of `family` at the weight, only when fontconfig really has that
 // family (its best match for an unknown family is some other face).
 bool FontconfigReady() {
@@ -81,7 +83,7 @@ bool FontconfigReady() {
 }
 
 std::optional<FontFile> FindFamily(const std::string& family, bool bold) {
-  static std::map<std::pair<std::string, bool>, std::optional<FontFile> > cache;
+  static std::map<std::pair<std::string, bool>, std::optional<FontFile>> cache;
   const auto key = std::make_pair(family, bold);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::optional<FontFile> found;
@@ -137,11 +139,13 @@ std::optional<FontFile> Resolve(std::string_view face, bool bold) {
 #ifdef __EMSCRIPTEN__
 // Without fontconfig, DejaVu Sans (the widest of the bundled faces) is the fallback.
 std::optional<FontFile> FindFallback(char32_t, bool bold) { return FindFamily("DejaVu Sans", bold); }
-#else
+#endif
+
+#ifndef __EMSCRIPTEN__
 // The file of a face that has character `c`, at the weight, through
 // fontconfig's fallback order for sans-serif text; cached per character.
 std::optional<FontFile> FindFallback(char32_t c, bool bold) {
-  static std::map<std::pair<char32_t, bool>, std::optional<FontFile> > cache;
+  static std::map<std::pair<char32_t, bool>, std::optional<FontFile>> cache;
   const auto key = std::make_pair(c, bold);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::optional<FontFile> found;
