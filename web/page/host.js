@@ -36,7 +36,7 @@
   }
 
   function drawFrame(lobby) {
-    frameContext.putImageData(new ImageData(lobby.render(), zel.WIDTH, zel.HEIGHT), 0, 0);
+    frameContext.putImageData(new ImageData(lobby.renderView(), zel.WIDTH, zel.HEIGHT), 0, 0);
     present();
   }
 

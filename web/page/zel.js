@@ -196,6 +196,15 @@
       return new Uint8ClampedArray(this.M.HEAPU8.buffer, at, WIDTH * HEIGHT * 4).slice();
     }
 
+    // The frame without the copy: a view of the module's memory, valid until the next call into the lobby
+    // (what a page that draws every frame wants; render() costs a 1.5 MB copy).
+    renderView() {
+      this.check();
+      const at = this.M._zel_web_render();
+      if (!at) throw new Error('the lobby did not render');
+      return new Uint8ClampedArray(this.M.HEAPU8.buffer, at, WIDTH * HEIGHT * 4);
+    }
+
     // The popup while it shows: {x, y, w, h, pixels (RGBA)}; null while hidden.
     popup() {
       this.check();
