@@ -9,10 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "control/capi/nats_setup.h"
 #include "include/zel/component.h"
-#ifndef __EMSCRIPTEN__
-#include "platform/casino_nats/nats_casino.h"
-#endif
 #include "platform/comm/fixed_component.h"
 #include "platform/log/log.h"
 #include "platform/win/loop_tasks.h"
@@ -127,7 +125,7 @@ int zel_lobby::Start() {
   context_.card = card;
   context_.viewport = viewport_.get();
   context_.soundCard = soundCard_.get();
-  context_.soundEnabled = settings_.soundEnabled ? 1 : 0;
+  context_.soundEnabled = settings_.soundEnabled && soundCard_ ? 1 : 0;
 
   ctrl_ = std::make_unique<CZELCtrl>();
   ctrl_->AttachEvents(this);
@@ -154,38 +152,9 @@ int zel_lobby::StartCasino() {
     zel::comm::RegisterLocalCasino(localCasino_);
     return ZEL_OK;
   }
-#ifdef __EMSCRIPTEN__
-  // No TCP or threads in the browser: the page's own NATS client feeds the
-  // component its web host registered under the class, which stays.
-  return ZEL_OK;
-#else
-  zel::casino::CasinoSettings nats;
-  if (!settings_.natsServers.empty()) {
-    nats.servers = zel::casino::SplitServers(settings_.natsServers);
-    nats.casino = settings_.natsCasino;
-    nats.credsFile = settings_.natsCredentials;
-    nats.tlsCa = settings_.natsCa;
-  } else {
-    std::string error;
-    std::optional<zel::casino::CasinoSettings> read = zel::casino::ReadSettingsFile(settings_.natsSettings, &error);
-    if (!read) {
-      zel::log::Write(zel::log::Level::Error, error);
-      casinoRegistered_ = false;
-      return ZEL_E_CASINO;
-    }
-    nats = *read;
-  }
-  if (nats.servers.empty() || !zel::casino::ValidCasinoName(nats.casino)) {
-    casinoRegistered_ = false;
-    return ZEL_E_OPTIONS;
-  }
-  // Deliveries of the component's threads wake the host, which then processes them.
-  zel::win::SetLoopWaker([wake = settings_.wake, user = settings_.user] {
-    if (wake != nullptr) wake(user);
-  });
-  zel::casino::RegisterNatsCasino(nats);
-  return ZEL_OK;
-#endif
+  const int registered = zel::capi::RegisterNatsCasinoFor(settings_);
+  casinoRegistered_ = registered == ZEL_OK;
+  return registered;
 }
 
 void zel_lobby::SelectLanguage() {

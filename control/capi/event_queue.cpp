@@ -1,8 +1,14 @@
 #include "control/capi/event_queue.h"
 
+#include <string>
 #include <utility>
 
 namespace zel::capi {
+namespace {
+
+constexpr std::size_t kMostWaitingLogs = 1024;
+
+}  // namespace
 
 EventQueue::EventQueue(void (*callback)(void*, const zel_event*), void (*wake)(void*), void* user)
     : callback_(callback), wake_(wake), user_(user), owner_(std::this_thread::get_id()) {}
@@ -21,6 +27,10 @@ void EventQueue::PushLog(int level, std::string text) {
   }
   {
     const std::lock_guard<std::mutex> hold(logLock_);
+    if (otherThreadsLogs_.size() >= kMostWaitingLogs) {
+      ++droppedLogs_;
+      return;  // the host was woken for the lines before
+    }
     otherThreadsLogs_.push_back(std::move(event));
   }
   Wake();
@@ -37,11 +47,20 @@ void EventQueue::Wake() const {
 
 void EventQueue::TakeOtherThreadsLogs() {
   std::vector<PendingEvent> logs;
+  std::size_t dropped = 0;
   {
     const std::lock_guard<std::mutex> hold(logLock_);
     logs.swap(otherThreadsLogs_);
+    dropped = std::exchange(droppedLogs_, 0);
   }
   for (PendingEvent& event : logs) queue_.push_back(std::move(event));
+  if (dropped > 0) {
+    PendingEvent note;
+    note.type = ZEL_EVENT_LOG;
+    note.value = ZEL_LOG_WARNING;
+    note.text = std::to_string(dropped) + " log lines of other threads dropped while the lobby was not processed";
+    queue_.push_back(std::move(note));
+  }
 }
 
 void EventQueue::Deliver() {

@@ -55,6 +55,9 @@ class EventQueue {
   bool delivering_ = false;
   mutable std::mutex logLock_;
   std::vector<PendingEvent> otherThreadsLogs_;
+  // Lines beyond what a lobby thread that stopped processing may be owed are
+  // counted, not kept.
+  std::size_t droppedLogs_ = 0;
 };
 
 }  // namespace zel::capi

@@ -22,11 +22,13 @@ GyRect CutToFrame(const GyRect& r) {
 long long Area(const GyRect& r) { return static_cast<long long>(r.Width()) * r.Height(); }
 
 void CopyRect(const GyBitmap& image, const GyRect& r, unsigned char* pixels, int stride) {
+  // Bounds in locals: stores through `to` could otherwise alias `r` and keep the loop scalar.
+  const int left = r.left, width = r.Width();
   for (int y = r.top; y < r.bottom; ++y) {
-    const std::uint32_t* from = image.pixels.data() + static_cast<std::size_t>(y) * image.width + r.left;
-    auto* to = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * stride) + r.left;
+    const std::uint32_t* from = image.pixels.data() + static_cast<std::size_t>(y) * image.width + left;
+    auto* to = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * stride) + left;
     // The viewport's image is opaque; its alpha byte is not the host's.
-    for (int x = 0; x < r.Width(); ++x) to[x] = from[x] & 0x00FFFFFFu;
+    for (int x = 0; x < width; ++x) to[x] = from[x] & 0x00FFFFFFu;
   }
 }
 

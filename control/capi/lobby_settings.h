@@ -38,8 +38,8 @@ struct LobbySettings {
   void (*wake)(void*) = nullptr;
 };
 
-// Reads and checks `options`: ZEL_OK, ZEL_E_VERSION for another major version,
+// Reads and checks `given` into `s`: ZEL_OK, ZEL_E_VERSION for another major version,
 // ZEL_E_OPTIONS for a record too small for this version or a value out of range.
-int ReadSettings(const zel_options& options, LobbySettings& settings);
+int ReadSettings(const zel_options& given, LobbySettings& s);
 
 }  // namespace zel::capi

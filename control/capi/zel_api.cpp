@@ -115,6 +115,7 @@ int zel_lobby_suspend(zel_lobby* lobby, int suspended) {
 
 int zel_lobby_set_sound(zel_lobby* lobby, int enabled) {
   if (lobby == nullptr) return ZEL_E_ARGUMENT;
+  if (lobby->SoundCard() == nullptr) return ZEL_E_STATE;
   return Guarded([&] {
     lobby->SetSound(enabled != 0);
     return ZEL_OK;

@@ -25,8 +25,8 @@
  * - Threads: a lobby belongs to the thread that created it. Every function that
  *   takes a lobby must be called on that thread, except zel_lobby_mix (the
  *   host's audio thread) and the `wake` callback, which the lobby calls from
- *   any thread. zel_options_init, zel_api_version and zel_error_string may be
- *   called from any thread at any time.
+ *   any thread. zel_options_init, zel_options_init_for, zel_api_version and
+ *   zel_error_string may be called from any thread at any time.
  * - Errors: functions that return `int` give ::ZEL_OK (0) or a negative
  *   `ZEL_E_*` code; zel_error_string names it. Nothing is thrown, nothing
  *   aborts; a null lobby or a null pointer where one is needed gives
@@ -241,7 +241,7 @@ typedef struct zel_options {
   const char* nats_settings;    /**< ::ZEL_CASINO_NATS without nats_servers: a casino settings file to read. */
 
   int sound_card;        /**< 1 (default): the lobby plays into zel_lobby_mix; 0: no sound at all, nothing mixed. */
-  int sound_enabled;     /**< The host's sound switch at start, 1 (default) on, 0 off (zel_lobby_set_sound). */
+  int sound_enabled;     /**< The host's sound switch at start, 1 (default) on, 0 off; off without a sound card. */
   int sound_rate;        /**< The sample rate zel_lobby_mix is called with, 8000 to 192000 (default 44100). */
   double music_volume;   /**< Music volume in dB, -100 (silent) to 0 (default 0). */
   double ambient_volume; /**< Ambient sound volume in dB, -100 to 0 (default 0). */
@@ -316,12 +316,15 @@ ZEL_API const char* zel_error_string(int code);
  *
  * \param options the options (copied; see zel_options_init).
  * \param out receives the lobby on success, NULL on failure.
- * \returns ::ZEL_OK; ::ZEL_E_ARGUMENT for a null pointer; ::ZEL_E_VERSION when
- *          the options' api_major differs from the library's; ::ZEL_E_OPTIONS
- *          for a size too small to hold the version, a value out of range, or
- *          ::ZEL_CASINO_NATS with neither nats_servers nor nats_settings; ::ZEL_E_BUSY while another lobby lives;
- * ::ZEL_E_ROOT when casino_root cannot be entered; ::ZEL_E_CASINO when the NATS settings cannot be read. \threadsafety
- * The calling thread becomes the lobby's thread.
+ * \returns ::ZEL_OK;
+ *          ::ZEL_E_ARGUMENT for a null pointer;
+ *          ::ZEL_E_VERSION when the options' api_major differs from the library's;
+ *          ::ZEL_E_OPTIONS for a size too small to hold the version, a value out
+ *          of range, or ::ZEL_CASINO_NATS with neither nats_servers nor nats_settings;
+ *          ::ZEL_E_BUSY while another lobby lives;
+ *          ::ZEL_E_ROOT when casino_root cannot be entered;
+ *          ::ZEL_E_CASINO when the NATS settings cannot be read (the reason comes as a log event first).
+ * \threadsafety The calling thread becomes the lobby's thread.
  */
 ZEL_API int zel_lobby_create(const zel_options* options, zel_lobby** out);
 
@@ -346,8 +349,7 @@ ZEL_API void zel_lobby_destroy(zel_lobby* lobby);
  * \param now_ms the host's clock in milliseconds, on the same clock as zel_options::start_ms.
  * \returns the time (on the host's clock) at which the lobby next has work,
  *          `now_ms` or earlier when it has work at once, or -1 when nothing
- *          is scheduled (wake or an input will say when). A negative
- *          `ZEL_E_*` below -1 is never returned: a null lobby gives -1.
+ *          is scheduled (wake or an input will say when); -1 for a null lobby.
  * \threadsafety The lobby's thread.
  */
 ZEL_API int64_t zel_lobby_process(zel_lobby* lobby, int64_t now_ms);
@@ -403,7 +405,7 @@ ZEL_API int zel_lobby_suspend(zel_lobby* lobby, int suspended);
  * \brief Switches the host's sound switch on or off (music and sounds fade accordingly).
  * \param lobby the lobby.
  * \param enabled nonzero on, 0 off.
- * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
+ * \returns ::ZEL_OK; ::ZEL_E_ARGUMENT; ::ZEL_E_STATE without a sound card (the switch stays off).
  * \threadsafety The lobby's thread.
  */
 ZEL_API int zel_lobby_set_sound(zel_lobby* lobby, int enabled);

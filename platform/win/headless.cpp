@@ -11,8 +11,6 @@ namespace zel::win {
 namespace {
 
 // The window system's timer limits (USER_TIMER_MINIMUM / _MAXIMUM).
-constexpr std::uint64_t kMinPeriodMs = 10;
-constexpr std::uint64_t kMaxPeriodMs = 0x7FFFFFFF;
 // No real window may be larger; keeps a paint's bitmap allocation bounded.
 constexpr int kMaxWindowSide = 16384;
 
@@ -217,7 +215,7 @@ void HeadlessServices::Report(const WinEvent& event) {
 void HeadlessServices::Forget(HeadlessWindow* window) {
   std::uint64_t serial = window->serial_;
   std::erase(windows_, window);
-  std::erase_if(timers_, [serial](const Timer& t) { return t.windowSerial == serial; });
+  timers_.StopAll(serial);
   std::erase(pendingPosts_, serial);
 }
 
@@ -252,23 +250,12 @@ HeadlessWindow* HeadlessServices::LastPopup() const {
 // ---- timers
 
 void HeadlessServices::StartTimer(HeadlessWindow& window, int id, unsigned periodMs) {
-  std::uint64_t period = std::clamp<std::uint64_t>(periodMs, kMinPeriodMs, kMaxPeriodMs);
-  StopTimer(window, id);
-  timers_.push_back(Timer{window.serial_, id, period, now_ + period, nextOrder_++});
+  timers_.Start(window.serial_, id, periodMs, now_);
 }
 
-void HeadlessServices::StopTimer(const HeadlessWindow& window, int id) {
-  std::uint64_t serial = window.serial_;
-  std::erase_if(timers_, [serial, id](const Timer& t) { return t.windowSerial == serial && t.id == id; });
-}
+void HeadlessServices::StopTimer(const HeadlessWindow& window, int id) { timers_.Stop(window.serial_, id); }
 
-std::optional<std::uint64_t> HeadlessServices::NextDue() const {
-  std::optional<std::uint64_t> due;
-  for (const Timer& t : timers_) {
-    if (!due || t.due < *due) due = t.due;
-  }
-  return due;
-}
+std::optional<std::uint64_t> HeadlessServices::NextDue() const { return timers_.NextDue(); }
 
 bool HeadlessServices::TimerRunning(const Window& window, int timerId) const {
   return TimerDue(window, timerId).has_value();
@@ -276,35 +263,20 @@ bool HeadlessServices::TimerRunning(const Window& window, int timerId) const {
 
 std::optional<std::uint64_t> HeadlessServices::TimerDue(const Window& window, int timerId) const {
   for (HeadlessWindow* w : windows_) {
-    if (w != &window) continue;
-    for (const Timer& t : timers_) {
-      if (t.windowSerial == w->serial_ && t.id == timerId) return t.due;
-    }
+    if (w == &window) return timers_.Due(w->serial_, timerId);
   }
   return std::nullopt;
 }
 
 void HeadlessServices::Advance(std::uint64_t ms) {
   const std::uint64_t target = now_ + ms;
-  for (;;) {
-    // The earliest due timer; equal due times go in the order they were set.
-    Timer* next = nullptr;
-    for (Timer& t : timers_) {
-      if (t.due > target) continue;
-      if (next == nullptr || t.due < next->due || (t.due == next->due && t.order < next->order)) next = &t;
-    }
-    if (next == nullptr) break;
+  // Each timer is re-armed before its handler runs (a kill or restart from
+  // the handler wins); handlers may add or remove timers meanwhile.
+  while (const std::optional<TimerTable::Fired> fired = timers_.TakeDue(target)) {
     // A nested Advance (from a handler) may have moved the clock further.
-    now_ = std::max(now_, next->due);
-    std::uint64_t serial = next->windowSerial;
-    int id = next->id;
-    // Re-armed before the handler runs, so that a kill or a restart from the
-    // handler wins, as with window timers. The order stays: a periodic timer
-    // keeps its place among timers falling due with it. `next` is not used
-    // after the handler, which may add or remove timers.
-    next->due += next->period;
-    HeadlessWindow* w = Find(serial);
-    if (w != nullptr && w->handler_ != nullptr) w->handler_->OnTimer(id);
+    now_ = std::max(now_, fired->due);
+    HeadlessWindow* w = Find(fired->owner);
+    if (w != nullptr && w->handler_ != nullptr) w->handler_->OnTimer(fired->id);
   }
   now_ = std::max(now_, target);
 }

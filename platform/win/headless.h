@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "platform/gy/gy_types.h"
+#include "platform/win/timer_table.h"
 #include "platform/win/win.h"
 
 namespace zel::win {
@@ -202,14 +203,6 @@ class HeadlessServices final : public WindowServices {
  private:
   friend class HeadlessWindow;
 
-  struct Timer {
-    std::uint64_t windowSerial;
-    int id;
-    std::uint64_t period;
-    std::uint64_t due;
-    std::uint64_t order;  // when it was (re)set: breaks ties of equal due time
-  };
-
   void Report(const WinEvent& event);
   void Forget(HeadlessWindow* window);
   HeadlessWindow* Find(std::uint64_t serial) const;
@@ -222,9 +215,8 @@ class HeadlessServices final : public WindowServices {
 
   std::uint64_t now_;
   std::uint64_t nextSerial_ = 1;
-  std::uint64_t nextOrder_ = 0;
   std::vector<HeadlessWindow*> windows_;
-  std::vector<Timer> timers_;
+  TimerTable timers_;                        // keyed by window serial
   std::vector<std::uint64_t> pendingPosts_;  // serials, in order of first post
   std::function<void(Window&)> parentPaint_;
   std::function<void(const WinEvent&)> listener_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -185,6 +186,45 @@ TEST(CapiErrors, BadInputIsRefusedAndHarmless) {
   EXPECT_EQ(zel_lobby_write_png(l, "/nonexistent/dir/frame.png"), ZEL_E_STATE);
 }
 
+// Calls in any order with any arguments: documented answers, no crash (the
+// sanitizers watch the rest).
+TEST(CapiErrors, RandomCallsGetDocumentedAnswers) {
+  RecordingHost host;
+  LobbyHandle lobby;
+  ASSERT_EQ(lobby.Create(DemoOptions(host)), ZEL_OK);
+  zel_lobby* l = lobby.get();
+  std::mt19937 random(27);
+  auto any = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  Frame frame = NewFrame();
+  std::vector<std::uint32_t> popup(800 * 600);
+  std::vector<float> sound(2 * 1024);
+  zel_rect damage[3];
+  std::int64_t now = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const int x = any(-50, 850), y = any(-50, 520);
+    int n = -1;
+    switch (any(0, 9)) {
+      case 0:
+        now += any(0, 400);
+        ASSERT_GE(zel_lobby_process(l, now), -1);
+        break;
+      case 1: ASSERT_EQ(zel_lobby_pointer(l, any(0, 3), x, y), ZEL_OK); break;
+      case 2: ASSERT_EQ(zel_lobby_pointer(l, any(4, 1000), x, y), ZEL_E_ARGUMENT); break;
+      case 3: ASSERT_GE(zel_lobby_key(l, any(0, 300), any(0, 15)), 0); break;
+      case 4:
+        ASSERT_EQ(zel_lobby_render(l, frame.data(), kStride, damage, any(0, 3), &n), ZEL_OK);
+        ASSERT_GE(n, 0);
+        ASSERT_LE(n, 3);
+        break;
+      case 5: ASSERT_GE(zel_lobby_render_popup(l, popup.data(), 4 * 800, 800, 600), ZEL_E_STATE); break;
+      case 6: ASSERT_EQ(zel_lobby_mix(l, sound.data(), any(0, 1024), 44100, any(1, 2)), ZEL_OK); break;
+      case 7: ASSERT_EQ(any(0, 1) ? zel_lobby_rest(l) : zel_lobby_activate(l, any(1, 99)), ZEL_OK); break;
+      case 8: ASSERT_EQ(any(0, 1) ? zel_lobby_close_dialog(l) : zel_lobby_suspend(l, any(0, 1)), ZEL_OK); break;
+      default: ASSERT_GE(zel_lobby_popup(l, nullptr), 0); break;
+    }
+  }
+}
+
 // --- events ---------------------------------------------------------------------
 
 // What the C host does, checked event by event.
@@ -283,6 +323,23 @@ TEST(CapiEvents, LogLinesOfAnyThreadArriveOnTheLobbysThread) {
   EXPECT_EQ(host.Last(ZEL_EVENT_LOG)->text, "from another thread");
   EXPECT_EQ(host.Last(ZEL_EVENT_LOG)->value, ZEL_LOG_INFO);
   EXPECT_EQ(std::this_thread::get_id(), lobbyThread);
+}
+
+TEST(CapiEvents, LinesOfOtherThreadsWaitingForTheLobbyAreBounded) {
+  RecordingHost host;
+  zel_options options = DemoOptions(host);
+  options.log_level = ZEL_LOG_INFO;
+  LobbyHandle lobby;
+  ASSERT_EQ(lobby.Create(options), ZEL_OK);
+  const int before = host.Count(ZEL_EVENT_LOG);
+  std::thread chatty([] {
+    for (int i = 0; i < 3000; ++i) zel::log::Write(zel::log::Level::Info, "line " + std::to_string(i));
+  });
+  chatty.join();
+  zel_lobby_process(lobby.get(), 10);
+  EXPECT_EQ(host.Count(ZEL_EVENT_LOG) - before, 1024 + 1);
+  EXPECT_EQ(host.Last(ZEL_EVENT_LOG)->text,
+            "1976 log lines of other threads dropped while the lobby was not processed");
 }
 
 TEST(CapiEvents, LogLevelFiltersTheLines) {
@@ -531,6 +588,9 @@ TEST(CapiMix, WithoutASoundCardThereIsOnlySilence) {
   EXPECT_EQ(Peak(out), 0.0f);
   double db = 0;
   EXPECT_EQ(zel_lobby_volume(lobby.get(), ZEL_SOUND_MUSIC, &db), ZEL_E_STATE);
+  EXPECT_EQ(zel_lobby_sound(lobby.get()), 0);  // no card: the switch is off and stays off
+  EXPECT_EQ(zel_lobby_set_sound(lobby.get(), 1), ZEL_E_STATE);
+  EXPECT_EQ(zel_lobby_sound(lobby.get()), 0);
 }
 
 // --- host messages ----------------------------------------------------------------------

@@ -1,5 +1,6 @@
-# Checks that libzel.so exports exactly its entry points, version record and
-# resource table. Run as: cmake -DNM=<nm> -DLIB=<libzel.so> -P check_exports.cmake
+# Checks that libzel.so exports exactly its entry points, version record,
+# resource table and the functions the C API header declares.
+# Run as: cmake -DNM=<nm> -DLIB=<libzel.so> -DHEADER=<include/zel/zel.h> -P check_exports.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -14,6 +15,13 @@ foreach(line ${lines})
 endforeach()
 list(SORT names)
 set(expected DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer zel_resource_table zel_version_info)
+file(STRINGS ${HEADER} declarations REGEX "^ZEL_API ")
+foreach(declaration ${declarations})
+  if(declaration MATCHES "(zel_[a-z0-9_]+)\\(")
+    list(APPEND expected ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(SORT expected)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "libzel.so exports: ${names}\nexpected: ${expected}")
 endif()
