@@ -54,7 +54,8 @@ before(async () => {
     executablePath: findChromium(),
     headless: true,
     args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'],
+      '--disable-component-update', '--disable-sync', '--force-color-profile=srgb',
+      '--autoplay-policy=no-user-gesture-required'],
     viewport: {width: 1000, height: 700},
     deviceScaleFactor: 1,
   });
@@ -215,5 +216,24 @@ test('Tab and Enter reach the same game as the mouse', async () => {
   const games = await startedGames(page);
   assert.deepEqual(games.map((g) => g.text), ['/TABLE:2001 /SEAT:3']);
   await page.evaluate(() => zelPage.lobby.destroy());
+  await page.close();
+});
+
+test('sound starts with the first key, through the worklet, and M mutes it', async () => {
+  const page = await openPage('embed');
+  await page.evaluate(async () => {
+    await zelPage.ready;  // not the lobby itself: the page would serialise the whole module
+  });
+  assert.equal(await page.evaluate(() => zelPage.audio.started), false);
+  await page.locator('#lobby').focus();
+  await page.keyboard.press('Shift');
+  await page.waitForFunction(() => zelPage.audio.produced > zelPage.audio.context.sampleRate / 2, null, {timeout: 10000});
+  const audio = await page.evaluate(() => ({state: zelPage.audio.context.state, worklet: !!zelPage.audio.node.port,
+    peak: zelPage.audio.peak}));
+  assert.deepEqual({state: audio.state, worklet: audio.worklet}, {state: 'running', worklet: true});
+  assert.ok(audio.peak > 0, 'the lobby\'s sound reached the worklet silent');
+  assert.equal(await page.evaluate(() => zelPage.lobby.sound()), true);
+  await page.keyboard.press('m');
+  assert.equal(await page.evaluate(() => zelPage.lobby.sound()), false);
   await page.close();
 });

@@ -69,7 +69,8 @@
       Math.floor(((event.clientY - box.top) * zel.HEIGHT) / box.height)];
   }
 
-  const audio = {context: null, started: false, produced: 0, node: null};
+  const audio = {context: null, started: false, produced: 0, node: null, peak: 0};
+  page.audio = audio;
   function makeAudioContext() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return null;
@@ -86,7 +87,9 @@
     const wanted = Math.ceil((audio.context.currentTime + 0.1) * rate);
     while (audio.produced < wanted && !lobby.destroyed) {
       const frames = Math.min(2048, wanted - audio.produced);
-      audio.node.port.postMessage(lobby.mix(frames));
+      const chunk = lobby.mix(frames);
+      for (let i = 0; i < chunk.length; i += 64) audio.peak = Math.max(audio.peak, Math.abs(chunk[i]));
+      audio.node.port.postMessage(chunk);
       audio.produced += frames;
     }
   }
