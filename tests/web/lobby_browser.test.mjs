@@ -237,3 +237,35 @@ test('sound starts with the first key, through the worklet, and M mutes it', asy
   assert.equal(await page.evaluate(() => zelPage.lobby.sound()), false);
   await page.close();
 });
+
+test('a broken casino bundle is refused with a reason, and the page can start again', async () => {
+  const page = await openPage('start=manual&clock=manual');
+  const header = (index) => {
+    const json = Buffer.from(JSON.stringify(index));
+    const length = Buffer.alloc(4);
+    length.writeUInt32LE(json.length);
+    return Buffer.concat([Buffer.from('ZELBUNDLE1\n'), length, json]);
+  };
+  const bundles = [
+    [Buffer.from('not a bundle at all'), /not a casino bundle/],
+    [Buffer.concat([Buffer.from('ZELBUNDLE1\n'), Buffer.from([0xff, 0xff, 0xff, 0x7f])]), /cut short/],
+    [header({path: 'x'}), /index unreadable/],
+    [header([{path: '../escape.txt', size: 0}]), /bad entry/],
+    [header([{path: 'scripts/room.dsc', size: 1000}]), /bad entry/],
+    [header([{path: 'a', size: -1}]), /bad entry/],
+  ];
+  for (const [body, reason] of bundles) {
+    await page.route('**/casino.bundle', (route) => route.fulfill({body}));
+    const error = await page.evaluate(() => zel.createLobby({casino: 'none'}).then(() => 'started', (e) => e.message));
+    assert.match(error, reason);
+    await page.unroute('**/casino.bundle');
+  }
+  // The real bundle still starts a lobby on the same page.
+  assert.equal(await page.evaluate(async () => {
+    const lobby = await zel.createLobby({casino: 'none'});
+    const size = lobby.render().length;
+    lobby.destroy();
+    return size;
+  }), 800 * 465 * 4);
+  await page.close();
+});

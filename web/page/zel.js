@@ -82,17 +82,25 @@
     const indexLength = view.getUint32(0, true);
     let at = magic.length + 4;
     if (at + indexLength > bytes.length) throw new Error('casino bundle cut short');
-    const index = JSON.parse(new TextDecoder().decode(bytes.subarray(at, at + indexLength)));
+    let index;
+    try {
+      index = JSON.parse(new TextDecoder().decode(bytes.subarray(at, at + indexLength)));
+    } catch (error) {
+      throw new Error('casino bundle index unreadable');
+    }
+    if (!Array.isArray(index)) throw new Error('casino bundle index unreadable');
     at += indexLength;
     for (const entry of index) {
-      const rel = String(entry.path);
-      if (rel.split('/').some((part) => part === '..' || part === '') || at + entry.size > bytes.length) {
+      const rel = String(entry && entry.path);
+      const size = entry && entry.size;
+      if (rel.split('/').some((part) => part === '..' || part === '.' || part === '') || !Number.isInteger(size) ||
+          size < 0 || at + size > bytes.length) {
         throw new Error('bad entry in casino bundle: ' + rel);
       }
       const full = folder + '/' + rel;
       Module.FS.mkdirTree(full.substring(0, full.lastIndexOf('/')));
-      Module.FS.writeFile(full, bytes.subarray(at, at + entry.size));
-      at += entry.size;
+      Module.FS.writeFile(full, bytes.subarray(at, at + size));
+      at += size;
     }
   }
 
