@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   double sum = 0;
   for (const double t : times) sum += t;
   std::sort(times.begin(), times.end());
-  std::printf("{\"startup_ms\": %.2f, \"frame_mean_ms\": %.4f, \"frame_median_ms\": %.4f, \"frames\": %d, \"changed\": %ld}\n",
-              startup, sum / frames, times[times.size() / 2], frames, changed);
+  std::printf(
+      "{\"startup_ms\": %.2f, \"frame_mean_ms\": %.4f, \"frame_median_ms\": %.4f, \"frames\": %d, \"changed\": %ld}\n",
+      startup, sum / frames, times[times.size() / 2], frames, changed);
   return 0;
 }
