@@ -238,7 +238,7 @@ test('sound starts with the first key, through the worklet, and M mutes it', asy
   await page.close();
 });
 
-test('a broken casino bundle is refused with a reason, and the page can start again', async () => {
+test('a broken casino bundle is refused with a reason, a missing room is a notice, and the page starts again', async () => {
   const page = await openPage('start=manual&clock=manual');
   const header = (index) => {
     const json = Buffer.from(JSON.stringify(index));
@@ -260,6 +260,18 @@ test('a broken casino bundle is refused with a reason, and the page can start ag
     assert.match(error, reason);
     await page.unroute('**/casino.bundle');
   }
+  // A casino without its room script: the lobby starts on an empty floor and says which file it missed.
+  await page.route('**/casino.bundle', (route) => route.fulfill({body: header([{path: 'data/readme.txt', size: 0}])}));
+  const notices = await page.evaluate(async () => {
+    const lobby = await zel.createLobby({casino: 'none'});
+    const seen = [];
+    lobby.on('notice', (event) => seen.push(event.text));
+    lobby.destroy();
+    return seen;
+  });
+  assert.equal(notices.length, 1);
+  assert.match(notices[0], /room\.dsc/i);
+  await page.unroute('**/casino.bundle');
   // The real bundle still starts a lobby on the same page.
   assert.equal(await page.evaluate(async () => {
     const lobby = await zel.createLobby({casino: 'none'});

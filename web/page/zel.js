@@ -113,12 +113,16 @@
       this.handlers = {};
       this.destroyed = false;
       this.options = options;
+      // Events of the start (a notice, the indications) arrive before createLobby resolves: each
+      // handler registered later gets those of its name first.
+      this.early = [];
       Module.onLobbyEvent = (event) => this.dispatch(event);
     }
 
     dispatch(event) {
       const name = EVENT[event.type];
       if (!name) return;
+      if (this.early) this.early.push(event);
       if (name === 'startGame') {
         const detail = {game: event.game, text: event.text};
         window.dispatchEvent(new CustomEvent('zel-start-game', {detail}));
@@ -140,6 +144,9 @@
 
     on(name, fn) {
       (this.handlers[name] = this.handlers[name] || []).push(fn);
+      for (const event of this.early || []) {
+        if (EVENT[event.type] === name) fn(name === 'startGame' ? {game: event.game, text: event.text} : event);
+      }
       return this;
     }
 
@@ -306,6 +313,10 @@
       throw new Error(`the lobby cannot start (error ${result})`);
     }
     live = lobby;
+    // Kept for the handlers the caller registers now, until the page's first turn is over.
+    setTimeout(() => {
+      lobby.early = null;
+    }, 0);
     if (nats && window.zel.connectNats) {
       lobby.bridge = await window.zel.connectNats(lobby, typeof casinoOption === 'object' ? casinoOption :
         {url: casinoOption});
