@@ -210,7 +210,14 @@
     attachEvents(lobby);
     attachInput(lobby);
     fitToDevice();
-    window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', fitToDevice);
+    // A query for the ratio now, asked again after each change (zoom, another screen).
+    const watchRatio = () => {
+      window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+        fitToDevice();
+        watchRatio();
+      }, {once: true});
+    };
+    watchRatio();
     page.update();
     if (!manualClock) {
       const begin = performance.now();
