@@ -63,7 +63,9 @@ fetch_source() { # package -> unpacked folder name on stdout
       local patch
       while read -r patch _; do
         case "$patch" in "" | \#*) continue ;; esac
-        patch -d "$dir" -p1 -s -N <"$dir/debian/patches/$patch" >&2
+        # Some patch the documentation, whose tarball is not unpacked here.
+        patch -d "$dir" -p1 -s -N -f -i "$dir/debian/patches/$patch" </dev/null >/dev/null ||
+          echo "build-deps: $package: $patch left out (it patches files not built here)" >&2
       done <"$dir/debian/patches/series"
     fi
   fi
