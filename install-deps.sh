@@ -20,6 +20,10 @@ packages=(
   python3 doxygen
 )
 
+# The browser build and its test: emscripten, node (and npm, unless node came with its own) and chromium.
+packages+=(emscripten nodejs chromium)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

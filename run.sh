@@ -2,8 +2,18 @@
 # Installs what is missing, builds, and opens the demo casino in a window.
 # Without a display, plays a demo tour headless and writes snapshots instead.
 # Extra arguments go to zel-lobby (e.g. --scale 2, --seed 7, --mute; --help lists them).
+# ./run.sh --web builds the browser build and serves the page (prints "serving http://127.0.0.1:PORT/").
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# --web [--port N]: the lobby in a browser tab, served on a loopback port until stopped.
+if [ "${1:-}" = --web ]; then
+  shift
+  ./install-deps.sh
+  source tools/web/build-web.sh
+  exec node tools/web/serve.mjs "$@" "$web_site"
+fi
+
 source tools/build-demo.sh
 
 # With a display the window is the demo, and its exit status is ours (bad usage, --help and all).

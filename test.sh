@@ -44,3 +44,19 @@ fi
 if [ -x fuzz/smoke.sh ]; then
   fuzz/smoke.sh
 fi
+
+# ---- The browser build -------------------------------------------------------
+# The wasm libraries (cached in the build folder), the browser build with the
+# script, room and render tests under node, and the page in headless Chromium
+# against the sanitized build's zel-session snapshots. Skipped (and said so)
+# where emcc or chromium is missing.
+if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
+  web_started=$SECONDS
+  (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+  ZEL_WEB_BUILD=${ZEL_TEST_WEB_BUILD:-build-test-web} ZEL_WEB_TESTS=ON ZEL_WEB_JOBS=$jobs \
+    ZEL_WEB_CMAKE_ARGS="-DZEL_WEB_NATIVE_BUILD=$(cd "$build" && pwd)" source tools/web/build-web.sh
+  ctest --test-dir "$web_build" --output-on-failure -j "$jobs"
+  echo "test.sh: the browser build and its tests took $((SECONDS - web_started)) s"
+else
+  echo "test.sh: emcc or chromium missing: the browser build and its tests were not run" >&2
+fi

@@ -79,7 +79,7 @@ struct RoomDevices {
 // A previous room handed in as `recycled` lends its storage: nothing of its
 // content survives, but its script and vectors keep their capacity, which
 // saves most of the allocation (and page faults) of loading the next room.
-[[nodiscard]] Room LoadRoom(const char* path, const RoomDevices& devices, Room recycled = {});
+[[nodiscard]] Room LoadRoom(const char* path, const RoomDevices& devices, Room recycled = Room());
 
 // The `camera Camera` definition of `script` as view and projection of the
 // viewport, which draws the jackpot panels through them.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/text/libcxx_gaps.h"
+
 namespace zel::json {
 
 void AppendString(std::string& out, std::string_view bytes) {

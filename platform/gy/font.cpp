@@ -3,7 +3,9 @@
 // integer advances and the window system's metric conventions. Texts are
 // UTF-8 when valid, else Windows-1252; a character the face lacks comes from
 // the face fontconfig offers for it (Greek, Cyrillic, CJK, ...).
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -43,6 +45,30 @@ struct FontFile {
   int index = 0;
 };
 
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: the faces it ships lie at their Debian paths
+// in the bundled file system, looked up by family.
+struct BundledFace {
+  const char* family;
+  bool bold;
+  const char* path;
+};
+constexpr BundledFace kBundledFaces[] = {
+    {"Liberation Sans", false, "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
+    {"Liberation Sans", true, "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"},
+    {"DejaVu Sans", false, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"DejaVu Sans", true, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+};
+
+std::optional<FontFile> FindFamily(const std::string& family, bool bold) {
+  for (const BundledFace& face : kBundledFaces) {
+    if (face.bold == bold && SameFamily(face.family, family.c_str())) return FontFile{face.path, 0};
+  }
+  return std::nullopt;
+}
+#endif
+
+#ifndef __EMSCRIPTEN__
 // The file of `family` at the weight, only when fontconfig really has that
 // family (its best match for an unknown family is some other face).
 bool FontconfigReady() {
@@ -88,6 +114,8 @@ std::optional<FontFile> FindFamily(const std::string& family, bool bold) {
   return found;
 }
 
+#endif
+
 std::optional<FontFile> Resolve(std::string_view face, bool bold) {
   const std::string name(face);
   const bool generic = name.empty() || SameFamily(name.c_str(), "Arial") || SameFamily(name.c_str(), "sans-serif") ||
@@ -108,6 +136,12 @@ std::optional<FontFile> Resolve(std::string_view face, bool bold) {
   return std::nullopt;
 }
 
+#ifdef __EMSCRIPTEN__
+// Without fontconfig, DejaVu Sans (the widest of the bundled faces) is the fallback.
+std::optional<FontFile> FindFallback(char32_t, bool bold) { return FindFamily("DejaVu Sans", bold); }
+#endif
+
+#ifndef __EMSCRIPTEN__
 // The file of a face that has character `c`, at the weight, through
 // fontconfig's fallback order for sans-serif text; cached per character.
 std::optional<FontFile> FindFallback(char32_t c, bool bold) {
@@ -145,6 +179,8 @@ std::optional<FontFile> FindFallback(char32_t c, bool bold) {
   cache[key] = found;
   return found;
 }
+
+#endif
 
 }  // namespace
 

@@ -59,6 +59,21 @@ std::string BesideThisLibrary(const char* name) {
   return self.substr(0, slash + 1) + name;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser cannot load libraries: its catalogues are linked in, each table
+// under a name of its own, and found by language code ("" for the base one).
+extern "C" const char* zel_message_text_en(unsigned id);
+extern "C" const char* zel_message_text_de(unsigned id);
+
+using CatalogueLookup = const char* (*)(unsigned);
+
+CatalogueLookup LinkedCatalogue(std::string_view code) {
+  if (code.empty()) return &zel_message_text_en;
+  if (code == "de") return &zel_message_text_de;
+  return nullptr;
+}
+#endif
+
 }  // namespace
 
 MessageLibrary::~MessageLibrary() { Free(); }
@@ -85,6 +100,11 @@ MessageLibrary& MessageLibrary::operator=(MessageLibrary&& other) noexcept {
 bool MessageLibrary::Load(const char* name) {
   Free();
   if (name == nullptr || *name == '\0') return false;
+#ifdef __EMSCRIPTEN__
+  if (std::string_view(name) != kMessageLibraryName) return false;
+  lookup_ = LinkedCatalogue("");
+  return true;
+#endif
   void* handle = nullptr;
   if (std::strchr(name, '/') == nullptr) {
     const std::string beside = BesideThisLibrary(name);
@@ -106,6 +126,12 @@ bool MessageLibrary::SelectLanguage(std::string_view code) {
   FreeLanguage();
   const std::string language = NormalizedCode(code);
   if (language.empty() || language == "en") return true;
+#ifdef __EMSCRIPTEN__
+  languageLookup_ = LinkedCatalogue(language);
+  if (languageLookup_ == nullptr) return false;
+  language_ = language;
+  return true;
+#endif
   const std::string file = LanguageLibraryName(language);
   // Beside the base library first, then on the usual search path.
   void* handle = nullptr;

@@ -65,9 +65,10 @@ TEST(Golden, JackpotMeterAtTwoAmounts) {
                return border ? 0xC0A040u : 0x202838u;
              }));
   WriteBmp24("pattern.bmp", PatternPicture(64, 40, [](int x, int y) {
-               const std::uint32_t r = 128 + static_cast<std::uint32_t>(127 * std::sin(x * 0.098));
-               const std::uint32_t g = 128 + static_cast<std::uint32_t>(127 * std::sin(x * 0.098 + 2.1));
-               const std::uint32_t b = 128 + static_cast<std::uint32_t>(100 * std::sin(y * 0.3));
+               // Through int: a negative double converted to unsigned is undefined (wasm saturates it at 0).
+               const auto r = static_cast<std::uint32_t>(128 + static_cast<int>(127 * std::sin(x * 0.098)));
+               const auto g = static_cast<std::uint32_t>(128 + static_cast<int>(127 * std::sin(x * 0.098 + 2.1)));
+               const auto b = static_cast<std::uint32_t>(128 + static_cast<int>(100 * std::sin(y * 0.3)));
                return (r << 16) | (g << 8) | b;
              }));
   WriteBmp24("strip.bmp", GlyphStrip(16, 32, 0xFFFFFF));
