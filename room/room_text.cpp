@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/log/log.h"
-#include "platform/text/libcxx_gaps.h"
+#include "platform/libcxx_gaps.h"
 #include "room/room_reading.h"
 
 namespace zel::room {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/text/libcxx_gaps.h"
+#include "platform/libcxx_gaps.h"
 #include "script/script.h"
 
 namespace {

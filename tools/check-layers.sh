@@ -101,6 +101,7 @@ includes | awk -F'\t' -v as="$as" -v layers="$layers" '
     if (from == "") next
     if (beside == 1 && as == "") next            # a header beside the file
     if (path == "platform/export.h") next        # the export mark, below everything
+    if (path == "platform/libcxx_gaps.h") next   # what the standard library lacks, header-only, below everything
     to = folder_of(path)
     if (to == "") {
       if (path ~ /^(tests|bench|fuzz|examples)\//) {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/text/libcxx_gaps.h"
+#include "platform/libcxx_gaps.h"
 
 namespace zel::json {
 

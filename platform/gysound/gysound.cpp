@@ -18,7 +18,7 @@
 #include "platform/gysound/sound_file.h"
 #include "platform/gysound/wav.h"
 #include "platform/log/log.h"
-#include "platform/text/libcxx_gaps.h"
+#include "platform/libcxx_gaps.h"
 
 using zel::gysound::SoundFile;
 

@@ -1,5 +1,5 @@
 // The floating-point text conversions the browser build supplies for its
-// libc++ 13 (platform/text/libcxx_gaps.h) against what the standard library
+// libc++ 13 (platform/libcxx_gaps.h) against what the standard library
 // gives on the desktop: the same table passes on both builds.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/text/libcxx_gaps.h"
+#include "platform/libcxx_gaps.h"
 
 namespace {
 
