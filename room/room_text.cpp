@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/log/log.h"
 #include "platform/libcxx_gaps.h"
+#include "platform/log/log.h"
 #include "room/room_reading.h"
 
 namespace zel::room {

@@ -17,8 +17,8 @@
 #include "platform/gysound/sound_card_state.h"
 #include "platform/gysound/sound_file.h"
 #include "platform/gysound/wav.h"
-#include "platform/log/log.h"
 #include "platform/libcxx_gaps.h"
+#include "platform/log/log.h"
 
 using zel::gysound::SoundFile;
 
