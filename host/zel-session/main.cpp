@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -41,14 +42,22 @@ int Main(int argc, char** argv) {
                "the lobby's component is the casino served over NATS at URL (several\n"
                "separated by commas) instead of the fixed-answer one",
                casinoUrl);
-  line.Add({"--casino-name", "NAME", "the casino's bucket (default: zel_demo)", [&casino](const char* value) {
+  bool nameGiven = false;
+  line.Add({"--casino-name", "NAME", "the casino's bucket (default: zel_demo)", [&casino, &nameGiven](const char* value) {
               if (!zel::casino::ValidCasinoName(value))
                 return "'" + std::string(value) + "' is not a bucket name (A-Z a-z 0-9 _ -)";
               casino.casino = value;
+              nameGiven = true;
               return std::string();
             }});
   line.AddText("--casino-creds", "FILE", "the lobby's credentials file", casino.credsFile);
   line.AddText("--casino-ca", "FILE", "trust only this CA for the casino's TLS", casino.tlsCa);
+  std::string settingsFile;
+  line.AddText("--casino-settings", "FILE",
+               "the lobby's component is the casino a settings file describes (servers,\n"
+               "bucket, credentials, CA, inbox prefix...); not with --casino. --casino-name,\n"
+               "--casino-creds and --casino-ca, when given, stand instead of the file's",
+               settingsFile);
   std::int64_t maxPixels = static_cast<std::int64_t>(zel::gy::kDefaultPictureBudget);
   line.AddInt("--max-pixels", "N", "decode at most N pixels of pictures for a room (default 67108864)", 1,
               std::int64_t{1} << 40, maxPixels);
@@ -61,7 +70,22 @@ int Main(int argc, char** argv) {
   if (parsed.operands.size() != 1) return line.UsageError("expected one SESSION file");
   const std::string sessionPath = parsed.operands[0];
   zel::gy::SetPictureBudget(static_cast<std::uint64_t>(maxPixels));
-  casino.servers = zel::casino::SplitServers(casinoUrl);
+  if (!casinoUrl.empty() && !settingsFile.empty())
+    return line.UsageError("--casino and --casino-settings name two casinos; give one");
+  if (!settingsFile.empty()) {
+    std::string error;
+    std::optional<zel::casino::CasinoSettings> read = zel::casino::ReadSettingsFile(settingsFile, &error);
+    if (!read) {
+      std::cerr << "zel-session: " << error << "\n";
+      return 2;
+    }
+    if (nameGiven) read->casino = casino.casino;
+    if (!casino.credsFile.empty()) read->credsFile = casino.credsFile;
+    if (!casino.tlsCa.empty()) read->tlsCa = casino.tlsCa;
+    casino = *read;
+  } else {
+    casino.servers = zel::casino::SplitServers(casinoUrl);
+  }
   // Relative to where the runner was started, not to --root (entered below).
   for (std::string* path : {&casino.credsFile, &casino.tlsCa}) {
     std::error_code ignored;
