@@ -34,8 +34,8 @@ struct LobbyOptions {
   std::string casinoCa;
   std::string casinoSettings;  // a casino settings file, as ZEL_CASINO names one
   std::int64_t maxPixels = 0;  // the room's picture budget; 0: the library's default
-  bool watch = false;       // reload the room when a file under the root changes
-  bool hitOverlay = false;  // start with the hit-area overlay shown (F2 switches it)
+  bool watch = false;          // reload the room when a file under the root changes
+  bool hitOverlay = false;     // start with the hit-area overlay shown (F2 switches it)
 };
 
 // Reads argv into `options` (which holds the defaults). Help and version

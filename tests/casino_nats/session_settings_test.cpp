@@ -43,8 +43,7 @@ class SessionSettings : public ::testing::Test {
   // The trace of the session run with `options`.
   std::string Run(const std::string& options, int* status) {
     std::string trace;
-    *status = RunCommand(kSession + " --root " + ZEL_DEMO_DIR + " " + options + " " + dir.Path() +
-                             "/live.session 2>&1",
+    *status = RunCommand(kSession + " --root " + ZEL_DEMO_DIR + " " + options + " " + dir.Path() + "/live.session 2>&1",
                          &trace);
     return trace;
   }
@@ -65,9 +64,9 @@ TEST_F(SessionSettings, TheSettingsFileGivesTheLobbyItsInboxAndItSeesTheSeat) {
 
 TEST_F(SessionSettings, TheSameUserWithoutTheFilesInboxPrefixGetsNoAnswers) {
   int status = -1;
-  const std::string trace = Run("--casino " + server->Url() + " --casino-creds " + conf + "/lobby.creds --casino-ca " +
-                                    conf + "/ca.pem",
-                                &status);
+  const std::string trace =
+      Run("--casino " + server->Url() + " --casino-creds " + conf + "/lobby.creds --casino-ca " + conf + "/ca.pem",
+          &status);
   EXPECT_EQ(status, 0) << trace;
   EXPECT_NE(trace.find("\"sync\":false}"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("\"name\":\"Ace\""), std::string::npos) << trace;

@@ -97,8 +97,8 @@ TEST(LobbyOptions, NameTheCasinoAndTheStart) {
 }
 
 TEST(LobbyOptions, RefuseTwoCasinosAndABudgetOutOfRange) {
-  for (const char* args : {"--casino nats://a:1 --casino-settings lobby.settings", "--max-pixels 0",
-                           "--max-pixels -5", "--max-pixels many"}) {
+  for (const char* args : {"--casino nats://a:1 --casino-settings lobby.settings", "--max-pixels 0", "--max-pixels -5",
+                           "--max-pixels many"}) {
     std::vector<const char*> argv{"zel-lobby"};
     std::istringstream in(args);
     std::vector<std::string> words;
