@@ -12,6 +12,7 @@
 #include "control/capi/nats_setup.h"
 #include "include/zel/component.h"
 #include "platform/comm/fixed_component.h"
+#include "platform/gy/picture_load.h"
 #include "platform/log/log.h"
 #include "platform/win/loop_tasks.h"
 
@@ -104,6 +105,9 @@ int zel_lobby::Start() {
   SelectLanguage();
   zel::win::SetServices(&win_);
   win_.SetListener([this](const zel::win::WinEvent& event) { OnWinEvent(event); });
+
+  // Before the room loads; 0 gives back the default.
+  zel::gy::SetPictureBudget(static_cast<std::uint64_t>(settings_.maxPixels));
 
   // The devices a host lends: the first card, one viewport, a sound card.
   CGyEngine::Init(0);

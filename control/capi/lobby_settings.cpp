@@ -40,7 +40,8 @@ int ReadSettings(const zel_options& given, LobbySettings& s) {
   const bool inRange = InRange(o.game, 1, 32767) && InRange(o.casino, ZEL_CASINO_LOCAL, ZEL_CASINO_NATS) &&
                        InRangeNumber(o.local_rate, 0.01, 100) && InRange(o.sound_rate, 8000, 192000) &&
                        InRangeNumber(o.music_volume, -100, 0) && InRangeNumber(o.ambient_volume, -100, 0) &&
-                       InRangeNumber(o.effects_volume, -100, 0) && InRange(o.log_level, ZEL_LOG_INFO, ZEL_LOG_NONE);
+                       InRangeNumber(o.effects_volume, -100, 0) && InRange(o.log_level, ZEL_LOG_INFO, ZEL_LOG_NONE) &&
+                       o.max_pixels >= 0;
   if (!inRange) return ZEL_E_OPTIONS;
   s.casinoRoot = Text(o.casino_root);
   s.commandText = Text(o.command_text);
@@ -66,6 +67,7 @@ int ReadSettings(const zel_options& given, LobbySettings& s) {
   s.hitOverlay = o.hit_overlay != 0;
   s.logLevel = o.log_level;
   s.startMs = o.start_ms;
+  s.maxPixels = o.max_pixels;
   s.onEvent = o.on_event;
   s.user = o.user;
   s.wake = o.wake;

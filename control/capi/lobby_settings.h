@@ -33,6 +33,7 @@ struct LobbySettings {
   bool hitOverlay = false;
   int logLevel = ZEL_LOG_WARNING;
   std::int64_t startMs = 0;
+  std::int64_t maxPixels = 0;  // 0: the default budget
   void (*onEvent)(void*, const zel_event*) = nullptr;
   void* user = nullptr;
   void (*wake)(void*) = nullptr;

@@ -93,6 +93,14 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   line.AddText("--casino-name", "NAME", "the casino's bucket (default: zel_demo)", options.casinoName);
   line.AddText("--casino-creds", "FILE", "the lobby's credentials file", options.casinoCreds);
   line.AddText("--casino-ca", "FILE", "trust only this CA for the casino's TLS", options.casinoCa);
+  line.AddText("--casino-settings", "FILE",
+               "show the casino a settings file describes (servers, bucket, credentials,\n"
+               "CA, inbox prefix...), as ZEL_CASINO=FILE does; not with --casino",
+               options.casinoSettings);
+  line.AddInt("--max-pixels", "N",
+              "decode at most N pixels of pictures for the room; a picture beyond is left\n"
+              "out and named on stderr (default 67108864)",
+              1, std::int64_t{1} << 40, options.maxPixels);
   line.AddNotes(
       "Keys: Ctrl+Q quits; M switches the sound off and on; S saves a snapshot of the lobby at\n"
       "its own size; F2 shows or hides the hit-area overlay. Tab, Shift+Tab, the arrows, Enter, Space, Escape and the "
@@ -106,11 +114,15 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
     parsed.run = false;
     parsed.status = line.UsageError("unexpected operand '" + std::string(parsed.operands[0]) + "'");
   }
+  if (parsed.run && !options.casinoUrl.empty() && !options.casinoSettings.empty()) {
+    parsed.run = false;
+    parsed.status = line.UsageError("--casino and --casino-settings name two casinos; give one");
+  }
   options.game = static_cast<int>(game);
   options.seed = static_cast<std::uint32_t>(seed);
   options.quitAfterMs = static_cast<long>(quitAfter);
   // Relative to where the lobby was started, not to --root, which it enters.
-  for (std::string* path : {&options.casinoCreds, &options.casinoCa}) {
+  for (std::string* path : {&options.casinoCreds, &options.casinoCa, &options.casinoSettings}) {
     std::error_code error;
     if (!path->empty()) *path = std::filesystem::absolute(*path, error).lexically_normal().string();
   }
@@ -132,6 +144,9 @@ zel_options LobbyOptionsFor(const LobbyOptions& options) {
     lobby.nats_casino = options.casinoName.c_str();
     lobby.nats_credentials = options.casinoCreds.empty() ? nullptr : options.casinoCreds.c_str();
     lobby.nats_ca = options.casinoCa.empty() ? nullptr : options.casinoCa.c_str();
+  } else if (!options.casinoSettings.empty()) {
+    lobby.casino = ZEL_CASINO_NATS;
+    lobby.nats_settings = options.casinoSettings.c_str();
   } else if (settings != nullptr && settings[0] != '\0') {
     lobby.casino = ZEL_CASINO_NATS;
     lobby.nats_settings = settings;
@@ -146,6 +161,7 @@ zel_options LobbyOptionsFor(const LobbyOptions& options) {
   lobby.hit_overlay = options.hitOverlay ? 1 : 0;
   // Every message of the libraries, as the tools print them.
   lobby.log_level = ZEL_LOG_INFO;
+  lobby.max_pixels = options.maxPixels;
   return lobby;
 }
 

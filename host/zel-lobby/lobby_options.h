@@ -32,8 +32,10 @@ struct LobbyOptions {
   std::string casinoName = "zel_demo";
   std::string casinoCreds;
   std::string casinoCa;
-  bool watch = false;       // reload the room when a file under the root changes
-  bool hitOverlay = false;  // start with the hit-area overlay shown (F2 switches it)
+  std::string casinoSettings;  // a casino settings file, as ZEL_CASINO names one
+  std::int64_t maxPixels = 0;  // the room's picture budget; 0: the library's default
+  bool watch = false;          // reload the room when a file under the root changes
+  bool hitOverlay = false;     // start with the hit-area overlay shown (F2 switches it)
 };
 
 // Reads argv into `options` (which holds the defaults). Help and version
@@ -42,7 +44,8 @@ struct LobbyOptions {
 zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOptions& options);
 
 // The lobby's options for what zel-lobby was asked: root, command text, game,
-// the casino (the network one of --casino or ZEL_CASINO, else the local one),
+// the casino (the network one of --casino, --casino-settings or ZEL_CASINO, else
+// the local one), the picture budget,
 // sound, volumes, language, motion and overlay. Strings point into `options`
 // (and the environment), which must outlive the result.
 zel_options LobbyOptionsFor(const LobbyOptions& options);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -25,6 +26,60 @@
 
 namespace {
 
+// The network casino's options: a URL with its bucket, credentials and CA, or
+// a settings file (whose values those options, when given, stand instead of).
+struct CasinoOptions {
+  zel::casino::CasinoSettings settings;
+  std::string url;
+  std::string settingsFile;
+  bool nameGiven = false;
+
+  void Add(zel::tools::CommandLine& line) {
+    line.AddText("--casino", "URL",
+                 "the lobby's component is the casino served over NATS at URL (several\n"
+                 "separated by commas) instead of the fixed-answer one",
+                 url);
+    line.Add({"--casino-name", "NAME", "the casino's bucket (default: zel_demo)", [this](const char* value) {
+                if (!zel::casino::ValidCasinoName(value))
+                  return "'" + std::string(value) + "' is not a bucket name (A-Z a-z 0-9 _ -)";
+                settings.casino = value;
+                nameGiven = true;
+                return std::string();
+              }});
+    line.AddText("--casino-creds", "FILE", "the lobby's credentials file", settings.credsFile);
+    line.AddText("--casino-ca", "FILE", "trust only this CA for the casino's TLS", settings.tlsCa);
+    line.AddText("--casino-settings", "FILE",
+                 "the lobby's component is the casino a settings file describes (servers,\n"
+                 "bucket, credentials, CA, inbox prefix...); not with --casino. --casino-name,\n"
+                 "--casino-creds and --casino-ca, when given, stand instead of the file's",
+                 settingsFile);
+  }
+
+  // Reads the settings file, if one is named; false (said on stderr) when it cannot be read.
+  bool Resolve() {
+    if (!settingsFile.empty()) {
+      std::string error;
+      std::optional<zel::casino::CasinoSettings> read = zel::casino::ReadSettingsFile(settingsFile, &error);
+      if (!read) {
+        std::cerr << "zel-session: " << error << "\n";
+        return false;
+      }
+      if (nameGiven) read->casino = settings.casino;
+      if (!settings.credsFile.empty()) read->credsFile = settings.credsFile;
+      if (!settings.tlsCa.empty()) read->tlsCa = settings.tlsCa;
+      settings = *read;
+    } else {
+      settings.servers = zel::casino::SplitServers(url);
+    }
+    // Relative to where the runner was started, not to --root (entered later).
+    for (std::string* path : {&settings.credsFile, &settings.tlsCa}) {
+      std::error_code ignored;
+      if (!path->empty()) *path = std::filesystem::absolute(*path, ignored).lexically_normal().string();
+    }
+    return true;
+  }
+};
+
 int Main(int argc, char** argv) {
   // The libraries' messages, as lines on stderr.
   zel::log::SetSink(&zel::log::StderrSink, nullptr);
@@ -35,20 +90,8 @@ int Main(int argc, char** argv) {
                                "Lines on stdout.");
   line.AddText("--root", "DIR",
                "run the lobby in DIR, where it finds scripts\\room.dsc\n(default: the current directory)", root);
-  zel::casino::CasinoSettings casino;
-  std::string casinoUrl;
-  line.AddText("--casino", "URL",
-               "the lobby's component is the casino served over NATS at URL (several\n"
-               "separated by commas) instead of the fixed-answer one",
-               casinoUrl);
-  line.Add({"--casino-name", "NAME", "the casino's bucket (default: zel_demo)", [&casino](const char* value) {
-              if (!zel::casino::ValidCasinoName(value))
-                return "'" + std::string(value) + "' is not a bucket name (A-Z a-z 0-9 _ -)";
-              casino.casino = value;
-              return std::string();
-            }});
-  line.AddText("--casino-creds", "FILE", "the lobby's credentials file", casino.credsFile);
-  line.AddText("--casino-ca", "FILE", "trust only this CA for the casino's TLS", casino.tlsCa);
+  CasinoOptions casino;
+  casino.Add(line);
   std::int64_t maxPixels = static_cast<std::int64_t>(zel::gy::kDefaultPictureBudget);
   line.AddInt("--max-pixels", "N", "decode at most N pixels of pictures for a room (default 67108864)", 1,
               std::int64_t{1} << 40, maxPixels);
@@ -61,13 +104,10 @@ int Main(int argc, char** argv) {
   if (parsed.operands.size() != 1) return line.UsageError("expected one SESSION file");
   const std::string sessionPath = parsed.operands[0];
   zel::gy::SetPictureBudget(static_cast<std::uint64_t>(maxPixels));
-  casino.servers = zel::casino::SplitServers(casinoUrl);
-  // Relative to where the runner was started, not to --root (entered below).
-  for (std::string* path : {&casino.credsFile, &casino.tlsCa}) {
-    std::error_code ignored;
-    if (!path->empty()) *path = std::filesystem::absolute(*path, ignored).lexically_normal().string();
-  }
-  if (!casino.servers.empty()) zel::session::UseNetworkCasino(casino);
+  if (!casino.url.empty() && !casino.settingsFile.empty())
+    return line.UsageError("--casino and --casino-settings name two casinos; give one");
+  if (!casino.Resolve()) return 2;
+  if (!casino.settings.servers.empty()) zel::session::UseNetworkCasino(casino.settings);
 
   errno = 0;
   std::ifstream file(sessionPath, std::ios::binary);

@@ -68,7 +68,7 @@ extern "C" {
 /** \brief Major version of this header: a library of another major refuses it. */
 #define ZEL_API_VERSION_MAJOR 1
 /** \brief Minor version of this header: grows with every addition. */
-#define ZEL_API_VERSION_MINOR 1
+#define ZEL_API_VERSION_MINOR 2
 /** \brief This header's version as one number: major in the high 16 bits, minor in the low. */
 #define ZEL_API_VERSION ((ZEL_API_VERSION_MAJOR << 16) | ZEL_API_VERSION_MINOR)
 
@@ -264,6 +264,14 @@ typedef struct zel_options {
    * Must not call into the lobby itself; wake a loop instead. May be NULL.
    */
   void (*wake)(void* user);
+
+  /**
+   * The most picture pixels a room may decode, counted over all its pictures
+   * (since API 1.2); a picture that would pass it is left out and named in the
+   * log, and the room loads without it. 0 (default): 64 M pixels; negative:
+   * refused (::ZEL_E_OPTIONS).
+   */
+  int64_t max_pixels;
 } zel_options;
 
 /**

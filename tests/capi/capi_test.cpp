@@ -112,6 +112,7 @@ TEST(CapiErrors, OptionsOutOfRangeAreRefused) {
       {"sound rate 100", [](zel_options& o) { o.sound_rate = 100; }},
       {"volume above 0", [](zel_options& o) { o.music_volume = 3; }},
       {"log level 9", [](zel_options& o) { o.log_level = 9; }},
+      {"a negative picture budget", [](zel_options& o) { o.max_pixels = -1; }},
       {"NATS without servers or settings", [](zel_options& o) { o.casino = ZEL_CASINO_NATS; }},
       {"NATS with a bad casino name",
        [](zel_options& o) {
@@ -641,6 +642,38 @@ TEST(CapiHostMessages, TheHitOverlayChangesTheFrame) {
   zel_lobby_process(l, 600);
   ASSERT_EQ(zel_lobby_render(l, outlined.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
   EXPECT_FALSE(plain == outlined);
+}
+
+TEST(CapiPictures, ARoomOverTheBudgetLoadsWithoutItsPicturesAndNamesThem) {
+  // The same frame, drawn under the default budget and under one smaller than the floor's 800 x 465.
+  const auto frameUnder = [](std::int64_t budget, RecordingHost& host) {
+    zel_options options = DemoOptions(host);
+    options.reduced_motion = 1;
+    options.log_level = ZEL_LOG_INFO;
+    options.max_pixels = budget;
+    LobbyHandle lobby;
+    EXPECT_EQ(lobby.Create(options), ZEL_OK);
+    zel_lobby_process(lobby.get(), 500);
+    Frame frame = NewFrame();
+    EXPECT_EQ(zel_lobby_render(lobby.get(), frame.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+    return frame;
+  };
+  const auto namesTheFloor = [](const RecordingHost& host) {
+    for (const SeenEvent& e : host.events)
+      if (e.type == ZEL_EVENT_LOG && e.text.find("floor.bmp") != std::string::npos &&
+          e.text.find("budget") != std::string::npos)
+        return true;
+    return false;
+  };
+  RecordingHost small, usual, after;
+  const Frame withoutPictures = frameUnder(100000, small);
+  const Frame withPictures = frameUnder(0, usual);
+  EXPECT_TRUE(namesTheFloor(small));
+  EXPECT_FALSE(namesTheFloor(usual));
+  EXPECT_FALSE(withoutPictures == withPictures);
+  // The next lobby's budget is its own: back to the default, the same room as before.
+  EXPECT_TRUE(frameUnder(0, after) == withPictures);
+  EXPECT_FALSE(namesTheFloor(after));
 }
 
 // --- casinos ---------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // A cluster deployed as an operator deploys it: cluster-config's files for
 // three servers on loopback and two casinos, a feed per casino and their
 // lobbies; then rotate renews the lobby password of one casino (and the
-// server certificates, keeping the CA) and the servers reload.
+// server certificates, keeping the CA) and the servers take it up, by a
+// reload or by a restart of one server at a time.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -87,6 +88,40 @@ class ClusterDeployment : public ::testing::Test {
     return true;
   }
 
+  // Restarts the servers one at a time with their configuration as it is now;
+  // true once all are back, each admitting the credentials of `settingsFile`
+  // and refusing those in `oldCreds` (*error: what failed).
+  bool RestartOneByOne(const std::string& settingsFile, const std::string& oldCreds, std::string* error) {
+    const auto settings = Settings(settingsFile);
+    std::vector<zel::casino::CasinoSettings> each;
+    for (int i = 0; i < 3; ++i) {
+      each.push_back(settings);
+      each.back().servers.clear();
+      for (const std::string& url : settings.servers)
+        if (url.ends_with(":" + std::to_string(ports[i]))) each.back().servers.push_back(url);
+    }
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+      servers[i]->Stop();
+      if (!servers[i]->Start()) {
+        *error = "server " + std::to_string(i + 1) + " did not start again (see " + servers[i]->LogPath() + ")";
+        return false;
+      }
+      if (!PumpUntil([&] { return zel::casino::NatsLink::Connect(each[i], {}, error) != nullptr; }, 10000))
+        return false;
+      // The bucket's replica on this server catches up before the next one goes away.
+      PumpUntil([] { return false; }, 1000);
+    }
+    // Only now: a refused client learns the cluster's other servers and tries them too.
+    for (auto old : each) {
+      old.credsFile = oldCreds;
+      if (zel::casino::NatsLink::Connect(old, {}, error) != nullptr) {
+        *error = "a server still admits the old password";
+        return false;
+      }
+    }
+    return true;
+  }
+
   TempDir dir;
   int ports[3] = {};
   std::string out;
@@ -154,8 +189,14 @@ TEST_F(ClusterDeployment, RunningLobbiesComeBackWithTheRotatedPassword) {
   std::ofstream(dir.Path() + "/old.creds") << Slurp(out + "/alpha/lobby.creds");
   std::string text;
   ASSERT_EQ(RunCommand(kTool + " rotate --out " + out + " --role lobby --casino alpha", &text), 0) << text;
-  ASSERT_TRUE(Reload(out + "/alpha/lobby.settings", dir.Path() + "/old.creds", &error)) << "the servers reloaded";
-  // Put out by the reload, each comes back with the credentials file's new
+  // A reload would do for the credentials (above), but not for what the
+  // lobbies hear: after a reload that changes the users, the servers' routes
+  // may stop announcing the interest in a subject that had subscribers before
+  // it (observed with nats-server 2.9), so a lobby that subscribes to it again
+  // on such a server, running or new, never hears the change. Restarted
+  // servers exchange every interest anew when their routes come back.
+  ASSERT_TRUE(RestartOneByOne(out + "/alpha/lobby.settings", dir.Path() + "/old.creds", &error)) << error;
+  // Put out by the restarts, each comes back with the credentials file's new
   // password ...
   for (LobbyProbe* lobby : {&first, &second}) {
     EXPECT_TRUE(PumpUntil([&] { return !lobby->connection.empty() && lobby->connection.back(); }, 30000))
@@ -169,7 +210,8 @@ TEST_F(ClusterDeployment, RunningLobbiesComeBackWithTheRotatedPassword) {
   LobbyProbe fresh(Settings(out + "/alpha/lobby.settings"));
   fresh.component->RegisterTables("1");
   ASSERT_TRUE(SyncAll({&fresh}, 10000));
-  ASSERT_TRUE(feeds[0]->PutTable(Table(1, "Queen"), &error) || feeds[0]->Flush(&error)) << error;
+  // The feed, put out too, writes once it is back.
+  ASSERT_TRUE(PumpUntil([&] { return feeds[0]->PutTable(Table(1, "Queen"), &error); }, 10000)) << error;
   for (LobbyProbe* lobby : {&fresh, &first, &second})
     EXPECT_TRUE(PumpUntil([&] { return lobby->Users("1") == "1\t1\tP\tQueen\t2\n"; }, 10000))
         << (lobby == &fresh   ? "fresh "

@@ -84,7 +84,33 @@ TEST(LobbyOptions, NameTheCasinoAndTheStart) {
   EXPECT_EQ(c.casino, ZEL_CASINO_NATS);
   EXPECT_STREQ(c.nats_settings, "lobby.settings");
   EXPECT_EQ(c.nats_servers, nullptr);
+  EXPECT_EQ(c.max_pixels, 0) << "the library's default budget";
+
+  // --casino-settings stands before ZEL_CASINO, its path taken from the start directory.
+  const zel::host::LobbyOptions fromFile = Parse("--casino-settings conf/lobby.settings --max-pixels 4096");
+  const zel_options d = zel::host::LobbyOptionsFor(fromFile);
+  EXPECT_EQ(d.casino, ZEL_CASINO_NATS);
+  EXPECT_EQ(std::string(d.nats_settings), (here / "conf/lobby.settings").lexically_normal().string());
+  EXPECT_EQ(d.nats_servers, nullptr);
+  EXPECT_EQ(d.max_pixels, 4096);
   ::unsetenv("ZEL_CASINO");
+}
+
+TEST(LobbyOptions, RefuseTwoCasinosAndABudgetOutOfRange) {
+  for (const char* args : {"--casino nats://a:1 --casino-settings lobby.settings", "--max-pixels 0", "--max-pixels -5",
+                           "--max-pixels many"}) {
+    std::vector<const char*> argv{"zel-lobby"};
+    std::istringstream in(args);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    zel::host::LobbyOptions options;
+    ::testing::internal::CaptureStderr();
+    const zel::tools::Parsed parsed = zel::host::ParseLobbyOptions(static_cast<int>(argv.size()), argv.data(), options);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(parsed.run) << args;
+    EXPECT_EQ(parsed.status, 2) << args << ": " << said;
+  }
 }
 
 TEST(DisplayScale, AutoFollowsTheDpiAndStopsWhereTheWindowNoLongerFits) {
