@@ -98,8 +98,9 @@ int Rotate(const Options& options) {
     return Fail(error);
   std::cout << "renewed " << renewed << " password" << (renewed == 1 ? "" : "s")
             << (options.rotateCertificate ? " and the server certificates" : "") << " in " << d->dir.string()
-            << ": copy server-N/ to its server and reload it (nats-server --signal reload=PID), then hand out the new "
-               ".creds files\n";
+            << ": copy server-N/ to its server and restart the servers one at a time (a reload may leave a server "
+               "deaf to what its routes had already asked for; docs/operations.md), then hand out the new .creds "
+               "files\n";
   return 0;
 }
 
