@@ -16,6 +16,7 @@
 #include "link/indication_text.h"
 #include "link/table_info_line.h"
 #include "render/table_dialog_draw.h"
+#include "room/lobby_size.h"
 #include "room/room_name.h"
 #include "room/room_rules.h"
 
@@ -260,9 +261,7 @@ void CZELCtrl::ActivateFocus() {
       if (i >= m_room.navigators.size()) break;
       m_indicator.HideIndicator();
       FollowNavigatorTo(m_room.navigators[i].target);
-      // The new room's first item takes the focus.
-      m_interaction.focus = Focus{};
-      FocusFirstItem();
+      AnnounceRoomEntered();
       break;
     }
     case FocusKind::Seat: LaunchGame(m_interaction.dialogTable, focus.id); break;
@@ -286,6 +285,17 @@ void CZELCtrl::FocusTable(std::int32_t tableId) {
 void CZELCtrl::FocusFirstItem() {
   const std::vector<Focus> items = FocusOrder();
   if (!items.empty()) MoveFocus(items.front());
+}
+
+// No item holds the focus in the new room, so the first Tab reaches its first
+// item; the announcement covers the whole lobby and names the room.
+void CZELCtrl::AnnounceRoomEntered() {
+  m_interaction.focus = Focus{};
+  const zel::link::FocusText text = zel::link::RoomEnteredText(zel::room::RoomNameOfScript(m_roomScript));
+  m_focusName = text.name;
+  m_focusDescription = text.description;
+  RequestHostRepaint();
+  FireFocusChanged(m_focusName.c_str(), m_focusDescription.c_str(), 0, 0, kLobbyWidth, kLobbyHeight);
 }
 
 void CZELCtrl::DropKeyboardFocus() {

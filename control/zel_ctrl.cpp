@@ -212,6 +212,10 @@ void CZELCtrl::LoadRoom(const char* path) {
     devices.showBackground = [host = m_host](CGySprite* sprite) { ShowBackgroundOn(*host, sprite); };
   }
   m_room = zel::room::LoadRoom(path, devices, std::move(m_room));
+  // The meters show what the component last said, until it says more; a
+  // note of the room that went goes with it.
+  m_jackpotMemory.Restore(m_room);
+  m_interaction.meterNotes.clear();
   const std::string registration = zel::room::RegistrationText(m_room);
   if (!registration.empty()) m_comm.RegisterTables(registration.c_str());
 }

@@ -12,6 +12,7 @@
 #include "control/sound_ambience.h"
 #include "include/zel/host_context.h"
 #include "link/indicator_wnd.h"
+#include "link/jackpot_memory.h"
 #include "link/kx_comm.h"
 #include "link/room_lookup.h"
 #include "platform/comm/comm_component.h"
@@ -150,7 +151,12 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void DropKeyboardFocus();
   void FocusTable(std::int32_t tableId);
   void FocusFirstItem();
+  void AnnounceRoomEntered();
   void ShowIndicationAtFocus(const RoomTable& table);
+  // Jackpot wins (control/jackpot_notes.cpp): the note on the meter, and its
+  // step on every tick (true when the picture changed).
+  void ShowJackpotWin(const zel::link::JackpotWin& win);
+  bool StepMeterNotes();
   void FireFocusChanged(const char* name, const char* description, int x, int y, int w, int h);
   void ShowTableIndication(const RoomTable& table);
   void FireStartGame(std::int16_t gameNo);
@@ -173,6 +179,9 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   Room m_room;
   // Table and seat indexes by id for the update handlers; every room load invalidates them.
   RoomLookup m_roomLookup;
+  // The last amount the component gave for each jackpot, across rooms.
+  zel::link::JackpotMemory m_jackpotMemory;
+  bool m_meterNoteAdded = false;
   zel::render::InteractionState m_interaction;
   zel::render::FrameComposer m_composer;  // what the lobby's own frames retain
   std::string m_roomScript;

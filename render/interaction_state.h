@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace zel::render {
 
@@ -28,6 +30,16 @@ struct Focus {
   friend bool operator==(const Focus&, const Focus&) = default;
 };
 
+// A jackpot just won: a note on its meter for a few seconds. `dim` alternates
+// while it shows, unless motion is reduced; `until` is the tick it goes at.
+struct MeterNote {
+  std::int32_t jackpotId = 0;
+  std::string text;
+  bool dim = false;
+  std::uint32_t until = 0;
+  friend bool operator==(const MeterNote&, const MeterNote&) = default;
+};
+
 struct InteractionState {
   DialogState dialog = DialogState::Closed;
   // The table whose dialog is open (or was last open).
@@ -42,6 +54,7 @@ struct InteractionState {
   bool reconnecting = false;
   // The hit-area overlay for room authors (render/hit_overlay.h); off unless asked for.
   bool overlay = false;
+  std::vector<MeterNote> meterNotes;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
   // Frames compare states as a whole: a member added here is compared too.

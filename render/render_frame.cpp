@@ -8,6 +8,7 @@
 #include "render/frame.h"
 #include "render/hit_overlay.h"
 #include "render/jackpot_meter_draw.h"
+#include "render/meter_note_draw.h"
 #include "render/table_dialog_draw.h"
 
 namespace zel::render {
@@ -65,6 +66,8 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
     if (windows == MeterWindows::ComposeChanged) compose = !JackpotWindowsCurrent(meter);
     DrawJackpotMeter(viewport, meter, jackpot.corners, compose);
   }
+
+  DrawMeterNotes(viewport, room, state.meterNotes);
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
   DrawFocusRing(viewport, state.focus);

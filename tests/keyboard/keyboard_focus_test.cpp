@@ -176,6 +176,15 @@ TEST_F(KeyboardTest, TheFocusRingIsDrawnAndAPointerMoveTakesItAway) {
   h.Pump();
   const GyRect ring = zel::render::FocusRingArea(Focused());
   EXPECT_EQ(ring.left, 100 - zel::render::kFocusRingWidth);
+  // From the outside in: a dark edge, a two-pixel gold band, a light edge, so
+  // the ring shows on any picture.
+  const int y = ring.top + 10;
+  EXPECT_EQ(h.PresentedRgb(ring.left, y), 0x101010u);
+  EXPECT_EQ(h.PresentedRgb(ring.left + 1, y), 0xFFD700u);
+  EXPECT_EQ(h.PresentedRgb(ring.left + 2, y), 0xFFD700u);
+  EXPECT_EQ(h.PresentedRgb(ring.left + 3, y), 0xFFFFFFu);
+  EXPECT_EQ(h.PresentedRgb(ring.left + 10, ring.top), 0x101010u);
+  EXPECT_EQ(h.PresentedRgb(ring.left + 10, ring.bottom - 4), 0xFFFFFFu);
   const std::uint32_t onRing = h.PresentedRgb(ring.left, ring.top + 10);
   Move(600, 400);
   EXPECT_FALSE(Focused().Active());
@@ -289,11 +298,15 @@ TEST_F(KeyboardActivationTest, EscapeLeavesTheDialogAsTheCasinoFloorButtonAndRef
   EXPECT_EQ(Where(), "table:2001");
 }
 
-TEST_F(KeyboardActivationTest, FollowingAnArrowFocusesTheNewRoomsFirstItem) {
+TEST_F(KeyboardActivationTest, AfterAnArrowTheRoomIsNamedAndTheFirstTabReachesItsFirstItem) {
   Press(Key::ShiftTab);
   ASSERT_EQ(Where(), "navigator:0");
   Press(Key::Enter);
   EXPECT_EQ(Ctrl().roomScript(), "scripts\\salon.dsc");
+  EXPECT_EQ(Where(), "none:0");
+  EXPECT_EQ(focus.lines.back(), "High limit salon|Room of the casino. Tab goes to its first item|0,0,800,465");
+  h.Advance(300);  // the arrow's lock
+  Press(Key::Tab);
   EXPECT_EQ(Where(), "table:2009");
   EXPECT_EQ(focus.lines.back(), "Blackjack table 9||10,10,30,30");
 }
