@@ -190,6 +190,8 @@ void CZELCtrl::MoveFocus(const Focus& focus) {
   }
   m_interaction.focus = focus;
   m_indicator.HideIndicator();
+  // The arrow's hover is set below; a label of the arrow left goes now.
+  if (focus.kind != FocusKind::Navigator) (void)UpdateNavigatorLabel();
 
   zel::link::FocusText text;
   switch (focus.kind) {
@@ -210,6 +212,7 @@ void CZELCtrl::MoveFocus(const Focus& focus) {
       if (i >= m_room.navigators.size()) break;
       RoomNavigator& navigator = m_room.navigators[i];
       navigator.hover = NavigatorHover::Pointed;
+      (void)UpdateNavigatorLabel();
       text = zel::link::NavigatorFocusText(zel::room::RoomNameOfScript(navigator.target));
       break;
     }
@@ -304,5 +307,6 @@ void CZELCtrl::DropKeyboardFocus() {
     if (i < m_room.navigators.size()) m_room.navigators[i].hover = NavigatorHover::None;
   }
   m_interaction.focus = Focus{};
+  (void)UpdateNavigatorLabel();
   RequestHostRepaint();
 }

@@ -70,9 +70,11 @@ void CZELCtrl::OnPointerMove(int x, int y) {
       if (!NavigatorHit(navigator, x, y)) continue;
       // An indication already shown stays until a move that hits nothing.
       navigator.hover = NavigatorHover::Pointed;
+      (void)UpdateNavigatorLabel();
       RequestHostRepaint();
       return;
     }
+    if (UpdateNavigatorLabel()) RequestHostRepaint();
     for (const RoomTable& table : m_room.tables) {
       if (!TableHit(table, x, y)) continue;
       ShowTableIndication(table);

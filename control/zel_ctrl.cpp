@@ -216,6 +216,8 @@ void CZELCtrl::LoadRoom(const char* path) {
   // note of the room that went goes with it.
   m_jackpotMemory.Restore(m_room);
   m_interaction.meterNotes.clear();
+  m_interaction.navigatorLabel = {};
+  m_showNavigatorLabels = m_room.script.Find("const", "NavigatorLabels").GetInt(0) == 1;
   const std::string registration = zel::room::RegistrationText(m_room);
   if (!registration.empty()) m_comm.RegisterTables(registration.c_str());
 }

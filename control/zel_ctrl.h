@@ -157,6 +157,10 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // step on every tick (true when the picture changed).
   void ShowJackpotWin(const zel::link::JackpotWin& win);
   bool StepMeterNotes();
+  // The label of the arrow under the pointer or the focus
+  // (control/navigator_labels.cpp); true when it changed, and the caller
+  // asks for the repaint.
+  bool UpdateNavigatorLabel();
   void FireFocusChanged(const char* name, const char* description, int x, int y, int w, int h);
   void ShowTableIndication(const RoomTable& table);
   void FireStartGame(std::int16_t gameNo);
@@ -182,6 +186,8 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // The last amount the component gave for each jackpot, across rooms.
   zel::link::JackpotMemory m_jackpotMemory;
   bool m_meterNoteAdded = false;
+  // The room asks for arrow labels (const NavigatorLabels : 1).
+  bool m_showNavigatorLabels = false;
   zel::render::InteractionState m_interaction;
   zel::render::FrameComposer m_composer;  // what the lobby's own frames retain
   std::string m_roomScript;

@@ -40,6 +40,16 @@ struct MeterNote {
   friend bool operator==(const MeterNote&, const MeterNote&) = default;
 };
 
+// The label of the arrow under the pointer or the focus, in rooms that ask
+// for it (const NavigatorLabels : 1): the target room's name beside the arrow.
+struct NavigatorLabel {
+  std::int32_t navigator = -1;  // index into the room's navigators; -1: none shown
+  std::string text;
+  std::int32_t x = 0, y = 0, width = 0, height = 0;  // the arrow's rectangle
+  bool Shown() const { return navigator >= 0; }
+  friend bool operator==(const NavigatorLabel&, const NavigatorLabel&) = default;
+};
+
 struct InteractionState {
   DialogState dialog = DialogState::Closed;
   // The table whose dialog is open (or was last open).
@@ -55,6 +65,7 @@ struct InteractionState {
   // The hit-area overlay for room authors (render/hit_overlay.h); off unless asked for.
   bool overlay = false;
   std::vector<MeterNote> meterNotes;
+  NavigatorLabel navigatorLabel;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
   // Frames compare states as a whole: a member added here is compared too.

@@ -9,6 +9,7 @@
 #include "render/hit_overlay.h"
 #include "render/jackpot_meter_draw.h"
 #include "render/meter_note_draw.h"
+#include "render/navigator_label_draw.h"
 #include "render/table_dialog_draw.h"
 
 namespace zel::render {
@@ -71,6 +72,7 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
   DrawFocusRing(viewport, state.focus);
+  DrawNavigatorLabel(viewport, state.navigatorLabel);
   if (state.reconnecting) DrawConnectionMarker(viewport);
   // Last, over everything else of the frame.
   if (state.overlay) DrawHitOverlay(viewport, room, state);

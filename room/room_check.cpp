@@ -93,6 +93,7 @@ constexpr KnownName kTopLevel[] = {
     {"const", "BackgroundSound"},
     {"const", "RoomName"},
     {"const", "DialogLabels"},
+    {"const", "NavigatorLabels"},
     {"sprite", "Background"},
     {"sprite", "IdleDealer"},
     {"sprite", "IdleDealerInDialog"},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/focus_ring.h"
+#include "render/navigator_label_draw.h"
 #include "tests/common/message_texts.h"
 #include "tests/interaction/lobby_fixture.h"
 
@@ -169,6 +170,48 @@ TEST_F(KeyboardTest, AFocusedTableShowsThePointersPopupAtTheTableAfterTheDelay) 
   Press(Key::Tab);  // onto the machine: its own popup, the old one gone
   EXPECT_FALSE(Popup().IsVisible());
   EXPECT_EQ(Popup().GetText(), "Lucky Slots");
+}
+
+// The same room asking for arrow labels.
+class NavigatorLabelTest : public KeyboardTest {
+ protected:
+  void WriteRoom() override {
+    KeyboardTest::WriteRoom();
+    WriteFile("scripts/room.dsc", std::string(kRoom) + "const NavigatorLabels : 1;\n");
+  }
+  const zel::render::NavigatorLabel& Label() { return Ctrl().interaction().navigatorLabel; }
+};
+
+TEST_F(NavigatorLabelTest, PointerOrFocusOnAnArrowShowsTheTargetRoomsName) {
+  EXPECT_FALSE(Label().Shown());
+  Move(305, 265);
+  ASSERT_TRUE(Label().Shown());
+  EXPECT_EQ(Label().text, "High limit salon");
+  EXPECT_EQ(Label().x, 300);
+  EXPECT_EQ(Label().y, 260);
+  h.Pump();
+  // Drawn above the arrow, inside the lobby: its gold edge, its dark box.
+  const GyRect box = zel::render::NavigatorLabelArea(h.viewport.get(), Label());
+  ASSERT_GT(box.right, box.left);
+  EXPECT_LE(box.bottom, 260);
+  EXPECT_EQ(h.PresentedRgb(box.left, box.top + 2), 0xFFD700u);
+  EXPECT_EQ(h.PresentedRgb(box.left + 1, box.bottom - 2), 0x101010u);
+  Move(10, 10);
+  EXPECT_FALSE(Label().Shown());
+  h.Pump();
+  EXPECT_NE(h.PresentedRgb(box.left, box.top + 2), 0xFFD700u);
+
+  Press(Key::ShiftTab);  // the arrow is last in reading order
+  ASSERT_EQ(Where(), "navigator:0");
+  EXPECT_EQ(Label().text, "High limit salon");
+  Press(Key::Tab);
+  EXPECT_FALSE(Label().Shown());
+}
+
+TEST_F(KeyboardTest, WithoutTheRoomsAskingNoArrowLabelShows) {
+  Move(305, 265);
+  EXPECT_EQ(TheRoom().navigators[0].hover, NavigatorHover::Pointed);
+  EXPECT_FALSE(Ctrl().interaction().navigatorLabel.Shown());
 }
 
 TEST_F(KeyboardTest, TheFocusRingIsDrawnAndAPointerMoveTakesItAway) {
