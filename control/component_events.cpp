@@ -22,6 +22,7 @@ void CZELCtrl::OnTablesUpdatedKxComm(const char* tableList) {
   Trace("Users list:%s\n", users);
   Trace("SysFreeString\n");
   zel::link::ApplyUsersText(m_room, m_roomLookup, users);
+  RefreshFinder();
 
   RequestHostRepaint();
 }

@@ -132,6 +132,7 @@ std::vector<Focus> CZELCtrl::FocusOrder() const {
 
 void CZELCtrl::OnKey(Key key) {
   if (m_game == 0 || m_interaction.navLock) return;
+  if (OnFinderKey(key)) return;
   const std::vector<Focus> items = FocusOrder();
   // A focus left over from the other mode (the pointer opened or closed the
   // dialog meanwhile) counts as none.

@@ -60,7 +60,8 @@ bool CoveredByALayout(const Room& room, std::int32_t tableId) {
 }  // namespace
 
 void CZELCtrl::OnPointerMove(int x, int y) {
-  if (m_game == 0 || m_interaction.navLock) return;
+  // The finder's panel covers the floor: nothing under it answers.
+  if (m_game == 0 || m_interaction.navLock || m_interaction.finder.open) return;
   // The pointer takes over from the keys.
   if (m_interaction.focus.Active()) DropKeyboardFocus();
   SetCursor(zel::win::Cursor::Arrow);
@@ -99,7 +100,7 @@ void CZELCtrl::ShowTableIndication(const RoomTable& table) {
 }
 
 void CZELCtrl::OnPointerDown(int x, int y) {
-  if (m_game == 0 || m_interaction.navLock) return;
+  if (m_game == 0 || m_interaction.navLock || m_interaction.finder.open) return;
   m_indicator.HideIndicator();
   if (m_interaction.DialogOpen()) {
     const std::int32_t hit = DialogButtonHit(m_room, x, y);
@@ -119,7 +120,7 @@ void CZELCtrl::OnPointerDown(int x, int y) {
 }
 
 void CZELCtrl::OnPointerUp(int x, int y) {
-  if (m_game == 0 || m_interaction.navLock) return;
+  if (m_game == 0 || m_interaction.navLock || OnFinderPointerUp(x, y)) return;
   m_indicator.HideIndicator();
   if (m_interaction.DialogOpen()) {
     PointerUpInDialog(x, y);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control/sound_ambience.h"
+#include "control/table_finder.h"
 #include "include/zel/host_context.h"
 #include "link/indicator_wnd.h"
 #include "link/jackpot_memory.h"
@@ -113,6 +114,14 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // StartGame and closes the dialog.
   void LaunchGame(std::int32_t tableId, std::int32_t seat);
   void RequestHostRepaint();
+  // The table finder (control/finder.cpp). Open lists the tables of every
+  // room the arrows reach (false while resting or already open); a chosen row
+  // goes to its room and opens its table's dialog (false for no such row).
+  bool OpenFinder();
+  void CloseFinder();
+  void SetFinderFilter(zel::control::FinderFilter filter);
+  bool ChooseFinderRow(std::int32_t index, bool byKeyboard = false);
+  const zel::control::TableFinder& finder() const { return m_finder; }
 
   // --- what tools and tests may read --------------------------------------------
   const Room& room() const { return m_room; }
@@ -161,6 +170,13 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // (control/navigator_labels.cpp); true when it changed, and the caller
   // asks for the repaint.
   bool UpdateNavigatorLabel();
+  // The finder's part of keys and pointer: true when it took the event.
+  bool OnFinderKey(zel::win::Key key);
+  bool OnFinderPointerUp(int x, int y);
+  void RebuildFinderView(std::int32_t keepTable);
+  void RefreshFinder();
+  void AnnounceFinderRow();
+  const std::string& CurrentRoomScript() const;
   void FireFocusChanged(const char* name, const char* description, int x, int y, int w, int h);
   void ShowTableIndication(const RoomTable& table);
   void FireStartGame(std::int16_t gameNo);
@@ -188,6 +204,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   bool m_meterNoteAdded = false;
   // The room asks for arrow labels (const NavigatorLabels : 1).
   bool m_showNavigatorLabels = false;
+  zel::control::TableFinder m_finder;
   zel::render::InteractionState m_interaction;
   zel::render::FrameComposer m_composer;  // what the lobby's own frames retain
   std::string m_roomScript;

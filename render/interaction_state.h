@@ -50,6 +50,21 @@ struct NavigatorLabel {
   friend bool operator==(const NavigatorLabel&, const NavigatorLabel&) = default;
 };
 
+// The table finder's panel as drawn: a row per table the filter lets through,
+// its texts made by the control in the player's language.
+struct FinderRow {
+  std::int32_t tableId = 0;
+  std::string game, room, stakes, seats;
+  friend bool operator==(const FinderRow&, const FinderRow&) = default;
+};
+struct FinderView {
+  bool open = false;
+  std::string title, filter, empty;
+  std::vector<FinderRow> rows;
+  std::int32_t selected = 0;
+  friend bool operator==(const FinderView&, const FinderView&) = default;
+};
+
 struct InteractionState {
   DialogState dialog = DialogState::Closed;
   // The table whose dialog is open (or was last open).
@@ -66,6 +81,7 @@ struct InteractionState {
   bool overlay = false;
   std::vector<MeterNote> meterNotes;
   NavigatorLabel navigatorLabel;
+  FinderView finder;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
   // Frames compare states as a whole: a member added here is compared too.

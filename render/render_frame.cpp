@@ -4,6 +4,7 @@
 
 #include "render/connection_marker_draw.h"
 #include "render/draw_list.h"
+#include "render/finder_draw.h"
 #include "render/focus_ring.h"
 #include "render/frame.h"
 #include "render/hit_overlay.h"
@@ -73,6 +74,7 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
   DrawFocusRing(viewport, state.focus);
   DrawNavigatorLabel(viewport, state.navigatorLabel);
+  DrawFinder(viewport, state.finder);
   if (state.reconnecting) DrawConnectionMarker(viewport);
   // Last, over everything else of the frame.
   if (state.overlay) DrawHitOverlay(viewport, room, state);
