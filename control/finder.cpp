@@ -23,6 +23,7 @@ constexpr unsigned kMsgFinderStakes = 903;
 constexpr unsigned kMsgFinderNoMatch = 904;
 constexpr unsigned kMsgFinderRowName = 905;
 constexpr unsigned kMsgFinderStakeRange = 906;
+constexpr unsigned kMsgFinderSeats = 907;
 
 using zel::text::MessageText;
 using zel::text::SafeFormat;
@@ -90,10 +91,13 @@ void CZELCtrl::RebuildFinderView(std::int32_t keepTable) {
   std::int32_t selected = 0;
   for (const zel::control::FinderTable* table : m_finder.Rows()) {
     if (table->tableId == keepTable) selected = static_cast<std::int32_t>(view.rows.size());
+    // Stakes the component has not given stay blank rather than read "$0.00".
+    const bool known = table->minBet != 0 || table->maxBet != 0;
     view.rows.push_back({table->tableId, table->name, table->roomName,
-                         SafeFormat(MessageText(kMsgFinderStakes), zel::room::FormatAmount(table->minBet),
-                                    zel::room::FormatAmount(table->maxBet)),
-                         SafeFormat(MessageText(zel::link::kMsgFocusSeats), table->taken, table->seats)});
+                         known ? SafeFormat(MessageText(kMsgFinderStakes), zel::room::FormatAmount(table->minBet),
+                                            zel::room::FormatAmount(table->maxBet))
+                               : std::string(),
+                         SafeFormat(MessageText(kMsgFinderSeats), table->taken, table->seats)});
   }
   view.selected = selected;
   RequestHostRepaint();
@@ -118,7 +122,7 @@ void CZELCtrl::AnnounceFinderRow() {
   }
   const zel::render::FinderRow& row = view.rows[at];
   const std::string name = SafeFormat(MessageText(kMsgFinderRowName), row.game, row.room);
-  const std::string description = row.seats + ", " + row.stakes;
+  const std::string description = row.stakes.empty() ? row.seats : row.seats + ", " + row.stakes;
   const GyRect area = zel::render::FinderRowArea(view, view.selected);
   FireFocusChanged(name.c_str(), description.c_str(), area.left, area.top, area.right - area.left,
                    area.bottom - area.top);

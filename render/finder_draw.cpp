@@ -14,7 +14,7 @@ constexpr std::uint32_t kSelectedColour = 0x5A3A10;  // a dark blue band
 constexpr std::uint32_t kTextColour = 0xFFFFFF;
 constexpr std::uint32_t kDimTextColour = 0xC0C0C0;
 // Columns: game, room, stakes, seats.
-constexpr int kColumns[] = {kFinderLeft + 14, kFinderLeft + 250, kFinderLeft + 420, kFinderLeft + 590};
+constexpr int kColumns[] = {kFinderLeft + 14, kFinderLeft + 220, kFinderLeft + 370, kFinderLeft + 550};
 
 void Text(GyDC* dc, int x, int y, int right, const std::string& text) {
   GyRect box{x, y, right, y + kFinderRowHeight};

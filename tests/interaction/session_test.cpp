@@ -4,6 +4,7 @@
 // navigation arrows and the lock after them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -126,6 +127,57 @@ class SessionTest : public ::testing::Test {
 
   TempDir dir;
 };
+
+// The finder lists the Multiplayer tables of this room and of the one its
+// arrow leads to, live from the component while it is open.
+TEST_F(SessionTest, FinderFiltersAndAChosenRowOpensItsTableInItsRoom) {
+  WriteFile("scripts/other.dsc", R"(const RoomName : "Salon";
+const Games : G4; const G4 : 4, Holdem, Multiplayer;
+const Tables : T; const T : 4007, At, Box; vect2 At : at (300, 100); vect2 Box : at (40, 40);
+const Seats : S1, S2; const S1 : 4007, 1, 0, At, Box; const S2 : 4007, 2, 0, At, Box;
+vect2 DialogPosition : at (150, 40);
+vect2 ButtonPosition : at (20, 380);
+const ButtonSpace : 120;
+const DialogTable : L1;
+const L1 : 4000, 4999, DlgTable, 0, Frames, CharPos, DealerPos, HitPos, HitSize;
+sprite DlgTable : table.bmp;
+const Frames : 0, 0;
+vect2 CharPos : at (10, 10) (60, 10);
+vect2 DealerPos : at (50, 60);
+vect2 HitPos : at (10, 10) (60, 10);
+vect2 HitSize : at (40, 30);
+sprite TabSeatSelection : tab.bmp;
+sprite ButtonPlayAlone : button.bmp;
+sprite ButtonWatch : button.bmp;
+sprite ButtonCasinoFloor : button.bmp;
+)");
+  const auto lines =
+      Only(Run("answer users 2005\\t5001\\t2006\\t4007 2005\\t1\\tP\\tann\\t1\\n4007\\t2\\tP\\tbob\\t1\\n\n"
+               "answer tableinfo 4007 4007\\t100000\\t500000\\t0\\tw\n"
+               "answer tableinfo 2005 2005\\t500\\t50000\\t0\\tw\n"
+               "key f3\n"
+               "finder filter stakes 1 100\n"
+               "finder filter none\n"
+               "finder filter kind poker\n"
+               "key enter\n"
+               "advance 300\n"  // the lock after a room change
+               "key enter\n"),
+           {"finder", "RegisterTables", "StartGame", "dialog"});
+  const std::vector<std::string> expected = {
+      R"({"comm":"RegisterTables","text":"2005\u00095001\u00092006"})",
+      R"({"comm":"RegisterTables","text":"2005\u00095001\u00092006\u00094007"})",
+      // Most free seats first: 2005 has two of three, 4007 one of two.
+      R"({"finder":"filter","open":true,"rows":1,"tables":"2005"})",
+      R"({"finder":"filter","open":true,"rows":4,"tables":"2005 4007 2006 5001"})",
+      R"({"finder":"filter","open":true,"rows":1,"tables":"4007"})",
+      // Enter: the room's tables given back, the salon entered, the dialog open.
+      R"({"comm":"RegisterTables","text":"2005\u00095001\u00092006"})",
+      R"({"comm":"RegisterTables","text":"4007"})",
+      R"({"dialog":"open","table":4007})",
+      Start(4, "/TABLE:4007 /SEAT:1"),
+  };
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::min(lines.size(), expected.size())), expected);
+}
 
 TEST_F(SessionTest, EveryLaunchFormFromTheRoom) {
   const auto lines = Only(Run("answer tableinfo 4001 4001\\t0\\t0\\t9\\tw\n"
