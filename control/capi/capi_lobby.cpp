@@ -291,6 +291,7 @@ int zel_lobby::Key(int key, int mods) {
       case ZEL_KEY_ENTER: lobbyKey = Key::Enter; break;
       case ZEL_KEY_SPACE: lobbyKey = Key::Space; break;
       case ZEL_KEY_ESCAPE: lobbyKey = Key::Escape; break;
+      case ZEL_KEY_FIND: lobbyKey = Key::FindTable; break;
       default: return 0;
     }
   }

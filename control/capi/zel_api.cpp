@@ -152,6 +152,10 @@ int zel_lobby_set_hit_overlay(zel_lobby* lobby, int shown) {
 
 int zel_lobby_reload_room(zel_lobby* lobby) { return SendMessage(lobby, zel::LobbyMsgReloadRoom, 0); }
 
+int zel_lobby_open_finder(zel_lobby* lobby, int open) {
+  return SendMessage(lobby, zel::LobbyMsgFinder, open != 0 ? 1 : 0);
+}
+
 int zel_lobby_set_reduced_motion(zel_lobby* lobby, int reduced) {
   return SendMessage(lobby, zel::LobbyMsgMotion, reduced != 0 ? 1 : 0);
 }

@@ -25,6 +25,7 @@ bool LobbyKeyFromSdl(const SDL_KeyboardEvent& event, zel::win::Key& key) {
     case SDLK_KP_ENTER: key = Key::Enter; return true;
     case SDLK_SPACE: key = Key::Space; return true;
     case SDLK_ESCAPE: key = Key::Escape; return true;
+    case SDLK_F3: key = Key::FindTable; return true;
     case SDLK_KP_0: key = Key::Digit0; return true;
     default: return false;
   }

@@ -68,7 +68,7 @@ extern "C" {
 /** \brief Major version of this header: a library of another major refuses it. */
 #define ZEL_API_VERSION_MAJOR 1
 /** \brief Minor version of this header: grows with every addition. */
-#define ZEL_API_VERSION_MINOR 0
+#define ZEL_API_VERSION_MINOR 1
 /** \brief This header's version as one number: major in the high 16 bits, minor in the low. */
 #define ZEL_API_VERSION ((ZEL_API_VERSION_MAJOR << 16) | ZEL_API_VERSION_MINOR)
 
@@ -127,6 +127,7 @@ extern "C" {
 #define ZEL_KEY_RIGHT 257 /**< Focus to the nearest item on the right. */
 #define ZEL_KEY_UP 258    /**< Focus to the nearest item above. */
 #define ZEL_KEY_DOWN 259  /**< Focus to the nearest item below. */
+#define ZEL_KEY_FIND 260  /**< Opens and closes the table finder (F3 in the reference host). */
 /** \} */
 
 /** \name Key modifiers (zel_lobby_key), or-ed together
@@ -463,6 +464,17 @@ ZEL_API int zel_lobby_set_hit_overlay(zel_lobby* lobby, int shown);
  * \threadsafety The lobby's thread.
  */
 ZEL_API int zel_lobby_reload_room(zel_lobby* lobby);
+
+/**
+ * \brief Opens or closes the table finder: a panel over the floor listing the
+ *        tables of every room the casino's arrows reach, live from the casino,
+ *        with filters; a chosen row goes to its room and opens its table's dialog.
+ * \param lobby the lobby.
+ * \param open nonzero opens it (nothing while the lobby rests), 0 closes it.
+ * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
+ * \threadsafety The lobby's thread.
+ */
+ZEL_API int zel_lobby_open_finder(zel_lobby* lobby, int open);
 
 /**
  * \brief Reduced motion on or off: animations held, meters and fades without motion.
