@@ -24,6 +24,7 @@ constexpr unsigned kMsgFinderNoMatch = 904;
 constexpr unsigned kMsgFinderRowName = 905;
 constexpr unsigned kMsgFinderStakeRange = 906;
 constexpr unsigned kMsgFinderSeats = 907;
+constexpr unsigned kMsgFinderButton = 908;
 
 using zel::text::MessageText;
 using zel::text::SafeFormat;
@@ -44,6 +45,21 @@ std::string FilterText(const zel::control::FinderFilter& filter) {
 }
 
 }  // namespace
+
+void CZELCtrl::PlaceFinderButton() {
+  zel::render::FinderButton& button = m_interaction.finderButton;
+  button = {};
+  const CScriptEntry& entry = m_room.script.Find("const", "FinderButton");
+  const std::string at(entry.GetString("").text());
+  if (at.empty()) return;
+  const Vect2 position = m_room.script.Find("vect2", at.c_str()).GetVect2();
+  button = {true,
+            position.x,
+            position.y,
+            zel::render::kFinderButtonWidth,
+            zel::render::kFinderButtonHeight,
+            MessageText(kMsgFinderButton)};
+}
 
 const std::string& CZELCtrl::CurrentRoomScript() const {
   static const std::string first = kFirstRoomScript;
@@ -159,7 +175,11 @@ bool CZELCtrl::OnFinderKey(zel::win::Key key) {
 }
 
 bool CZELCtrl::OnFinderPointerUp(int x, int y) {
-  if (!m_interaction.finder.open) return false;
+  if (!m_interaction.finder.open) {
+    if (m_interaction.DialogOpen() || !m_interaction.finderButton.Hit(x, y)) return false;
+    (void)OpenFinder();
+    return true;
+  }
   const int row = zel::render::FinderRowAt(m_interaction.finder, x, y);
   if (row >= 0) (void)ChooseFinderRow(row, false);
   return true;

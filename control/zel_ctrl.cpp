@@ -217,6 +217,7 @@ void CZELCtrl::LoadRoom(const char* path) {
   m_jackpotMemory.Restore(m_room);
   m_interaction.meterNotes.clear();
   m_interaction.navigatorLabel = {};
+  PlaceFinderButton();
   m_showNavigatorLabels = m_room.script.Find("const", "NavigatorLabels").GetInt(0) == 1;
   const std::string registration = zel::room::RegistrationText(m_room);
   if (!registration.empty()) m_comm.RegisterTables(registration.c_str());

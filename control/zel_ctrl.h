@@ -177,6 +177,8 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void RefreshFinder();
   void AnnounceFinderRow();
   const std::string& CurrentRoomScript() const;
+  // The room's finder button, read after each load.
+  void PlaceFinderButton();
   void FireFocusChanged(const char* name, const char* description, int x, int y, int w, int h);
   void ShowTableIndication(const RoomTable& table);
   void FireStartGame(std::int16_t gameNo);

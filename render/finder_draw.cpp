@@ -82,4 +82,21 @@ void DrawFinder(CGyViewport* viewport, const FinderView& view) {
   viewport->ReleaseDC(dc);
 }
 
+void DrawFinderButton(CGyViewport* viewport, const FinderButton& button) {
+  if (viewport == nullptr || !button.placed) return;
+  GyDC* dc = viewport->GetDC();
+  if (dc == nullptr) return;
+  const GyRect area{button.x, button.y, button.x + button.width, button.y + button.height};
+  dc->FillRect(area, kEdgeColour);
+  dc->FillRect(GyRect{area.left + 2, area.top + 2, area.right - 2, area.bottom - 2}, kPanelColour);
+  const std::unique_ptr<GyFont> font = GyFont::CreatePointFont(90, "Arial", FW_BOLD);
+  GyFont* const previous = dc->SelectFont(font.get());
+  dc->SetBkMode(TRANSPARENT_BK);
+  dc->SetTextColor(kEdgeColour);
+  GyRect box = area;
+  dc->DrawText(button.text, box, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+  dc->SelectFont(previous);
+  viewport->ReleaseDC(dc);
+}
+
 }  // namespace zel::render

@@ -19,5 +19,8 @@ int FinderRowAt(const FinderView& view, int x, int y);
 GyRect FinderRowArea(const FinderView& view, int index);
 
 void DrawFinder(CGyViewport* viewport, const FinderView& view);
+// The room's button that opens the finder: gold, with the catalogue's label.
+inline constexpr int kFinderButtonWidth = 130, kFinderButtonHeight = 26;
+void DrawFinderButton(CGyViewport* viewport, const FinderButton& button);
 
 }  // namespace zel::render

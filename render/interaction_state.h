@@ -57,6 +57,16 @@ struct FinderRow {
   std::string game, room, stakes, seats;
   friend bool operator==(const FinderRow&, const FinderRow&) = default;
 };
+// The button a room may place to open the finder (const FinderButton : POSITION).
+struct FinderButton {
+  bool placed = false;
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+  std::string text;
+  bool Hit(std::int32_t px, std::int32_t py) const {
+    return placed && px >= x && py >= y && px - x < width && py - y < height;
+  }
+  friend bool operator==(const FinderButton&, const FinderButton&) = default;
+};
 struct FinderView {
   bool open = false;
   std::string title, filter, empty;
@@ -82,6 +92,7 @@ struct InteractionState {
   std::vector<MeterNote> meterNotes;
   NavigatorLabel navigatorLabel;
   FinderView finder;
+  FinderButton finderButton;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
   // Frames compare states as a whole: a member added here is compared too.

@@ -71,6 +71,8 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
 
   DrawMeterNotes(viewport, room, state.meterNotes);
 
+  DrawFinderButton(viewport, state.finderButton);
+
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
   DrawFocusRing(viewport, state.focus);
   DrawNavigatorLabel(viewport, state.navigatorLabel);

@@ -94,6 +94,7 @@ constexpr KnownName kTopLevel[] = {
     {"const", "RoomName"},
     {"const", "DialogLabels"},
     {"const", "NavigatorLabels"},
+    {"const", "FinderButton"},
     {"sprite", "Background"},
     {"sprite", "IdleDealer"},
     {"sprite", "IdleDealerInDialog"},

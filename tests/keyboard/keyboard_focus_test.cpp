@@ -208,6 +208,40 @@ TEST_F(NavigatorLabelTest, PointerOrFocusOnAnArrowShowsTheTargetRoomsName) {
   EXPECT_FALSE(Label().Shown());
 }
 
+// The same room with a finder button at its bottom left.
+class FinderButtonTest : public KeyboardTest {
+ protected:
+  void WriteRoom() override {
+    KeyboardTest::WriteRoom();
+    WriteFile("scripts/room.dsc",
+              std::string(kRoom) + "const FinderButton : FinderAt;\nvect2 FinderAt : at (10, 430);\n");
+  }
+};
+
+TEST_F(FinderButtonTest, AClickOnTheRoomsButtonOpensTheFinderAndItsKeyClosesIt) {
+  const zel::render::FinderButton& button = Ctrl().interaction().finderButton;
+  ASSERT_TRUE(button.placed);
+  EXPECT_EQ(button.text, "Find a table");
+  h.Pump();
+  EXPECT_EQ(h.PresentedRgb(10, 430), 0xFFD700u);  // its gold edge
+  Up(20, 440);
+  const zel::render::FinderView& finder = Ctrl().interaction().finder;
+  ASSERT_TRUE(finder.open);
+  // The floor's Multiplayer tables: the machine is no table to sit at, and the
+  // salon defines no game for its table.
+  ASSERT_EQ(finder.rows.size(), 2u);
+  EXPECT_EQ(focus.lines.back().substr(0, focus.lines.back().find('|')),
+            finder.rows[0].game + ", " + finder.rows[0].room);
+  Up(305, 265);  // under the panel the arrow does not answer
+  EXPECT_EQ(Ctrl().roomScript(), "");
+  Press(Key::FindTable);
+  EXPECT_FALSE(finder.open);
+  Up(20, 440);
+  EXPECT_TRUE(finder.open);
+  Press(Key::Escape);
+  EXPECT_FALSE(finder.open);
+}
+
 TEST_F(KeyboardTest, WithoutTheRoomsAskingNoArrowLabelShows) {
   Move(305, 265);
   EXPECT_EQ(TheRoom().navigators[0].hover, NavigatorHover::Pointed);
