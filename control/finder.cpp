@@ -25,6 +25,9 @@ constexpr unsigned kMsgFinderRowName = 905;
 constexpr unsigned kMsgFinderStakeRange = 906;
 constexpr unsigned kMsgFinderSeats = 907;
 constexpr unsigned kMsgFinderButton = 908;
+constexpr unsigned kMsgFinderFavouritesOnly = 909;
+constexpr unsigned kMsgFavouriteOn = 910;
+constexpr unsigned kMsgFavouriteOff = 911;
 
 using zel::text::MessageText;
 using zel::text::SafeFormat;
@@ -37,6 +40,7 @@ bool SameScript(std::string_view a, std::string_view b) {
 
 std::string FilterText(const zel::control::FinderFilter& filter) {
   std::string what = filter.kind.empty() ? MessageText(kMsgFinderEveryKind) : filter.kind;
+  if (filter.favouritesOnly) what += ", " + MessageText(kMsgFinderFavouritesOnly);
   if (filter.minStake > 0 || filter.maxStake < std::numeric_limits<std::int32_t>::max()) {
     what += ", " + SafeFormat(MessageText(kMsgFinderStakeRange), zel::room::FormatAmount(filter.minStake),
                               zel::room::FormatAmount(filter.maxStake));
@@ -99,6 +103,7 @@ void CZELCtrl::SetFinderFilter(zel::control::FinderFilter filter) {
 }
 
 void CZELCtrl::RebuildFinderView(std::int32_t keepTable) {
+  m_finder.MarkFavourites([this](std::int32_t id) { return m_favourites.Contains(id); });
   zel::render::FinderView& view = m_interaction.finder;
   view.title = MessageText(kMsgFinderTitle);
   view.filter = FilterText(m_finder.filter());
@@ -113,7 +118,7 @@ void CZELCtrl::RebuildFinderView(std::int32_t keepTable) {
                          known ? SafeFormat(MessageText(kMsgFinderStakes), zel::room::FormatAmount(table->minBet),
                                             zel::room::FormatAmount(table->maxBet))
                                : std::string(),
-                         SafeFormat(MessageText(kMsgFinderSeats), table->taken, table->seats)});
+                         SafeFormat(MessageText(kMsgFinderSeats), table->taken, table->seats), table->favourite});
   }
   view.selected = selected;
   RequestHostRepaint();
@@ -165,11 +170,30 @@ bool CZELCtrl::OnFinderKey(zel::win::Key key) {
       AnnounceFinderRow();
       break;
     }
-    case Key::Enter:
-    case Key::Space: (void)ChooseFinderRow(view.selected, true); break;
+    case Key::Enter: (void)ChooseFinderRow(view.selected, true); break;
+    case Key::Space:
+      // Space stars the row's table, or takes its star away.
+      if (static_cast<std::size_t>(view.selected) < view.rows.size()) {
+        const zel::render::FinderRow& row = view.rows[static_cast<std::size_t>(view.selected)];
+        (void)SetFavourite(row.tableId, !row.favourite);
+      }
+      break;
     case Key::Escape:
     case Key::FindTable: CloseFinder(); break;
     default: break;
+  }
+  return true;
+}
+
+bool CZELCtrl::IsFavourite(std::int32_t tableId) { return m_favourites.Contains(tableId); }
+
+bool CZELCtrl::SetFavourite(std::int32_t tableId, bool favourite) {
+  if (!m_favourites.Set(tableId, favourite)) return false;
+  if (m_interaction.finder.open) {
+    RebuildFinderView(tableId);
+    const std::string said = SafeFormat(MessageText(favourite ? kMsgFavouriteOn : kMsgFavouriteOff), tableId);
+    FireFocusChanged(said.c_str(), "", zel::render::kFinderLeft, zel::render::kFinderTop, zel::render::kFinderWidth,
+                     zel::render::kFinderHeight);
   }
   return true;
 }

@@ -71,6 +71,7 @@ bool FinderFilter::Matches(const FinderTable& table) const {
     const std::string wanted = Lower(kind);
     if (table.kind != wanted && table.kind != wanted + "s") return false;
   }
+  if (favouritesOnly && !table.favourite) return false;
   return minStake <= table.minBet && table.minBet <= maxStake;
 }
 

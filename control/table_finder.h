@@ -23,12 +23,14 @@ struct FinderTable {
   std::int32_t seats = 0;
   std::int32_t taken = 0;
   std::int32_t minBet = 0, maxBet = 0;  // hundredths; 0 while the component has not said
+  bool favourite = false;
 };
 
 struct FinderFilter {
   std::string kind;  // empty: every kind
   std::int32_t minStake = 0;
   std::int32_t maxStake = std::numeric_limits<std::int32_t>::max();
+  bool favouritesOnly = false;
   bool Matches(const FinderTable& table) const;
 };
 
@@ -50,6 +52,11 @@ class TableFinder {
   // lower stakes, then the table id.
   std::vector<const FinderTable*> Rows() const;
   const std::vector<FinderTable>& tables() const { return tables_; }
+  // Marks each table a favourite or not, as `isFavourite` says.
+  template <class Predicate>
+  void MarkFavourites(Predicate isFavourite) {
+    for (FinderTable& table : tables_) table.favourite = isFavourite(table.tableId);
+  }
 
  private:
   std::vector<FinderTable> tables_;

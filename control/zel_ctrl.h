@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control/favourites_store.h"
 #include "control/sound_ambience.h"
 #include "control/table_finder.h"
 #include "include/zel/host_context.h"
@@ -122,6 +123,10 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void SetFinderFilter(zel::control::FinderFilter filter);
   bool ChooseFinderRow(std::int32_t index, bool byKeyboard = false);
   const zel::control::TableFinder& finder() const { return m_finder; }
+  // The player's favourite tables (control/favourites_store.h); the finder
+  // shows their stars and can list only them. Set is false when nothing changed.
+  bool IsFavourite(std::int32_t tableId);
+  bool SetFavourite(std::int32_t tableId, bool favourite);
 
   // --- what tools and tests may read --------------------------------------------
   const Room& room() const { return m_room; }
@@ -207,6 +212,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // The room asks for arrow labels (const NavigatorLabels : 1).
   bool m_showNavigatorLabels = false;
   zel::control::TableFinder m_finder;
+  zel::control::FavouritesStore m_favourites;
   zel::render::InteractionState m_interaction;
   zel::render::FrameComposer m_composer;  // what the lobby's own frames retain
   std::string m_roomScript;

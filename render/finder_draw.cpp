@@ -73,7 +73,8 @@ void DrawFinder(CGyViewport* viewport, const FinderView& view) {
     }
     const FinderRow& row = view.rows[static_cast<std::size_t>(i)];
     dc->SetTextColor(kTextColour);
-    Text(dc, kColumns[0], area.top, kColumns[1] - 8, row.game);
+    // A favourite's star stands before its name.
+    Text(dc, kColumns[0], area.top, kColumns[1] - 8, row.favourite ? "\u2605 " + row.game : row.game);
     Text(dc, kColumns[1], area.top, kColumns[2] - 8, row.room);
     Text(dc, kColumns[2], area.top, kColumns[3] - 8, row.stakes);
     Text(dc, kColumns[3], area.top, area.right - 4, row.seats);

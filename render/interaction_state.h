@@ -55,6 +55,7 @@ struct NavigatorLabel {
 struct FinderRow {
   std::int32_t tableId = 0;
   std::string game, room, stakes, seats;
+  bool favourite = false;
   friend bool operator==(const FinderRow&, const FinderRow&) = default;
 };
 // The button a room may place to open the finder (const FinderButton : POSITION).

@@ -4,12 +4,16 @@
 //   finder close                    closes it
 //   finder filter kind KIND         only tables of a game kind: blackjack, poker, roulette, ...
 //   finder filter stakes MIN MAX    only tables whose minimum bet lies in MIN..MAX (whole units)
+//   finder filter favourites        only the player's favourite tables
 //   finder filter none              every table again
 //   finder choose N                 chooses row N (from 1) as a click on it does
+//   favourite add|remove ID         stars a table or takes its star away (kept in
+//                                   ZEL_FAVOURITES or the user's configuration folder)
 //
 // Trace records:
 //   {"finder":"open"|"close"|"filter","open":B,"rows":N,"tables":"ID ID ..."}  the rows after it
 //   {"finder":"choose","row":N,"table":ID,"done":B}                           done: the table was found
+//   {"favourite":ID,"on":B,"changed":B}                                       after `favourite`
 #include <charconv>
 #include <limits>
 #include <string>
@@ -42,6 +46,8 @@ bool Filter(Session& s, const SessionLine& line) {
   zel::control::FinderFilter filter;
   const auto& f = line.fields;
   if (f.size() == 2 && f[1] == "none") {
+  } else if (f.size() == 2 && f[1] == "favourites") {
+    filter.favouritesOnly = true;
   } else if (f.size() == 3 && f[1] == "kind" && !f[2].empty()) {
     filter.kind = f[2];
   } else if (f.size() == 4 && f[1] == "stakes") {
@@ -83,7 +89,18 @@ bool Finder(Session& s, const SessionLine& line) {
   return false;
 }
 
-[[maybe_unused]] const bool registered = RegisterCommand("finder", &Finder);
+bool Favourite(Session& s, const SessionLine& line) {
+  std::int32_t table = 0;
+  if (!s.ctrl || line.fields.size() != 2 || (line.fields[0] != "add" && line.fields[0] != "remove") ||
+      !Number(line.fields[1], table)) {
+    return false;
+  }
+  const bool changed = s.ctrl->SetFavourite(table, line.fields[0] == "add");
+  s.trace.Write(TraceFields().Int("favourite", table).Bool("on", s.ctrl->IsFavourite(table)).Bool("changed", changed));
+  return true;
+}
+
+[[maybe_unused]] const bool registered = RegisterCommand("finder", &Finder) && RegisterCommand("favourite", &Favourite);
 
 }  // namespace
 }  // namespace zel::session

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,26 @@ sprite ButtonCasinoFloor : button.bmp;
       Start(4, "/TABLE:4007 /SEAT:1"),
   };
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::min(lines.size(), expected.size())), expected);
+}
+
+// Favourites are kept in the player's file from one run to the next; the
+// finder can list only them.
+TEST_F(SessionTest, FavouritesLastAcrossRunsAndTheFinderCanListOnlyThem) {
+  const std::string file = dir.Path() + "/config/favourites";
+  ASSERT_EQ(setenv("ZEL_FAVOURITES", file.c_str(), 1), 0);
+  const auto first =
+      Only(Run("favourite add 2006\nfavourite add 2006\nfavourite add 5001\nfavourite remove 5001\n"), {"favourite"});
+  EXPECT_EQ(first,
+            (std::vector<std::string>{
+                R"({"favourite":2006,"on":true,"changed":true})", R"({"favourite":2006,"on":true,"changed":false})",
+                R"({"favourite":5001,"on":true,"changed":true})", R"({"favourite":5001,"on":false,"changed":true})"}));
+  EXPECT_EQ(ReadFile(file), "2006\n");
+  WriteFile(file, "2006\nnot a table\n2005\n");
+  const auto second = Only(Run("key f3\nfinder filter favourites\nkey down\nkey space\n"), {"finder", "favourite"});
+  EXPECT_EQ(second, (std::vector<std::string>{R"({"finder":"filter","open":true,"rows":2,"tables":"2005 2006"})"}));
+  // Space took the second row's star away.
+  EXPECT_EQ(ReadFile(file), "2005\n");
+  unsetenv("ZEL_FAVOURITES");
 }
 
 TEST_F(SessionTest, EveryLaunchFormFromTheRoom) {
