@@ -23,6 +23,7 @@ void CZELCtrl::OnTablesUpdatedKxComm(const char* tableList) {
   Trace("SysFreeString\n");
   zel::link::ApplyUsersText(m_room, m_roomLookup, users);
   RefreshFinder();
+  CheckSeatAlerts();
 
   RequestHostRepaint();
 }

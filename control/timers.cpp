@@ -31,6 +31,7 @@ void CZELCtrl::TickAnimationsAndMeters() {
     // Held and settled: a frame only when something changed.
     bool changed = zel::room::HoldAnimations(m_room.animations);
     if (StepMeterNotes()) changed = true;
+    if (StepSeatAlerts()) changed = true;
     for (RoomJackpot& jackpot : m_room.jackpots) {
       if (jackpot.meter && jackpot.meter->Settle()) changed = true;
     }
@@ -40,6 +41,7 @@ void CZELCtrl::TickAnimationsAndMeters() {
   const bool soundOn = m_host != nullptr && m_host->soundEnabled != 0;
   bool changed = zel::room::AdvanceAnimations(m_room.animations, soundOn);
   if (StepMeterNotes()) changed = true;
+  if (StepSeatAlerts()) changed = true;
   for (RoomJackpot& jackpot : m_room.jackpots) {
     if (jackpot.meter) jackpot.meter->Tick();
   }

@@ -218,6 +218,9 @@ void CZELCtrl::LoadRoom(const char* path) {
   m_interaction.meterNotes.clear();
   m_interaction.navigatorLabel = {};
   PlaceFinderButton();
+  // Alerts are for the room's own tables.
+  m_seatAlerts.clear();
+  m_interaction.seatNote.clear();
   m_showNavigatorLabels = m_room.script.Find("const", "NavigatorLabels").GetInt(0) == 1;
   const std::string registration = zel::room::RegistrationText(m_room);
   if (!registration.empty()) m_comm.RegisterTables(registration.c_str());

@@ -36,6 +36,9 @@ class ZelEventSink {
   virtual void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) {}
   // The live casino's connection was lost (false) or is back and up to date (true).
   virtual void ConnectionChanged(bool connected) {}
+  // A seat freed at a table the player asked to be told about: the table,
+  // the seat and the note the lobby shows (from the message catalogue).
+  virtual void SeatFree(std::int32_t tableId, std::int32_t seat, const char* text) {}
 };
 
 // Timers of the control window.
@@ -127,6 +130,16 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // shows their stars and can list only them. Set is false when nothing changed.
   bool IsFavourite(std::int32_t tableId);
   bool SetFavourite(std::int32_t tableId, bool favourite);
+  // Seat alerts (control/seat_alerts.cpp): asks to be told when a seat frees
+  // at a table of the room whose every seat is taken (false otherwise); the
+  // alert ends when told, on leaving the room, or after `ms` (SetSeatAlertTime).
+  bool WatchForSeat(std::int32_t tableId);
+  void SetSeatAlertTime(std::uint32_t ms) { m_seatAlertMs = ms; }
+  struct SeatAlert {
+    std::int32_t tableId = 0;
+    std::uint32_t until = 0;
+  };
+  const std::vector<SeatAlert>& seatAlerts() const { return m_seatAlerts; }
 
   // --- what tools and tests may read --------------------------------------------
   const Room& room() const { return m_room; }
@@ -182,6 +195,8 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void RefreshFinder();
   void AnnounceFinderRow();
   const std::string& CurrentRoomScript() const;
+  void CheckSeatAlerts();
+  bool StepSeatAlerts();
   // The room's finder button, read after each load.
   void PlaceFinderButton();
   void FireFocusChanged(const char* name, const char* description, int x, int y, int w, int h);
@@ -213,6 +228,9 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   bool m_showNavigatorLabels = false;
   zel::control::TableFinder m_finder;
   zel::control::FavouritesStore m_favourites;
+  std::vector<SeatAlert> m_seatAlerts;
+  std::uint32_t m_seatAlertMs = 10 * 60 * 1000;
+  std::uint32_t m_seatNoteUntil = 0;
   zel::render::InteractionState m_interaction;
   zel::render::FrameComposer m_composer;  // what the lobby's own frames retain
   std::string m_roomScript;

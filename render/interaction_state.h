@@ -94,6 +94,8 @@ struct InteractionState {
   NavigatorLabel navigatorLabel;
   FinderView finder;
   FinderButton finderButton;
+  // A seat freed at a table the player watches: the note shown at the top.
+  std::string seatNote;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
   // Frames compare states as a whole: a member added here is compared too.

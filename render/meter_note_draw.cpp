@@ -84,4 +84,22 @@ void DrawMeterNotes(CGyViewport* viewport, const Room& room, const std::vector<M
   viewport->ReleaseDC(dc);
 }
 
+void DrawTopNote(CGyViewport* viewport, const std::string& text) {
+  if (viewport == nullptr || text.empty()) return;
+  GyDC* dc = viewport->GetDC();
+  if (dc == nullptr) return;
+  const std::unique_ptr<GyFont> font = GyFont::CreatePointFont(kNoteFontTenths, "Arial", FW_BOLD);
+  GyFont* const previous = dc->SelectFont(font.get());
+  const GySize extent = dc->GetTextExtent(text);
+  const int width = std::min(extent.cx + 2 * kPadding, kLobbyWidth - 2);
+  const int left = (kLobbyWidth - width) / 2, top = 8;
+  dc->FillRect(GyRect{left - 1, top - 1, left + width + 1, top + extent.cy + 2 * kPadding + 1}, kFrameColour);
+  dc->FillRect(GyRect{left, top, left + width, top + extent.cy + 2 * kPadding}, kBoxColour);
+  dc->SetBkMode(TRANSPARENT_BK);
+  dc->SetTextColor(kBrightText);
+  dc->TextOut(left + kPadding, top + kPadding, text);
+  dc->SelectFont(previous);
+  viewport->ReleaseDC(dc);
+}
+
 }  // namespace zel::render

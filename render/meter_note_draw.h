@@ -14,5 +14,7 @@ GyRect MeterScreenBox(const Room& room, const RoomJackpot& jackpot);
 
 // Draws every note whose jackpot has a meter in the room.
 void DrawMeterNotes(CGyViewport* viewport, const Room& room, const std::vector<MeterNote>& notes);
+// A note of the lobby's own (a seat alert) centred at the top of the floor.
+void DrawTopNote(CGyViewport* viewport, const std::string& text);
 
 }  // namespace zel::render

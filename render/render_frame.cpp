@@ -72,6 +72,7 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
   DrawMeterNotes(viewport, room, state.meterNotes);
 
   DrawFinderButton(viewport, state.finderButton);
+  DrawTopNote(viewport, state.seatNote);
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
   DrawFocusRing(viewport, state.focus);

@@ -320,6 +320,12 @@ void zel_lobby::SetFocused(bool focused) {
   Finish();
 }
 
+bool zel_lobby::WatchSeat(int tableId) {
+  const bool watching = ctrl_->WatchForSeat(tableId);
+  Finish();
+  return watching;
+}
+
 int zel_lobby::Cursor() const {
   return win_.CurrentCursor() == zel::win::Cursor::Wait ? ZEL_CURSOR_WAIT : ZEL_CURSOR_ARROW;
 }
@@ -380,6 +386,15 @@ void zel_lobby::FocusChanged(const char* name, const char* description, int x, i
   out.text = name != nullptr ? name : "";
   out.detail = description != nullptr ? description : "";
   out.rect = zel_rect{x, y, w, h};
+  events_.Push(std::move(out));
+}
+
+void zel_lobby::SeatFree(std::int32_t tableId, std::int32_t seat, const char* text) {
+  zel::capi::PendingEvent out;
+  out.type = ZEL_EVENT_SEAT_FREE;
+  out.value = tableId;
+  out.game = seat;
+  out.text = text != nullptr ? text : "";
   events_.Push(std::move(out));
 }
 

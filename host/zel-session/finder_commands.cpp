@@ -1,4 +1,4 @@
-// The session commands of the table finder.
+// The session commands of the table finder, favourite tables and seat alerts.
 //
 //   finder open                     opens the finder (as the find-table key does)
 //   finder close                    closes it
@@ -7,6 +7,7 @@
 //   finder filter favourites        only the player's favourite tables
 //   finder filter none              every table again
 //   finder choose N                 chooses row N (from 1) as a click on it does
+//   alert ID                        tell me when a seat frees at the full table ID of the room
 //   favourite add|remove ID         stars a table or takes its star away (kept in
 //                                   ZEL_FAVOURITES or the user's configuration folder)
 //
@@ -14,6 +15,8 @@
 //   {"finder":"open"|"close"|"filter","open":B,"rows":N,"tables":"ID ID ..."}  the rows after it
 //   {"finder":"choose","row":N,"table":ID,"done":B}                           done: the table was found
 //   {"favourite":ID,"on":B,"changed":B}                                       after `favourite`
+//   {"alert":ID,"watching":B}       false: no such table with a seat choice, or a seat is free
+//   {"event":"SeatFree","table":ID,"seat":N,"text":..}                        the alert fired
 #include <charconv>
 #include <limits>
 #include <string>
@@ -100,7 +103,15 @@ bool Favourite(Session& s, const SessionLine& line) {
   return true;
 }
 
-[[maybe_unused]] const bool registered = RegisterCommand("finder", &Finder) && RegisterCommand("favourite", &Favourite);
+bool Alert(Session& s, const SessionLine& line) {
+  std::int32_t table = 0;
+  if (!s.ctrl || line.fields.size() != 1 || !Number(line.fields[0], table)) return false;
+  s.trace.Write(TraceFields().Int("alert", table).Bool("watching", s.ctrl->WatchForSeat(table)));
+  return true;
+}
+
+[[maybe_unused]] const bool registered =
+    RegisterCommand("finder", &Finder) && RegisterCommand("favourite", &Favourite) && RegisterCommand("alert", &Alert);
 
 }  // namespace
 }  // namespace zel::session

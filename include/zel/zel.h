@@ -183,6 +183,8 @@ extern "C" {
 #define ZEL_EVENT_POPUP_CHANGED 9
 /** The lobby wants another cursor: `value` is a `ZEL_CURSOR_*`. */
 #define ZEL_EVENT_CURSOR_CHANGED 10
+/** A seat freed at a table the player asked about: `value` the table id, `game` the seat, `text` the note (UTF-8). */
+#define ZEL_EVENT_SEAT_FREE 11
 /** \} */
 
 /** \brief A rectangle in lobby pixels: left, top, width and height. */
@@ -203,7 +205,7 @@ typedef struct zel_rect {
 typedef struct zel_event {
   size_t size;        /**< sizeof(zel_event) of the library that sent it. */
   int type;           /**< A `ZEL_EVENT_*`. */
-  int game;           /**< ::ZEL_EVENT_START_GAME: the game number. */
+  int game;           /**< ::ZEL_EVENT_START_GAME: the game number; ::ZEL_EVENT_SEAT_FREE: the seat. */
   int value;          /**< A number the type describes (level, connected, cursor, flag). */
   const char* text;   /**< A text the type describes; never null (empty when there is none). */
   const char* detail; /**< A second text the type describes; never null. */
@@ -475,6 +477,17 @@ ZEL_API int zel_lobby_reload_room(zel_lobby* lobby);
  * \threadsafety The lobby's thread.
  */
 ZEL_API int zel_lobby_open_finder(zel_lobby* lobby, int open);
+
+/**
+ * \brief Asks to be told (::ZEL_EVENT_SEAT_FREE) when a seat frees at a table of
+ *        the room whose every seat is taken; the alert ends when told, when the
+ *        lobby leaves the room, or after ten minutes.
+ * \param lobby the lobby.
+ * \param table_id the table.
+ * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT (also for a table without a seat choice or with a free seat).
+ * \threadsafety The lobby's thread.
+ */
+ZEL_API int zel_lobby_watch_seat(zel_lobby* lobby, int table_id);
 
 /**
  * \brief Reduced motion on or off: animations held, meters and fades without motion.

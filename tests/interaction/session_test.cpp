@@ -200,6 +200,27 @@ TEST_F(SessionTest, FavouritesLastAcrossRunsAndTheFinderCanListOnlyThem) {
   unsetenv("ZEL_FAVOURITES");
 }
 
+// A seat alert at a full table fires once, when the component's users text
+// shows a seat free there; an alert left too long ends without a word.
+TEST_F(SessionTest, SeatAlertsFireWhenASeatFreesAtAFullTable) {
+  const std::string full = "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t2\\tP\\tb\\t1\\n2005\\t3\\tP\\tc\\t1\\n\n";
+  const std::string freed = "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t3\\tP\\tc\\t1\\n\n";
+  const auto lines = Only(Run("alert 2005\n" + full + "tables 2005\nalert 2005\nalert 3001\nalert 9999\n" + freed +
+                              "tables 2005\ntables 2005\nalert 2005\n" + full + "tables 2005\nalert 2005\n" +
+                              "advance 600000\n" + freed + "tables 2005\n"),
+                          {"alert", "SeatFree"});
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                R"({"alert":2005,"watching":false})",  // seats are free
+                R"({"alert":2005,"watching":true})",
+                R"({"alert":3001,"watching":false})",  // a machine: no seat to choose
+                R"({"alert":9999,"watching":false})",
+                R"({"event":"SeatFree","table":2005,"seat":2,"text":"A seat is free at Blackjack table 5: seat 2"})",
+                R"({"alert":2005,"watching":false})",  // told already, and a seat is free
+                R"({"alert":2005,"watching":true})",   // full again; this one runs out
+            }));
+}
+
 TEST_F(SessionTest, EveryLaunchFormFromTheRoom) {
   const auto lines = Only(Run("answer tableinfo 4001 4001\\t0\\t0\\t9\\tw\n"
                               "up 320 120\n"  // machine table with subtype 7

@@ -1,0 +1,83 @@
+// Seat alerts: at a table whose every seat is taken the player may ask to be
+// told when one frees. When the component's next users text shows a free
+// seat there, the lobby shows a note, announces it like a focus change and
+// tells the host (SeatFree); the alert then ends, or after its time.
+#include <algorithm>
+#include <string>
+
+#include "control/zel_ctrl.h"
+#include "link/focus_text.h"
+#include "platform/files/files.h"
+#include "platform/text/messages.h"
+#include "platform/text/safe_format.h"
+#include "render/table_dialog_draw.h"
+
+namespace {
+
+constexpr unsigned kMsgSeatFree = 920;
+constexpr std::uint32_t kSeatNoteMs = 5000;
+
+const TableDialogLayout* DialogOf(const Room& room, std::int32_t tableId) {
+  for (const TableDialogLayout& layout : room.dialogLayouts) {
+    if (layout.Covers(tableId)) return &layout;
+  }
+  return nullptr;
+}
+
+// The first free seat (1..) of the table's dialog, or 0 when all are taken.
+std::int32_t FirstFreeSeat(const Room& room, std::int32_t tableId) {
+  const TableDialogLayout* layout = DialogOf(room, tableId);
+  if (layout == nullptr) return 0;
+  const zel::render::DialogSeating seating = zel::render::SeatingOf(room.seats, tableId);
+  const std::int32_t seats = std::clamp<std::int32_t>(layout->seatCount, 0, kMaxDialogSeats);
+  for (std::int32_t k = 0; k < seats; ++k) {
+    if (seating.occupancy[static_cast<std::size_t>(k)] < 0) return k + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool CZELCtrl::WatchForSeat(std::int32_t tableId) {
+  if (m_game == 0) return false;
+  const auto table = std::find_if(m_room.tables.begin(), m_room.tables.end(),
+                                  [tableId](const RoomTable& t) { return t.id == tableId; });
+  // Only where a seat can be chosen, and none is free now.
+  if (table == m_room.tables.end() || DialogOf(m_room, tableId) == nullptr || FirstFreeSeat(m_room, tableId) != 0) {
+    return false;
+  }
+  std::erase_if(m_seatAlerts, [tableId](const SeatAlert& a) { return a.tableId == tableId; });
+  m_seatAlerts.push_back({tableId, zel::files::TickCount() + m_seatAlertMs});
+  return true;
+}
+
+void CZELCtrl::CheckSeatAlerts() {
+  for (std::size_t i = 0; i < m_seatAlerts.size();) {
+    const std::int32_t tableId = m_seatAlerts[i].tableId;
+    const std::int32_t seat = FirstFreeSeat(m_room, tableId);
+    if (seat == 0) {
+      ++i;
+      continue;
+    }
+    m_seatAlerts.erase(m_seatAlerts.begin() + static_cast<std::ptrdiff_t>(i));
+    const auto table = std::find_if(m_room.tables.begin(), m_room.tables.end(),
+                                    [tableId](const RoomTable& t) { return t.id == tableId; });
+    if (table == m_room.tables.end()) continue;
+    const std::string name = zel::link::TableFocusText(m_room, *table, TableInfoLine{}, 0, 0).name;
+    const std::string text = zel::text::SafeFormat(zel::text::MessageText(kMsgSeatFree), name, seat);
+    m_interaction.seatNote = text;
+    m_seatNoteUntil = zel::files::TickCount() + kSeatNoteMs;
+    RequestHostRepaint();
+    FireFocusChanged(text.c_str(), "", table->hitX, table->hitY, table->hitWidth, table->hitHeight);
+    const auto sinks = m_sinks;
+    for (ZelEventSink* sink : sinks) sink->SeatFree(tableId, seat, text.c_str());
+  }
+}
+
+bool CZELCtrl::StepSeatAlerts() {
+  const std::uint32_t now = zel::files::TickCount();
+  std::erase_if(m_seatAlerts, [now](const SeatAlert& a) { return static_cast<std::int32_t>(now - a.until) >= 0; });
+  if (m_interaction.seatNote.empty() || static_cast<std::int32_t>(now - m_seatNoteUntil) < 0) return false;
+  m_interaction.seatNote.clear();
+  return true;
+}
