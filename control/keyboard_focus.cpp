@@ -27,7 +27,9 @@ using zel::render::Focus;
 using zel::render::FocusKind;
 using zel::win::Key;
 
-bool InDialog(FocusKind kind) { return kind == FocusKind::Seat || kind == FocusKind::Button; }
+bool InDialog(FocusKind kind) {
+  return kind == FocusKind::Seat || kind == FocusKind::Button || kind == FocusKind::Offer;
+}
 
 const TableDialogLayout* LayoutOf(const Room& room, std::int32_t tableId) {
   for (const TableDialogLayout& layout : room.dialogLayouts) {
@@ -114,6 +116,11 @@ std::vector<Focus> CZELCtrl::FocusOrder() const {
                               first->GetWidth(), first->GetHeight()});
       }
     }
+    // Last, so the seats and buttons keep their places.
+    const auto& offer = m_interaction.seatOffer;
+    if (offer.shown && !offer.watching) {
+      items.push_back(Focus{FocusKind::Offer, 0, offer.x, offer.y, offer.width, offer.height});
+    }
     return items;
   }
   for (const RoomTable& table : m_room.tables) items.push_back(TableFocus(m_room, table));
@@ -133,6 +140,7 @@ std::vector<Focus> CZELCtrl::FocusOrder() const {
 void CZELCtrl::OnKey(Key key) {
   if (m_game == 0 || m_interaction.navLock) return;
   if (OnFinderKey(key)) return;
+  UpdateSeatOffer();
   const std::vector<Focus> items = FocusOrder();
   // A focus left over from the other mode (the pointer opened or closed the
   // dialog meanwhile) counts as none.
@@ -229,6 +237,7 @@ void CZELCtrl::MoveFocus(const Focus& focus) {
       break;
     }
     case FocusKind::Button: text = zel::link::ButtonFocusText(focus.id); break;
+    case FocusKind::Offer: text.name = m_interaction.seatOffer.text; break;
     case FocusKind::None: break;
   }
   m_focusName = text.name;
@@ -277,6 +286,9 @@ void CZELCtrl::ActivateFocus() {
       if (focus.id == 2) FocusTable(table);
       break;
     }
+    case FocusKind::Offer:
+      if (WatchForSeat(m_interaction.dialogTable)) FocusFirstItem();
+      break;
     case FocusKind::None: break;
   }
 }

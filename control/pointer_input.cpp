@@ -171,6 +171,11 @@ void CZELCtrl::PressDialogButton(std::int32_t index) {
 
 void CZELCtrl::PointerUpInDialog(int x, int y) {
   const std::int32_t table = m_interaction.dialogTable;
+  UpdateSeatOffer();
+  if (m_interaction.seatOffer.Hit(x, y)) {
+    (void)WatchForSeat(table);
+    return;
+  }
   if (m_interaction.hoverIndex >= 0 && m_interaction.button == ButtonState::Pressed) {
     PressDialogButton(m_interaction.hoverIndex);
     return;

@@ -16,6 +16,10 @@ namespace {
 
 constexpr unsigned kMsgSeatFree = 920;
 constexpr std::uint32_t kSeatNoteMs = 5000;
+constexpr unsigned kMsgSeatOffer = 921;
+constexpr unsigned kMsgSeatOfferTaken = 922;
+constexpr std::int32_t kSeatOfferGap = 20, kSeatOfferWidth = 220, kSeatOfferHeight = 18;
+using InteractionState_SeatOffer = zel::render::InteractionState::SeatOffer;
 
 const TableDialogLayout* DialogOf(const Room& room, std::int32_t tableId) {
   for (const TableDialogLayout& layout : room.dialogLayouts) {
@@ -38,6 +42,27 @@ std::int32_t FirstFreeSeat(const Room& room, std::int32_t tableId) {
 
 }  // namespace
 
+void CZELCtrl::UpdateSeatOffer() {
+  InteractionState_SeatOffer& offer = m_interaction.seatOffer;
+  const TableDialogLayout* layout = m_interaction.DialogOpen() ? DialogOf(m_room, m_interaction.dialogTable) : nullptr;
+  if (layout == nullptr || FirstFreeSeat(m_room, m_interaction.dialogTable) != 0 || layout->seatCount <= 0) {
+    offer = {};
+    return;
+  }
+  const std::int32_t tableId = m_interaction.dialogTable;
+  const bool watching = std::any_of(m_seatAlerts.begin(), m_seatAlerts.end(),
+                                    [tableId](const SeatAlert& a) { return a.tableId == tableId; });
+  const DialogGeometry& g = m_room.dialogGeometry;
+  // Under the dialog's amount lines.
+  offer = {true,
+           watching,
+           g.dialogX + layout->text3Pos.x,
+           g.dialogY + layout->text3Pos.y + kSeatOfferGap,
+           kSeatOfferWidth,
+           kSeatOfferHeight,
+           zel::text::MessageText(watching ? kMsgSeatOfferTaken : kMsgSeatOffer)};
+}
+
 bool CZELCtrl::WatchForSeat(std::int32_t tableId) {
   if (m_game == 0) return false;
   const auto table = std::find_if(m_room.tables.begin(), m_room.tables.end(),
@@ -48,6 +73,8 @@ bool CZELCtrl::WatchForSeat(std::int32_t tableId) {
   }
   std::erase_if(m_seatAlerts, [tableId](const SeatAlert& a) { return a.tableId == tableId; });
   m_seatAlerts.push_back({tableId, zel::files::TickCount() + m_seatAlertMs});
+  UpdateSeatOffer();
+  RequestHostRepaint();
   return true;
 }
 

@@ -196,6 +196,8 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void AnnounceFinderRow();
   const std::string& CurrentRoomScript() const;
   void CheckSeatAlerts();
+  // The dialog's offer at a full table, from the room and the alerts.
+  void UpdateSeatOffer();
   bool StepSeatAlerts();
   // The room's finder button, read after each load.
   void PlaceFinderButton();

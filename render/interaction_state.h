@@ -16,7 +16,8 @@ enum class DialogState { Closed, Open };
 enum class ButtonState : std::int32_t { Normal = 0, Pressed = 1, Hovered = 2 };
 
 // What kind of item holds the keyboard focus; None while the pointer leads.
-enum class FocusKind { None, Table, Machine, Navigator, Seat, Button };
+// Offer: the dialog's "tell me when a seat is free" at a full table.
+enum class FocusKind { None, Table, Machine, Navigator, Seat, Button, Offer };
 
 // The focused item: its kind, its identity (table id, navigator index, seat
 // number 1.., button index 0..2) and the rectangle the focus ring surrounds,
@@ -96,6 +97,18 @@ struct InteractionState {
   FinderButton finderButton;
   // A seat freed at a table the player watches: the note shown at the top.
   std::string seatNote;
+  // In the dialog of a full table: the offer to tell the player when a seat
+  // frees (`watching` once asked), drawn as a line of text that can be pressed.
+  struct SeatOffer {
+    bool shown = false;
+    bool watching = false;
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    std::string text;
+    bool Hit(std::int32_t px, std::int32_t py) const {
+      return shown && !watching && px >= x && py >= y && px - x < width && py - y < height;
+    }
+    friend bool operator==(const SeatOffer&, const SeatOffer&) = default;
+  } seatOffer;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
   // Frames compare states as a whole: a member added here is compared too.

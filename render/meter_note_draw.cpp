@@ -84,6 +84,24 @@ void DrawMeterNotes(CGyViewport* viewport, const Room& room, const std::vector<M
   viewport->ReleaseDC(dc);
 }
 
+void DrawSeatOffer(CGyViewport* viewport, const InteractionState::SeatOffer& offer) {
+  if (viewport == nullptr || !offer.shown || offer.text.empty()) return;
+  GyDC* dc = viewport->GetDC();
+  if (dc == nullptr) return;
+  const std::unique_ptr<GyFont> font = GyFont::CreatePointFont(kNoteFontTenths, "Arial", FW_BOLD);
+  GyFont* const previous = dc->SelectFont(font.get());
+  dc->SetBkMode(TRANSPARENT_BK);
+  dc->SetTextColor(offer.watching ? kFrameColour : kBrightText);
+  GyRect box{offer.x, offer.y, offer.x + offer.width, offer.y + offer.height};
+  dc->DrawText(offer.text, box, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+  if (!offer.watching) {
+    const int width = std::min<int>(dc->GetTextExtent(offer.text).cx, offer.width);
+    dc->FillRect(GyRect{offer.x, offer.y + offer.height - 2, offer.x + width, offer.y + offer.height - 1}, kBrightText);
+  }
+  dc->SelectFont(previous);
+  viewport->ReleaseDC(dc);
+}
+
 void DrawTopNote(CGyViewport* viewport, const std::string& text) {
   if (viewport == nullptr || text.empty()) return;
   GyDC* dc = viewport->GetDC();

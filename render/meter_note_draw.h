@@ -16,5 +16,7 @@ GyRect MeterScreenBox(const Room& room, const RoomJackpot& jackpot);
 void DrawMeterNotes(CGyViewport* viewport, const Room& room, const std::vector<MeterNote>& notes);
 // A note of the lobby's own (a seat alert) centred at the top of the floor.
 void DrawTopNote(CGyViewport* viewport, const std::string& text);
+// The dialog's seat offer: gold and underlined while it can be pressed.
+void DrawSeatOffer(CGyViewport* viewport, const InteractionState::SeatOffer& offer);
 
 }  // namespace zel::render

@@ -75,6 +75,7 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
   DrawTopNote(viewport, state.seatNote);
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
+  if (state.DialogOpen()) DrawSeatOffer(viewport, state.seatOffer);
   DrawFocusRing(viewport, state.focus);
   DrawNavigatorLabel(viewport, state.navigatorLabel);
   DrawFinder(viewport, state.finder);

@@ -221,6 +221,25 @@ TEST_F(SessionTest, SeatAlertsFireWhenASeatFreesAtAFullTable) {
             }));
 }
 
+// The dialog of a full table offers the alert, by pointer and by keyboard.
+TEST_F(SessionTest, AFullTablesDialogOffersTheSeatAlert) {
+  const std::string full =
+      "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t2\\tP\\tb\\t1\\n2005\\t3\\tP\\tc\\t1\\n\n"
+      "tables 2005\n";
+  const std::string freed = "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t3\\tP\\tc\\t1\\n\ntables 2005\n";
+  const std::string seatFree =
+      R"({"event":"SeatFree","table":2005,"seat":2,"text":"A seat is free at Blackjack table 5: seat 2"})";
+  // The offer lies under the amount lines: at (150, 60) in this dialog.
+  EXPECT_EQ(Only(Run(full + "up 120 120\nup 160 65\n" + freed), {"SeatFree"}), std::vector<std::string>{seatFree});
+  const auto keyed = Only(Run(full + "up 120 120\nkey 1\nkey shift-tab\nkey enter\n" + freed), {"SeatFree", "focus"});
+  ASSERT_EQ(keyed.size(), 5u);
+  EXPECT_NE(keyed[1].find(R"("kind":"offer","id":0,"name":"Tell me when a seat is free")"), std::string::npos);
+  EXPECT_NE(keyed[2].find(R"("kind":"seat","id":1)"), std::string::npos);  // asked: back to the first seat
+  EXPECT_EQ(keyed[4], seatFree);
+  // A table with a free seat offers nothing to press.
+  EXPECT_EQ(Only(Run("up 120 120\nup 160 65\n" + freed), {"SeatFree"}), std::vector<std::string>{});
+}
+
 TEST_F(SessionTest, EveryLaunchFormFromTheRoom) {
   const auto lines = Only(Run("answer tableinfo 4001 4001\\t0\\t0\\t9\\tw\n"
                               "up 320 120\n"  // machine table with subtype 7

@@ -94,7 +94,7 @@ class KeyboardTest : public InteractionTest {
   const zel::render::Focus& Focused() { return Ctrl().interaction().focus; }
   // "kind:id" of the focus.
   std::string Where() {
-    static constexpr const char* kKinds[] = {"none", "table", "machine", "navigator", "seat", "button"};
+    static constexpr const char* kKinds[] = {"none", "table", "machine", "navigator", "seat", "button", "offer"};
     return std::string(kKinds[static_cast<int>(Focused().kind)]) + ":" + std::to_string(Focused().id);
   }
   void SeatAnn() {
