@@ -15,6 +15,7 @@
 #include "link/focus_text.h"
 #include "link/indication_text.h"
 #include "link/table_info_line.h"
+#include "platform/text/messages.h"
 #include "render/table_dialog_draw.h"
 #include "room/lobby_size.h"
 #include "room/room_name.h"
@@ -27,8 +28,11 @@ using zel::render::Focus;
 using zel::render::FocusKind;
 using zel::win::Key;
 
+constexpr unsigned kMsgStarOff = 912;
+constexpr unsigned kMsgStarOn = 913;
+
 bool InDialog(FocusKind kind) {
-  return kind == FocusKind::Seat || kind == FocusKind::Button || kind == FocusKind::Offer;
+  return kind == FocusKind::Seat || kind == FocusKind::Button || kind == FocusKind::Offer || kind == FocusKind::Star;
 }
 
 const TableDialogLayout* LayoutOf(const Room& room, std::int32_t tableId) {
@@ -121,6 +125,8 @@ std::vector<Focus> CZELCtrl::FocusOrder() const {
     if (offer.shown && !offer.watching) {
       items.push_back(Focus{FocusKind::Offer, 0, offer.x, offer.y, offer.width, offer.height});
     }
+    const auto& star = m_interaction.dialogStar;
+    if (star.shown) items.push_back(Focus{FocusKind::Star, 0, star.x, star.y, star.width, star.height});
     return items;
   }
   for (const RoomTable& table : m_room.tables) items.push_back(TableFocus(m_room, table));
@@ -238,6 +244,9 @@ void CZELCtrl::MoveFocus(const Focus& focus) {
     }
     case FocusKind::Button: text = zel::link::ButtonFocusText(focus.id); break;
     case FocusKind::Offer: text.name = m_interaction.seatOffer.text; break;
+    case FocusKind::Star:
+      text.name = zel::text::MessageText(m_interaction.dialogStar.on ? kMsgStarOn : kMsgStarOff);
+      break;
     case FocusKind::None: break;
   }
   m_focusName = text.name;
@@ -288,6 +297,11 @@ void CZELCtrl::ActivateFocus() {
     }
     case FocusKind::Offer:
       if (WatchForSeat(m_interaction.dialogTable)) FocusFirstItem();
+      break;
+    case FocusKind::Star:
+      (void)SetFavourite(m_interaction.dialogTable, !m_interaction.dialogStar.on);
+      UpdateDialogStar();
+      MoveFocus(focus);  // says what the star is now
       break;
     case FocusKind::None: break;
   }

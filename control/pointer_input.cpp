@@ -172,6 +172,12 @@ void CZELCtrl::PressDialogButton(std::int32_t index) {
 void CZELCtrl::PointerUpInDialog(int x, int y) {
   const std::int32_t table = m_interaction.dialogTable;
   UpdateSeatOffer();
+  if (m_interaction.dialogStar.Hit(x, y)) {
+    (void)SetFavourite(table, !m_interaction.dialogStar.on);
+    UpdateDialogStar();
+    RequestHostRepaint();
+    return;
+  }
   if (m_interaction.seatOffer.Hit(x, y)) {
     (void)WatchForSeat(table);
     return;

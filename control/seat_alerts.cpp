@@ -1,3 +1,5 @@
+// The dialog's favourite star lives here too: both are small items of the
+// table dialog that the lobby adds over the room's own pictures.
 // Seat alerts: at a table whose every seat is taken the player may ask to be
 // told when one frees. When the component's next users text shows a free
 // seat there, the lobby shows a note, announces it like a focus change and
@@ -19,6 +21,7 @@ constexpr std::uint32_t kSeatNoteMs = 5000;
 constexpr unsigned kMsgSeatOffer = 921;
 constexpr unsigned kMsgSeatOfferTaken = 922;
 constexpr std::int32_t kSeatOfferGap = 20, kSeatOfferWidth = 220, kSeatOfferHeight = 18;
+constexpr std::int32_t kStarOffsetX = 80, kStarSize = 22;
 using InteractionState_SeatOffer = zel::render::InteractionState::SeatOffer;
 
 const TableDialogLayout* DialogOf(const Room& room, std::int32_t tableId) {
@@ -42,7 +45,26 @@ std::int32_t FirstFreeSeat(const Room& room, std::int32_t tableId) {
 
 }  // namespace
 
+void CZELCtrl::UpdateDialogStar() {
+  auto& star = m_interaction.dialogStar;
+  const TableDialogLayout* layout = m_interaction.DialogOpen() ? DialogOf(m_room, m_interaction.dialogTable) : nullptr;
+  // Only in rooms that ask for it: the dialog's picture stays as it was.
+  if (layout == nullptr || !m_showDialogStar) {
+    star = {};
+    return;
+  }
+  const DialogGeometry& g = m_room.dialogGeometry;
+  // Beside the table number.
+  star = {true,
+          m_favourites.Contains(m_interaction.dialogTable),
+          g.dialogX + layout->tableNoTextPos.x + kStarOffsetX,
+          g.dialogY + layout->tableNoTextPos.y - 4,
+          kStarSize,
+          kStarSize};
+}
+
 void CZELCtrl::UpdateSeatOffer() {
+  UpdateDialogStar();
   InteractionState_SeatOffer& offer = m_interaction.seatOffer;
   const TableDialogLayout* layout = m_interaction.DialogOpen() ? DialogOf(m_room, m_interaction.dialogTable) : nullptr;
   if (layout == nullptr || FirstFreeSeat(m_room, m_interaction.dialogTable) != 0 || layout->seatCount <= 0) {

@@ -218,6 +218,7 @@ void CZELCtrl::LoadRoom(const char* path) {
   m_interaction.meterNotes.clear();
   m_interaction.navigatorLabel = {};
   PlaceFinderButton();
+  m_showDialogStar = m_room.script.Find("const", "FavouriteStar").GetInt(0) == 1;
   // Alerts are for the room's own tables.
   m_seatAlerts.clear();
   m_interaction.seatNote.clear();

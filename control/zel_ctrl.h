@@ -198,6 +198,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void CheckSeatAlerts();
   // The dialog's offer at a full table, from the room and the alerts.
   void UpdateSeatOffer();
+  void UpdateDialogStar();
   bool StepSeatAlerts();
   // The room's finder button, read after each load.
   void PlaceFinderButton();
@@ -228,6 +229,8 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   bool m_meterNoteAdded = false;
   // The room asks for arrow labels (const NavigatorLabels : 1).
   bool m_showNavigatorLabels = false;
+  // The room asks for the dialog's favourite star (const FavouriteStar : 1).
+  bool m_showDialogStar = false;
   zel::control::TableFinder m_finder;
   zel::control::FavouritesStore m_favourites;
   std::vector<SeatAlert> m_seatAlerts;

@@ -16,8 +16,9 @@ enum class DialogState { Closed, Open };
 enum class ButtonState : std::int32_t { Normal = 0, Pressed = 1, Hovered = 2 };
 
 // What kind of item holds the keyboard focus; None while the pointer leads.
-// Offer: the dialog's "tell me when a seat is free" at a full table.
-enum class FocusKind { None, Table, Machine, Navigator, Seat, Button, Offer };
+// Offer: the dialog's "tell me when a seat is free" at a full table; Star:
+// the dialog's favourite star.
+enum class FocusKind { None, Table, Machine, Navigator, Seat, Button, Offer, Star };
 
 // The focused item: its kind, its identity (table id, navigator index, seat
 // number 1.., button index 0..2) and the rectangle the focus ring surrounds,
@@ -109,6 +110,16 @@ struct InteractionState {
     }
     friend bool operator==(const SeatOffer&, const SeatOffer&) = default;
   } seatOffer;
+  // The dialog's star: the table is one of the player's favourites (`on`) or not.
+  struct DialogStar {
+    bool shown = false;
+    bool on = false;
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    bool Hit(std::int32_t px, std::int32_t py) const {
+      return shown && px >= x && py >= y && px - x < width && py - y < height;
+    }
+    friend bool operator==(const DialogStar&, const DialogStar&) = default;
+  } dialogStar;
 
   bool DialogOpen() const { return dialog == DialogState::Open; }
   // Frames compare states as a whole: a member added here is compared too.

@@ -102,6 +102,20 @@ void DrawSeatOffer(CGyViewport* viewport, const InteractionState::SeatOffer& off
   viewport->ReleaseDC(dc);
 }
 
+void DrawDialogStar(CGyViewport* viewport, const InteractionState::DialogStar& star) {
+  if (viewport == nullptr || !star.shown) return;
+  GyDC* dc = viewport->GetDC();
+  if (dc == nullptr) return;
+  const std::unique_ptr<GyFont> font = GyFont::CreatePointFont(140, "DejaVu Sans", FW_BOLD);
+  GyFont* const previous = dc->SelectFont(font.get());
+  dc->SetBkMode(TRANSPARENT_BK);
+  dc->SetTextColor(star.on ? kBrightText : kFrameColour);
+  GyRect box{star.x, star.y, star.x + star.width, star.y + star.height};
+  dc->DrawText(star.on ? "\u2605" : "\u2606", box, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+  dc->SelectFont(previous);
+  viewport->ReleaseDC(dc);
+}
+
 void DrawTopNote(CGyViewport* viewport, const std::string& text) {
   if (viewport == nullptr || text.empty()) return;
   GyDC* dc = viewport->GetDC();

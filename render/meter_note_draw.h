@@ -18,5 +18,7 @@ void DrawMeterNotes(CGyViewport* viewport, const Room& room, const std::vector<M
 void DrawTopNote(CGyViewport* viewport, const std::string& text);
 // The dialog's seat offer: gold and underlined while it can be pressed.
 void DrawSeatOffer(CGyViewport* viewport, const InteractionState::SeatOffer& offer);
+// The dialog's favourite star: filled gold when on, an outline when off.
+void DrawDialogStar(CGyViewport* viewport, const InteractionState::DialogStar& star);
 
 }  // namespace zel::render

@@ -76,6 +76,7 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
 
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
   if (state.DialogOpen()) DrawSeatOffer(viewport, state.seatOffer);
+  if (state.DialogOpen()) DrawDialogStar(viewport, state.dialogStar);
   DrawFocusRing(viewport, state.focus);
   DrawNavigatorLabel(viewport, state.navigatorLabel);
   DrawFinder(viewport, state.finder);

@@ -95,6 +95,7 @@ constexpr KnownName kTopLevel[] = {
     {"const", "DialogLabels"},
     {"const", "NavigatorLabels"},
     {"const", "FinderButton"},
+    {"const", "FavouriteStar"},
     {"sprite", "Background"},
     {"sprite", "IdleDealer"},
     {"sprite", "IdleDealerInDialog"},

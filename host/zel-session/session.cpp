@@ -225,7 +225,7 @@ void Session::SeatFree(std::int32_t tableId, std::int32_t seat, const char* text
 }
 
 void Session::FocusChanged(const char* name, const char* description, int x, int y, int w, int h) {
-  static constexpr const char* kKinds[] = {"none", "table", "machine", "navigator", "seat", "button", "offer"};
+  static constexpr const char* kKinds[] = {"none", "table", "machine", "navigator", "seat", "button", "offer", "star"};
   const zel::render::Focus focus = ctrl ? ctrl->interaction().focus : zel::render::Focus{};
   std::string object = "{\"focus\":{\"kind\":";
   zel::json::AppendString(object, kKinds[static_cast<int>(focus.kind)]);

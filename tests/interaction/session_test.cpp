@@ -240,6 +240,24 @@ TEST_F(SessionTest, AFullTablesDialogOffersTheSeatAlert) {
   EXPECT_EQ(Only(Run("up 120 120\nup 160 65\n" + freed), {"SeatFree"}), std::vector<std::string>{});
 }
 
+// A room that asks for it has a star in its dialog: a click or Enter on it
+// keeps the table as a favourite or lets it go.
+TEST_F(SessionTest, TheDialogsStarKeepsTheTableAsAFavourite) {
+  WriteFile("scripts/room.dsc", std::string(kRoom) + "const FavouriteStar : 1;\n");
+  const std::string file = dir.Path() + "/favourites";
+  ASSERT_EQ(setenv("ZEL_FAVOURITES", file.c_str(), 1), 0);
+  // The star stands 80 to the right of the table number, at (230, 36) here.
+  (void)Run("up 120 120\nup 240 45\n");
+  EXPECT_EQ(ReadFile(file), "2005\n");
+  const auto focus = Only(Run("up 120 120\nkey shift-tab\nkey enter\n"), {"focus"});
+  ASSERT_EQ(focus.size(), 2u);
+  EXPECT_NE(focus[0].find(R"("kind":"star","id":0,"name":"A favourite table: press to take its star away")"),
+            std::string::npos);
+  EXPECT_NE(focus[1].find(R"("kind":"star","id":0,"name":"Keep this table as a favourite")"), std::string::npos);
+  EXPECT_EQ(ReadFile(file), "");
+  unsetenv("ZEL_FAVOURITES");
+}
+
 TEST_F(SessionTest, EveryLaunchFormFromTheRoom) {
   const auto lines = Only(Run("answer tableinfo 4001 4001\\t0\\t0\\t9\\tw\n"
                               "up 320 120\n"  // machine table with subtype 7

@@ -94,7 +94,8 @@ class KeyboardTest : public InteractionTest {
   const zel::render::Focus& Focused() { return Ctrl().interaction().focus; }
   // "kind:id" of the focus.
   std::string Where() {
-    static constexpr const char* kKinds[] = {"none", "table", "machine", "navigator", "seat", "button", "offer"};
+    static constexpr const char* kKinds[] = {"none", "table",  "machine", "navigator",
+                                             "seat", "button", "offer",   "star"};
     return std::string(kKinds[static_cast<int>(Focused().kind)]) + ":" + std::to_string(Focused().id);
   }
   void SeatAnn() {
