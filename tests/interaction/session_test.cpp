@@ -182,6 +182,22 @@ sprite ButtonCasinoFloor : button.bmp;
 
 // Favourites are kept in the player's file from one run to the next; the
 // finder can list only them.
+TEST_F(SessionTest, TheFinderSpeaksThePlayersLanguage) {
+  const std::string answers =
+      "answer users 2005\\t5001\\t2006 2005\\t1\\tP\\tann\\t1\\n\n"
+      "answer tableinfo 2005 2005\\t500\\t1000000\\t0\\tw\n";
+  const auto english = Only(Run(answers + "key f3\n"), {"focus"});
+  ASSERT_EQ(english.size(), 1u);
+  EXPECT_NE(english[0].find(R"("name":"Blackjack table 5, room","description":"1 of 3 taken, $5 to $10000")"),
+            std::string::npos)
+      << english[0];
+  const auto german = Only(Run("lang de\n" + answers + "key f3\n"), {"focus"});
+  ASSERT_EQ(german.size(), 1u);
+  EXPECT_NE(german[0].find(R"("name":"Blackjack, Tisch 5, room","description":"1 von 3 besetzt, 5 $ bis 10.000 $")"),
+            std::string::npos)
+      << german[0];
+}
+
 TEST_F(SessionTest, FavouritesLastAcrossRunsAndTheFinderCanListOnlyThem) {
   const std::string file = dir.Path() + "/config/favourites";
   ASSERT_EQ(setenv("ZEL_FAVOURITES", file.c_str(), 1), 0);
