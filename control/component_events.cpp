@@ -1,5 +1,5 @@
 // The communications component's events: changed tables (whose users are
-// then asked for) and jackpot amounts.
+// then asked for); jackpot amounts are in control/jackpot_notes.cpp.
 #include <string>
 #include <string_view>
 
@@ -22,13 +22,10 @@ void CZELCtrl::OnTablesUpdatedKxComm(const char* tableList) {
   Trace("Users list:%s\n", users);
   Trace("SysFreeString\n");
   zel::link::ApplyUsersText(m_room, m_roomLookup, users);
+  RefreshFinder();
+  CheckSeatAlerts();
 
   RequestHostRepaint();
-}
-
-void CZELCtrl::OnJackpotsUpdatedKxComm(const char* jackpotLines) {
-  if (jackpotLines == nullptr || *jackpotLines == '\0') return;
-  zel::link::ApplyJackpotLines(m_room, jackpotLines);
 }
 
 // The room keeps showing what it last knew; only the marker changes.

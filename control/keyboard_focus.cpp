@@ -15,7 +15,9 @@
 #include "link/focus_text.h"
 #include "link/indication_text.h"
 #include "link/table_info_line.h"
+#include "platform/text/messages.h"
 #include "render/table_dialog_draw.h"
+#include "room/lobby_size.h"
 #include "room/room_name.h"
 #include "room/room_rules.h"
 
@@ -26,7 +28,12 @@ using zel::render::Focus;
 using zel::render::FocusKind;
 using zel::win::Key;
 
-bool InDialog(FocusKind kind) { return kind == FocusKind::Seat || kind == FocusKind::Button; }
+constexpr unsigned kMsgStarOff = 912;
+constexpr unsigned kMsgStarOn = 913;
+
+bool InDialog(FocusKind kind) {
+  return kind == FocusKind::Seat || kind == FocusKind::Button || kind == FocusKind::Offer || kind == FocusKind::Star;
+}
 
 const TableDialogLayout* LayoutOf(const Room& room, std::int32_t tableId) {
   for (const TableDialogLayout& layout : room.dialogLayouts) {
@@ -113,6 +120,13 @@ std::vector<Focus> CZELCtrl::FocusOrder() const {
                               first->GetWidth(), first->GetHeight()});
       }
     }
+    // Last, so the seats and buttons keep their places.
+    const auto& offer = m_interaction.seatOffer;
+    if (offer.shown && !offer.watching) {
+      items.push_back(Focus{FocusKind::Offer, 0, offer.x, offer.y, offer.width, offer.height});
+    }
+    const auto& star = m_interaction.dialogStar;
+    if (star.shown) items.push_back(Focus{FocusKind::Star, 0, star.x, star.y, star.width, star.height});
     return items;
   }
   for (const RoomTable& table : m_room.tables) items.push_back(TableFocus(m_room, table));
@@ -131,6 +145,8 @@ std::vector<Focus> CZELCtrl::FocusOrder() const {
 
 void CZELCtrl::OnKey(Key key) {
   if (m_game == 0 || m_interaction.navLock) return;
+  if (OnFinderKey(key)) return;
+  UpdateSeatOffer();
   const std::vector<Focus> items = FocusOrder();
   // A focus left over from the other mode (the pointer opened or closed the
   // dialog meanwhile) counts as none.
@@ -189,6 +205,8 @@ void CZELCtrl::MoveFocus(const Focus& focus) {
   }
   m_interaction.focus = focus;
   m_indicator.HideIndicator();
+  // The arrow's hover is set below; a label of the arrow left goes now.
+  if (focus.kind != FocusKind::Navigator) (void)UpdateNavigatorLabel();
 
   zel::link::FocusText text;
   switch (focus.kind) {
@@ -209,6 +227,7 @@ void CZELCtrl::MoveFocus(const Focus& focus) {
       if (i >= m_room.navigators.size()) break;
       RoomNavigator& navigator = m_room.navigators[i];
       navigator.hover = NavigatorHover::Pointed;
+      (void)UpdateNavigatorLabel();
       text = zel::link::NavigatorFocusText(zel::room::RoomNameOfScript(navigator.target));
       break;
     }
@@ -224,6 +243,10 @@ void CZELCtrl::MoveFocus(const Focus& focus) {
       break;
     }
     case FocusKind::Button: text = zel::link::ButtonFocusText(focus.id); break;
+    case FocusKind::Offer: text.name = m_interaction.seatOffer.text; break;
+    case FocusKind::Star:
+      text.name = zel::text::MessageText(m_interaction.dialogStar.on ? kMsgStarOn : kMsgStarOff);
+      break;
     case FocusKind::None: break;
   }
   m_focusName = text.name;
@@ -260,9 +283,7 @@ void CZELCtrl::ActivateFocus() {
       if (i >= m_room.navigators.size()) break;
       m_indicator.HideIndicator();
       FollowNavigatorTo(m_room.navigators[i].target);
-      // The new room's first item takes the focus.
-      m_interaction.focus = Focus{};
-      FocusFirstItem();
+      AnnounceRoomEntered();
       break;
     }
     case FocusKind::Seat: LaunchGame(m_interaction.dialogTable, focus.id); break;
@@ -274,6 +295,14 @@ void CZELCtrl::ActivateFocus() {
       if (focus.id == 2) FocusTable(table);
       break;
     }
+    case FocusKind::Offer:
+      if (WatchForSeat(m_interaction.dialogTable)) FocusFirstItem();
+      break;
+    case FocusKind::Star:
+      (void)SetFavourite(m_interaction.dialogTable, !m_interaction.dialogStar.on);
+      UpdateDialogStar();
+      MoveFocus(focus);  // says what the star is now
+      break;
     case FocusKind::None: break;
   }
 }
@@ -288,11 +317,23 @@ void CZELCtrl::FocusFirstItem() {
   if (!items.empty()) MoveFocus(items.front());
 }
 
+// No item holds the focus in the new room, so the first Tab reaches its first
+// item; the announcement covers the whole lobby and names the room.
+void CZELCtrl::AnnounceRoomEntered() {
+  m_interaction.focus = Focus{};
+  const zel::link::FocusText text = zel::link::RoomEnteredText(zel::room::RoomNameOfScript(m_roomScript));
+  m_focusName = text.name;
+  m_focusDescription = text.description;
+  RequestHostRepaint();
+  FireFocusChanged(m_focusName.c_str(), m_focusDescription.c_str(), 0, 0, kLobbyWidth, kLobbyHeight);
+}
+
 void CZELCtrl::DropKeyboardFocus() {
   if (m_interaction.focus.kind == FocusKind::Navigator) {
     const auto i = static_cast<std::size_t>(m_interaction.focus.id);
     if (i < m_room.navigators.size()) m_room.navigators[i].hover = NavigatorHover::None;
   }
   m_interaction.focus = Focus{};
+  (void)UpdateNavigatorLabel();
   RequestHostRepaint();
 }

@@ -60,7 +60,8 @@ bool CoveredByALayout(const Room& room, std::int32_t tableId) {
 }  // namespace
 
 void CZELCtrl::OnPointerMove(int x, int y) {
-  if (m_game == 0 || m_interaction.navLock) return;
+  // The finder's panel covers the floor: nothing under it answers.
+  if (m_game == 0 || m_interaction.navLock || m_interaction.finder.open) return;
   // The pointer takes over from the keys.
   if (m_interaction.focus.Active()) DropKeyboardFocus();
   SetCursor(zel::win::Cursor::Arrow);
@@ -70,9 +71,11 @@ void CZELCtrl::OnPointerMove(int x, int y) {
       if (!NavigatorHit(navigator, x, y)) continue;
       // An indication already shown stays until a move that hits nothing.
       navigator.hover = NavigatorHover::Pointed;
+      (void)UpdateNavigatorLabel();
       RequestHostRepaint();
       return;
     }
+    if (UpdateNavigatorLabel()) RequestHostRepaint();
     for (const RoomTable& table : m_room.tables) {
       if (!TableHit(table, x, y)) continue;
       ShowTableIndication(table);
@@ -97,7 +100,7 @@ void CZELCtrl::ShowTableIndication(const RoomTable& table) {
 }
 
 void CZELCtrl::OnPointerDown(int x, int y) {
-  if (m_game == 0 || m_interaction.navLock) return;
+  if (m_game == 0 || m_interaction.navLock || m_interaction.finder.open) return;
   m_indicator.HideIndicator();
   if (m_interaction.DialogOpen()) {
     const std::int32_t hit = DialogButtonHit(m_room, x, y);
@@ -117,7 +120,7 @@ void CZELCtrl::OnPointerDown(int x, int y) {
 }
 
 void CZELCtrl::OnPointerUp(int x, int y) {
-  if (m_game == 0 || m_interaction.navLock) return;
+  if (m_game == 0 || m_interaction.navLock || OnFinderPointerUp(x, y)) return;
   m_indicator.HideIndicator();
   if (m_interaction.DialogOpen()) {
     PointerUpInDialog(x, y);
@@ -168,6 +171,17 @@ void CZELCtrl::PressDialogButton(std::int32_t index) {
 
 void CZELCtrl::PointerUpInDialog(int x, int y) {
   const std::int32_t table = m_interaction.dialogTable;
+  UpdateSeatOffer();
+  if (m_interaction.dialogStar.Hit(x, y)) {
+    (void)SetFavourite(table, !m_interaction.dialogStar.on);
+    UpdateDialogStar();
+    RequestHostRepaint();
+    return;
+  }
+  if (m_interaction.seatOffer.Hit(x, y)) {
+    (void)WatchForSeat(table);
+    return;
+  }
   if (m_interaction.hoverIndex >= 0 && m_interaction.button == ButtonState::Pressed) {
     PressDialogButton(m_interaction.hoverIndex);
     return;

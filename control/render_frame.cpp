@@ -61,10 +61,12 @@ void CZELCtrl::RenderFrame() {
   if (m_frameUnit == nullptr) return;
 
   if (m_interaction.DialogOpen()) zel::render::SettleDialogButtons(m_interaction, m_room);
+  UpdateSeatOffer();
   // A focus on the dialog's items ends with the dialog (a launch, the host's
   // close), and one on the floor's items when the dialog opens over them.
   const zel::render::FocusKind focusKind = m_interaction.focus.kind;
-  const bool dialogFocus = focusKind == zel::render::FocusKind::Seat || focusKind == zel::render::FocusKind::Button;
+  const bool dialogFocus = focusKind == zel::render::FocusKind::Seat || focusKind == zel::render::FocusKind::Button ||
+                           focusKind == zel::render::FocusKind::Offer || focusKind == zel::render::FocusKind::Star;
   if (m_interaction.focus.Active() && dialogFocus != m_interaction.DialogOpen()) m_interaction.focus = {};
   // The dialog shows the amounts the component knows at this moment.
   const auto amounts = [this](std::int32_t tableId) {

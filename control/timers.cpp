@@ -30,6 +30,8 @@ void CZELCtrl::TickAnimationsAndMeters() {
   if (m_reducedMotion) {
     // Held and settled: a frame only when something changed.
     bool changed = zel::room::HoldAnimations(m_room.animations);
+    if (StepMeterNotes()) changed = true;
+    if (StepSeatAlerts()) changed = true;
     for (RoomJackpot& jackpot : m_room.jackpots) {
       if (jackpot.meter && jackpot.meter->Settle()) changed = true;
     }
@@ -37,7 +39,9 @@ void CZELCtrl::TickAnimationsAndMeters() {
     return;
   }
   const bool soundOn = m_host != nullptr && m_host->soundEnabled != 0;
-  const bool changed = zel::room::AdvanceAnimations(m_room.animations, soundOn);
+  bool changed = zel::room::AdvanceAnimations(m_room.animations, soundOn);
+  if (StepMeterNotes()) changed = true;
+  if (StepSeatAlerts()) changed = true;
   for (RoomJackpot& jackpot : m_room.jackpots) {
     if (jackpot.meter) jackpot.meter->Tick();
   }

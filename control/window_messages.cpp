@@ -56,6 +56,13 @@ void CZELCtrl::WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t
       }
       break;
     case zel::LobbyMsgReloadRoom: ReloadRoom(); break;
+    case zel::LobbyMsgFinder:
+      if (wParam != 0) {
+        (void)OpenFinder();
+      } else {
+        CloseFinder();
+      }
+      break;
     case zel::LobbyMsgHitOverlay:
       if (m_interaction.overlay != (wParam != 0)) {
         m_interaction.overlay = wParam != 0;

@@ -212,6 +212,17 @@ void CZELCtrl::LoadRoom(const char* path) {
     devices.showBackground = [host = m_host](CGySprite* sprite) { ShowBackgroundOn(*host, sprite); };
   }
   m_room = zel::room::LoadRoom(path, devices, std::move(m_room));
+  // The meters show what the component last said, until it says more; a
+  // note of the room that went goes with it.
+  m_jackpotMemory.Restore(m_room);
+  m_interaction.meterNotes.clear();
+  m_interaction.navigatorLabel = {};
+  PlaceFinderButton();
+  m_showDialogStar = m_room.script.Find("const", "FavouriteStar").GetInt(0) == 1;
+  // Alerts are for the room's own tables.
+  m_seatAlerts.clear();
+  m_interaction.seatNote.clear();
+  m_showNavigatorLabels = m_room.script.Find("const", "NavigatorLabels").GetInt(0) == 1;
   const std::string registration = zel::room::RegistrationText(m_room);
   if (!registration.empty()) m_comm.RegisterTables(registration.c_str());
 }

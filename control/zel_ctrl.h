@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "control/favourites_store.h"
 #include "control/sound_ambience.h"
+#include "control/table_finder.h"
 #include "include/zel/host_context.h"
 #include "link/indicator_wnd.h"
+#include "link/jackpot_memory.h"
 #include "link/kx_comm.h"
 #include "link/room_lookup.h"
 #include "platform/comm/comm_component.h"
@@ -33,6 +36,9 @@ class ZelEventSink {
   virtual void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) {}
   // The live casino's connection was lost (false) or is back and up to date (true).
   virtual void ConnectionChanged(bool connected) {}
+  // A seat freed at a table the player asked to be told about: the table,
+  // the seat and the note the lobby shows (from the message catalogue).
+  virtual void SeatFree(std::int32_t tableId, std::int32_t seat, const char* text) {}
 };
 
 // Timers of the control window.
@@ -113,6 +119,28 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // StartGame and closes the dialog.
   void LaunchGame(std::int32_t tableId, std::int32_t seat);
   void RequestHostRepaint();
+  // The table finder (control/finder.cpp). Open lists the tables of every
+  // room the arrows reach (false while resting or already open); a chosen row
+  // goes to its room and opens its table's dialog (false for no such row).
+  bool OpenFinder();
+  void CloseFinder();
+  void SetFinderFilter(zel::control::FinderFilter filter);
+  bool ChooseFinderRow(std::int32_t index, bool byKeyboard = false);
+  const zel::control::TableFinder& finder() const { return m_finder; }
+  // The player's favourite tables (control/favourites_store.h); the finder
+  // shows their stars and can list only them. Set is false when nothing changed.
+  bool IsFavourite(std::int32_t tableId);
+  bool SetFavourite(std::int32_t tableId, bool favourite);
+  // Seat alerts (control/seat_alerts.cpp): asks to be told when a seat frees
+  // at a table of the room whose every seat is taken (false otherwise); the
+  // alert ends when told, on leaving the room, or after `ms` (SetSeatAlertTime).
+  bool WatchForSeat(std::int32_t tableId);
+  void SetSeatAlertTime(std::uint32_t ms) { m_seatAlertMs = ms; }
+  struct SeatAlert {
+    std::int32_t tableId = 0;
+    std::uint32_t until = 0;
+  };
+  const std::vector<SeatAlert>& seatAlerts() const { return m_seatAlerts; }
 
   // --- what tools and tests may read --------------------------------------------
   const Room& room() const { return m_room; }
@@ -153,7 +181,30 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void DropKeyboardFocus();
   void FocusTable(std::int32_t tableId);
   void FocusFirstItem();
+  void AnnounceRoomEntered();
   void ShowIndicationAtFocus(const RoomTable& table);
+  // Jackpot wins (control/jackpot_notes.cpp): the note on the meter, and its
+  // step on every tick (true when the picture changed).
+  void ShowJackpotWin(const zel::link::JackpotWin& win);
+  bool StepMeterNotes();
+  // The label of the arrow under the pointer or the focus
+  // (control/navigator_labels.cpp); true when it changed, and the caller
+  // asks for the repaint.
+  bool UpdateNavigatorLabel();
+  // The finder's part of keys and pointer: true when it took the event.
+  bool OnFinderKey(zel::win::Key key);
+  bool OnFinderPointerUp(int x, int y);
+  void RebuildFinderView(std::int32_t keepTable);
+  void RefreshFinder();
+  void AnnounceFinderRow();
+  const std::string& CurrentRoomScript() const;
+  void CheckSeatAlerts();
+  // The dialog's offer at a full table, from the room and the alerts.
+  void UpdateSeatOffer();
+  void UpdateDialogStar();
+  bool StepSeatAlerts();
+  // The room's finder button, read after each load.
+  void PlaceFinderButton();
   void FireFocusChanged(const char* name, const char* description, int x, int y, int w, int h);
   void ShowTableIndication(const RoomTable& table);
   void FireStartGame(std::int16_t gameNo);
@@ -176,6 +227,18 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   Room m_room;
   // Table and seat indexes by id for the update handlers; every room load invalidates them.
   RoomLookup m_roomLookup;
+  // The last amount the component gave for each jackpot, across rooms.
+  zel::link::JackpotMemory m_jackpotMemory;
+  bool m_meterNoteAdded = false;
+  // The room asks for arrow labels (const NavigatorLabels : 1).
+  bool m_showNavigatorLabels = false;
+  // The room asks for the dialog's favourite star (const FavouriteStar : 1).
+  bool m_showDialogStar = false;
+  zel::control::TableFinder m_finder;
+  zel::control::FavouritesStore m_favourites;
+  std::vector<SeatAlert> m_seatAlerts;
+  std::uint32_t m_seatAlertMs = 10 * 60 * 1000;
+  std::uint32_t m_seatNoteUntil = 0;
   zel::render::InteractionState m_interaction;
   zel::render::FrameComposer m_composer;  // what the lobby's own frames retain
   std::string m_roomScript;

@@ -38,6 +38,10 @@ FocusText NavigatorFocusText(const std::string& roomName) {
   return {zel::text::SafeFormat(Message(kMsgFocusNavigator), roomName), Message(kMsgFocusNavigatorDescription)};
 }
 
+FocusText RoomEnteredText(const std::string& roomName) {
+  return {zel::text::SafeFormat(Message(kMsgFocusRoomEntered), roomName), Message(kMsgFocusRoomEnteredDescription)};
+}
+
 FocusText SeatFocusText(std::int32_t seatNo, const std::string* userName, const std::string& tableName) {
   FocusText out;
   out.name = userName == nullptr ? zel::text::SafeFormat(Message(kMsgFocusSeatFree), seatNo)

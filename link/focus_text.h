@@ -1,6 +1,6 @@
 // What the keyboard focus announces about an item: a short name and a longer
 // description, built from the room and the live data through the message
-// catalogue (messages 700 to 715), so each language words them its own way.
+// catalogue (messages 700 to 717), so each language words them its own way.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ inline constexpr unsigned kMsgFocusNavigatorDescription = 708;
 inline constexpr unsigned kMsgFocusButtonNames = 709;
 inline constexpr unsigned kMsgFocusButtonDescriptions = 712;
 inline constexpr unsigned kMsgDialogTitle = 715;
+inline constexpr unsigned kMsgFocusRoomEntered = 716;
+inline constexpr unsigned kMsgFocusRoomEnteredDescription = 717;
 
 struct FocusText {
   std::string name;
@@ -37,6 +39,8 @@ struct FocusText {
                                        int seats);
 // A navigation arrow to the room called `roomName`.
 [[nodiscard]] FocusText NavigatorFocusText(const std::string& roomName);
+// The room called `roomName`, just entered by the keyboard.
+[[nodiscard]] FocusText RoomEnteredText(const std::string& roomName);
 // Seat `seatNo` of the dialog's table, free when `userName` is null; the
 // description is the table's name.
 [[nodiscard]] FocusText SeatFocusText(std::int32_t seatNo, const std::string* userName, const std::string& tableName);

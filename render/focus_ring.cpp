@@ -8,9 +8,12 @@
 namespace zel::render {
 namespace {
 
-// Dark inside, light outside: the ring shows on bright and on dark pictures.
-constexpr std::uint32_t kRingOuter = 0x00D7FF;  // window colour value: gold
-constexpr std::uint32_t kRingInner = 0x202020;
+// A gold band between a dark outer edge and a light inner edge: on a bright
+// picture the dark edge shows it, on a dark one the band and the light edge.
+constexpr std::uint32_t kRingDarkEdge = 0x101010;  // window colour values
+constexpr std::uint32_t kRingBand = 0x00D7FF;      // gold
+constexpr std::uint32_t kRingLightEdge = 0xFFFFFF;
+constexpr int kRingBandWidth = 2;
 
 // Clamped to a range where the growth cannot overflow.
 int Clamp(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, -100000, 100000)); }
@@ -38,8 +41,12 @@ void DrawFocusRing(CGyViewport* viewport, const Focus& focus) {
     dc->FillRect(GyRect{r.left, r.top, r.left + 1, r.bottom}, colour);
     dc->FillRect(GyRect{r.right - 1, r.top, r.right, r.bottom}, colour);
   };
-  frame(area, kRingOuter);
-  frame(GyRect{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1}, kRingInner);
+  const auto inset = [&area](int by) {
+    return GyRect{area.left + by, area.top + by, area.right - by, area.bottom - by};
+  };
+  frame(area, kRingDarkEdge);
+  for (int i = 1; i <= kRingBandWidth; ++i) frame(inset(i), kRingBand);
+  frame(inset(kRingBandWidth + 1), kRingLightEdge);
   viewport->ReleaseDC(dc);
 }
 

@@ -8,8 +8,9 @@
 
 namespace zel::render {
 
-// The ring's thickness in pixels, drawn just outside the focus rectangle.
-inline constexpr int kFocusRingWidth = 2;
+// The ring's thickness in pixels, drawn just outside the focus rectangle: a
+// dark edge, a 2-pixel band and a light edge.
+inline constexpr int kFocusRingWidth = 4;
 
 // The area the ring covers (the focus rectangle grown by the ring's width);
 // empty while no item holds the focus.

@@ -4,10 +4,13 @@
 
 #include "render/connection_marker_draw.h"
 #include "render/draw_list.h"
+#include "render/finder_draw.h"
 #include "render/focus_ring.h"
 #include "render/frame.h"
 #include "render/hit_overlay.h"
 #include "render/jackpot_meter_draw.h"
+#include "render/meter_note_draw.h"
+#include "render/navigator_label_draw.h"
 #include "render/table_dialog_draw.h"
 
 namespace zel::render {
@@ -66,8 +69,17 @@ void DrawRoom(CGyViewport* viewport, const Room& room, const InteractionState& s
     DrawJackpotMeter(viewport, meter, jackpot.corners, compose);
   }
 
+  DrawMeterNotes(viewport, room, state.meterNotes);
+
+  DrawFinderButton(viewport, state.finderButton);
+  DrawTopNote(viewport, state.seatNote);
+
   if (state.DialogOpen()) DrawTableDialog(viewport, room, state, amounts);
+  if (state.DialogOpen()) DrawSeatOffer(viewport, state.seatOffer);
+  if (state.DialogOpen()) DrawDialogStar(viewport, state.dialogStar);
   DrawFocusRing(viewport, state.focus);
+  DrawNavigatorLabel(viewport, state.navigatorLabel);
+  DrawFinder(viewport, state.finder);
   if (state.reconnecting) DrawConnectionMarker(viewport);
   else if (state.feedStale) DrawConnectionMarker(viewport, zel::room::kMsgOutOfDate);
   // Last, over everything else of the frame.

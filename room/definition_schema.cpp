@@ -30,6 +30,12 @@ constexpr TopLevelName kTopLevelNames[] = {
     {"const", "DialogLabels",
      "1: the lobby writes the dialog's title and button labels (in the player's language) over pictures that carry no "
      "words; 0 or absent: the pictures hold them"},
+    {"const", "NavigatorLabels",
+     "1: an arrow under the pointer or the keyboard focus shows the target room's RoomName; 0 or absent: no labels"},
+    {"const", "FavouriteStar",
+     "1: the table dialog has a star beside the table number that keeps the table as a favourite; 0 or absent: none"},
+    {"const", "FinderButton",
+     "the name of a vect2: where a \"Find a table\" button (130 x 26) opens the table finder; absent: no button"},
     {"vect2", "DialogPosition", "top-left of the dialog; layout positions are relative to it"},
     {"const", "TableWidth", "width of the dialog's table area"},
     {"vect2", "ButtonPosition", "the dialog's first button"},

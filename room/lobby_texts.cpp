@@ -26,9 +26,34 @@ std::int32_t DefaultGameNameOfTable(std::int32_t tableId) {
   return DefaultGameNameIds[static_cast<std::size_t>(gameNo)];
 }
 
+std::string GroupDigits(std::int64_t value, std::string_view separator) {
+  const bool negative = value < 0;
+  // Digits from the unsigned magnitude, so the 64-bit minimum cannot overflow.
+  std::uint64_t rest = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::string reversed;
+  int inGroup = 0;
+  do {
+    if (inGroup == 3) {
+      reversed.append(separator.rbegin(), separator.rend());
+      inGroup = 0;
+    }
+    reversed += static_cast<char>('0' + rest % 10);
+    rest /= 10;
+    ++inGroup;
+  } while (rest != 0);
+  if (negative) reversed += '-';
+  return {reversed.rbegin(), reversed.rend()};
+}
+
 std::string FormatAmount(std::int32_t amount) {
   if (amount < 100) return zel::text::SafeFormat(zel::text::MessageText(kMsgAmountCents), amount);
-  return zel::text::SafeFormat(zel::text::MessageText(kMsgAmountUnits), amount / 100);
+  const std::string separator = zel::text::MessageText(kMsgThousandsSeparator);
+  const std::string units = zel::text::MessageText(kMsgAmountUnits);
+  const std::size_t number = units.find("%d");
+  if (separator.empty() || number == std::string::npos) return zel::text::SafeFormat(units, amount / 100);
+  // The grouped digits stand where the catalogue's text takes the number.
+  std::string out = units.substr(0, number) + GroupDigits(amount / 100, separator) + units.substr(number + 2);
+  return zel::text::SafeFormat(out);
 }
 
 }  // namespace zel::room

@@ -5,10 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zel::room {
 
 inline constexpr unsigned kMsgSwitching = 604;
+// The thousands separator of amounts; a catalogue without it groups nothing.
+inline constexpr unsigned kMsgThousandsSeparator = 613;
 inline constexpr unsigned kMsgAmountCents = 614;
 inline constexpr unsigned kMsgAmountUnits = 615;
 inline constexpr unsigned kMsgTableNumber = 616;
@@ -28,7 +31,11 @@ extern const std::array<std::int32_t, 70> DefaultGameNameIds;
 // outside the name table included).
 std::int32_t DefaultGameNameOfTable(std::int32_t tableId);
 
-// An amount in hundredths of the currency unit as text (messages 614, 615).
+// An amount in hundredths of the currency unit as text (messages 614, 615),
+// whole units grouped by the catalogue's thousands separator (613).
 std::string FormatAmount(std::int32_t amount);
+
+// `value` in decimal with `separator` between groups of three digits.
+std::string GroupDigits(std::int64_t value, std::string_view separator);
 
 }  // namespace zel::room

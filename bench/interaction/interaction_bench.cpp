@@ -131,6 +131,37 @@ void BM_TablesUpdated(benchmark::State& state) {
 }
 BENCHMARK(BM_TablesUpdated)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// With the table finder open every event also refreshes its rows: users and
+// stakes of all its tables asked, rows filtered, sorted and worded again.
+void BM_TablesUpdatedWithTheFinderOpen(benchmark::State& state) {
+  Lobby lobby;
+  const int named = static_cast<int>(state.range(0));
+  std::string list;
+  Prepare(lobby, named, list);
+  if (!lobby.ctrl->OpenFinder() || lobby.ctrl->interaction().finder.rows.size() != static_cast<std::size_t>(kTables)) {
+    std::fprintf(stderr, "the finder did not open on the benchmark room\n");
+    std::abort();
+  }
+  for (auto _ : state) {
+    lobby.ctrl->OnTablesUpdatedKxComm(list.c_str());
+    lobby.comm->calls.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * kTables);
+}
+BENCHMARK(BM_TablesUpdatedWithTheFinderOpen)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Opening reads the room's script again (and every room its arrows reach).
+void BM_OpenTheFinder(benchmark::State& state) {
+  Lobby lobby;
+  for (auto _ : state) {
+    (void)lobby.ctrl->OpenFinder();
+    lobby.ctrl->CloseFinder();
+    lobby.comm->calls.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * kTables);
+}
+BENCHMARK(BM_OpenTheFinder)->Unit(benchmark::kMillisecond);
+
 // The first event after a room load also builds the indexes. The load itself
 // is not timed; the room's tables and seats are read once afterwards, so that
 // at least they are in the cache, as they are when an event follows another.

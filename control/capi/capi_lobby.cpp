@@ -295,6 +295,7 @@ int zel_lobby::Key(int key, int mods) {
       case ZEL_KEY_ENTER: lobbyKey = Key::Enter; break;
       case ZEL_KEY_SPACE: lobbyKey = Key::Space; break;
       case ZEL_KEY_ESCAPE: lobbyKey = Key::Escape; break;
+      case ZEL_KEY_FIND: lobbyKey = Key::FindTable; break;
       default: return 0;
     }
   }
@@ -321,6 +322,12 @@ void zel_lobby::SetSound(bool enabled) {
 void zel_lobby::SetFocused(bool focused) {
   win_.DeliverActivate(Window(), focused ? 1 : 0);
   Finish();
+}
+
+bool zel_lobby::WatchSeat(int tableId) {
+  const bool watching = ctrl_->WatchForSeat(tableId);
+  Finish();
+  return watching;
 }
 
 int zel_lobby::Cursor() const {
@@ -399,6 +406,15 @@ void zel_lobby::FocusChanged(const char* name, const char* description, int x, i
   out.text = name != nullptr ? name : "";
   out.detail = description != nullptr ? description : "";
   out.rect = zel_rect{x, y, w, h};
+  events_.Push(std::move(out));
+}
+
+void zel_lobby::SeatFree(std::int32_t tableId, std::int32_t seat, const char* text) {
+  zel::capi::PendingEvent out;
+  out.type = ZEL_EVENT_SEAT_FREE;
+  out.value = tableId;
+  out.game = seat;
+  out.text = text != nullptr ? text : "";
   events_.Push(std::move(out));
 }
 

@@ -36,6 +36,7 @@ struct zel_lobby final : public ZelEventSink {
   void SetSound(bool enabled);
   bool SoundEnabled() const { return context_.soundEnabled != 0; }
   void SetFocused(bool focused);
+  bool WatchSeat(int tableId);
   int Cursor() const;
   zel::capi::PullSoundCard* SoundCard() const { return soundCard_.get(); }
   int SoundRate() const { return settings_.soundRate; }
@@ -54,6 +55,7 @@ struct zel_lobby final : public ZelEventSink {
   void EndIndication() override;
   void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) override;
   void ConnectionChanged(bool connected) override;
+  void SeatFree(std::int32_t tableId, std::int32_t seat, const char* text) override;
 
  private:
   explicit zel_lobby(const zel::capi::LobbySettings& settings);

@@ -152,6 +152,15 @@ int zel_lobby_set_hit_overlay(zel_lobby* lobby, int shown) {
 
 int zel_lobby_reload_room(zel_lobby* lobby) { return SendMessage(lobby, zel::LobbyMsgReloadRoom, 0); }
 
+int zel_lobby_watch_seat(zel_lobby* lobby, int table_id) {
+  if (lobby == nullptr) return ZEL_E_ARGUMENT;
+  return Guarded([&] { return lobby->WatchSeat(table_id) ? ZEL_OK : ZEL_E_ARGUMENT; });
+}
+
+int zel_lobby_open_finder(zel_lobby* lobby, int open) {
+  return SendMessage(lobby, zel::LobbyMsgFinder, open != 0 ? 1 : 0);
+}
+
 int zel_lobby_set_reduced_motion(zel_lobby* lobby, int reduced) {
   return SendMessage(lobby, zel::LobbyMsgMotion, reduced != 0 ? 1 : 0);
 }

@@ -390,13 +390,24 @@ void WriteDialog(const std::string& dir, const std::vector<DialogSeats>& layouts
   }
   // Enlarged tables, 2 frames: empty, and with chips and cards when someone
   // sits; a chair at every seat of the layouts that show the picture.
-  for (int poker = 0; poker < 2; ++poker) {
-    const std::string file = poker ? "dlg_poker.bmp" : "dlg_blackjack.bmp";
+  struct DialogTablePicture {
+    const char* file;
+    bool poker;
+    Colour felt;  // of a poker table: the colour its table on the floor has
+  };
+  const DialogTablePicture pictures[] = {
+      {"dlg_blackjack.bmp", false, Rgb(0)},
+      {"dlg_poker.bmp", true, Rgb(0x1B5E20)},
+      {"dlg_poker_blue.bmp", true, Rgb(0x283593)},
+  };
+  for (const DialogTablePicture& picture : pictures) {
+    const bool poker = picture.poker;
+    const std::string file = picture.file;
     Canvas c(2 * kDialogTableWidth, kDialogTableHeight);
     for (int f = 0; f < 2; ++f) {
       const double x0 = f * kDialogTableWidth, cx = x0 + kDialogTableWidth / 2.0;
       if (poker) {
-        DrawOvalTable(c, cx, 70, 190, 62, Rgb(0x1B5E20));
+        DrawOvalTable(c, cx, 70, 190, 62, picture.felt);
       } else {
         DrawBlackjackTable(c, cx, 6, 190, 128);
       }
@@ -410,9 +421,15 @@ void WriteDialog(const std::string& dir, const std::vector<DialogSeats>& layouts
           c.RoundRect(px + 8, py - 8, 12, 16, 2, Paint::Solid(Rgb(0xFAFAFA)));
         }
       }
+      // Layouts that share a picture may share seats: each chair once.
+      std::vector<Pt> chairs;
       for (const DialogSeats& layout : layouts) {
         if (!EndsWith(layout.tablePicture, file)) continue;
         for (const Pt& seat : layout.seats) {
+          const bool drawn = std::any_of(chairs.begin(), chairs.end(),
+                                         [&seat](const Pt& p) { return p.x == seat.x && p.y == seat.y; });
+          if (drawn) continue;
+          chairs.push_back(seat);
           DrawDialogChair(c, x0 + seat.x, seat.y, kDialogPlayerWidth, kDialogPlayerHeight);
         }
       }

@@ -29,6 +29,7 @@ int KeyFromSdl(SDL_Keycode code) {
     case SDLK_KP_ENTER: return ZEL_KEY_ENTER;
     case SDLK_SPACE: return ZEL_KEY_SPACE;
     case SDLK_ESCAPE: return ZEL_KEY_ESCAPE;
+    case SDLK_F3: return ZEL_KEY_FIND;
     default: return -1;
   }
 }

@@ -225,8 +225,13 @@ void Session::StartGame(std::int16_t gameNo) {
 
 // {"focus":{"kind":..,"id":..,"name":..,"description":..,"rect":[x,y,w,h]}}: the
 // kind and id come from the control's focus, the rest from the event.
+void Session::SeatFree(std::int32_t tableId, std::int32_t seat, const char* text) {
+  trace.Write(
+      TraceFields().Str("event", "SeatFree").Int("table", tableId).Int("seat", seat).Str("text", text ? text : ""));
+}
+
 void Session::FocusChanged(const char* name, const char* description, int x, int y, int w, int h) {
-  static constexpr const char* kKinds[] = {"none", "table", "machine", "navigator", "seat", "button"};
+  static constexpr const char* kKinds[] = {"none", "table", "machine", "navigator", "seat", "button", "offer", "star"};
   const zel::render::Focus focus = ctrl ? ctrl->interaction().focus : zel::render::Focus{};
   std::string object = "{\"focus\":{\"kind\":";
   zel::json::AppendString(object, kKinds[static_cast<int>(focus.kind)]);

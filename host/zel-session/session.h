@@ -112,6 +112,8 @@ class Session : public SoundObserver, public ZelEventSink {
   void BeginIndication(const char* a, bool B) override;
   void EndIndication() override;
   void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) override;
+  // {"event":"SeatFree","table":ID,"seat":N,"text":..}
+  void SeatFree(std::int32_t tableId, std::int32_t seat, const char* text) override;
 
   // Window events written to the trace (by default paint requests and notices).
   std::set<zel::win::WinEvent::Kind> tracedWinEvents;

@@ -103,6 +103,9 @@ inline constexpr unsigned LobbyMsgReloadRoom = 3032;
 // first frame with their sounds silent, jackpot meters jump to their amounts
 // with their pattern still, and sound fades end at once.
 inline constexpr unsigned LobbyMsgMotion = 3040;
+// 3041 opens the table finder over the floor (first parameter nonzero) or
+// closes it (zero).
+inline constexpr unsigned LobbyMsgFinder = 3041;
 
 // The control's window: the entry points of its window events, for hosts that
 // run their own window system. Both pointers are the control's and stay valid

@@ -68,7 +68,7 @@ extern "C" {
 /** \brief Major version of this header: a library of another major refuses it. */
 #define ZEL_API_VERSION_MAJOR 1
 /** \brief Minor version of this header: grows with every addition. */
-#define ZEL_API_VERSION_MINOR 2
+#define ZEL_API_VERSION_MINOR 3
 /** \brief This header's version as one number: major in the high 16 bits, minor in the low. */
 #define ZEL_API_VERSION ((ZEL_API_VERSION_MAJOR << 16) | ZEL_API_VERSION_MINOR)
 
@@ -127,6 +127,7 @@ extern "C" {
 #define ZEL_KEY_RIGHT 257 /**< Focus to the nearest item on the right. */
 #define ZEL_KEY_UP 258    /**< Focus to the nearest item above. */
 #define ZEL_KEY_DOWN 259  /**< Focus to the nearest item below. */
+#define ZEL_KEY_FIND 260  /**< Opens and closes the table finder (F3 in the reference host). */
 /** \} */
 
 /** \name Key modifiers (zel_lobby_key), or-ed together
@@ -182,6 +183,8 @@ extern "C" {
 #define ZEL_EVENT_POPUP_CHANGED 9
 /** The lobby wants another cursor: `value` is a `ZEL_CURSOR_*`. */
 #define ZEL_EVENT_CURSOR_CHANGED 10
+/** A seat freed at a table the player asked about: `value` the table id, `game` the seat, `text` the note (UTF-8). */
+#define ZEL_EVENT_SEAT_FREE 11
 /** \} */
 
 /** \brief A rectangle in lobby pixels: left, top, width and height. */
@@ -202,7 +205,7 @@ typedef struct zel_rect {
 typedef struct zel_event {
   size_t size;        /**< sizeof(zel_event) of the library that sent it. */
   int type;           /**< A `ZEL_EVENT_*`. */
-  int game;           /**< ::ZEL_EVENT_START_GAME: the game number. */
+  int game;           /**< ::ZEL_EVENT_START_GAME: the game number; ::ZEL_EVENT_SEAT_FREE: the seat. */
   int value;          /**< A number the type describes (level, connected, cursor, flag). */
   const char* text;   /**< A text the type describes; never null (empty when there is none). */
   const char* detail; /**< A second text the type describes; never null. */
@@ -471,6 +474,28 @@ ZEL_API int zel_lobby_set_hit_overlay(zel_lobby* lobby, int shown);
  * \threadsafety The lobby's thread.
  */
 ZEL_API int zel_lobby_reload_room(zel_lobby* lobby);
+
+/**
+ * \brief Opens or closes the table finder: a panel over the floor listing the
+ *        tables of every room the casino's arrows reach, live from the casino,
+ *        with filters; a chosen row goes to its room and opens its table's dialog.
+ * \param lobby the lobby.
+ * \param open nonzero opens it (nothing while the lobby rests), 0 closes it.
+ * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT.
+ * \threadsafety The lobby's thread.
+ */
+ZEL_API int zel_lobby_open_finder(zel_lobby* lobby, int open);
+
+/**
+ * \brief Asks to be told (::ZEL_EVENT_SEAT_FREE) when a seat frees at a table of
+ *        the room whose every seat is taken; the alert ends when told, when the
+ *        lobby leaves the room, or after ten minutes.
+ * \param lobby the lobby.
+ * \param table_id the table.
+ * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT (also for a table without a seat choice or with a free seat).
+ * \threadsafety The lobby's thread.
+ */
+ZEL_API int zel_lobby_watch_seat(zel_lobby* lobby, int table_id);
 
 /**
  * \brief Reduced motion on or off: animations held, meters and fades without motion.

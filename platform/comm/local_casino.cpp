@@ -158,6 +158,8 @@ bool LocalCasino::RegisterTables(const char* tableList) {
       TableFor(id);
     }
   }
+  // The lobby's meters need not wait for the next growth step.
+  FireJackpots();
   return true;
 }
 

@@ -10,12 +10,12 @@ struct KeyNameEntry {
   std::string_view name;
 };
 
-constexpr std::array<KeyNameEntry, 19> kKeyNames = {{
+constexpr std::array<KeyNameEntry, 20> kKeyNames = {{
     {Key::Tab, "tab"},       {Key::ShiftTab, "shift-tab"}, {Key::Left, "left"},   {Key::Right, "right"},
     {Key::Up, "up"},         {Key::Down, "down"},          {Key::Enter, "enter"}, {Key::Space, "space"},
     {Key::Escape, "escape"}, {Key::Digit0, "0"},           {Key::Digit1, "1"},    {Key::Digit2, "2"},
     {Key::Digit3, "3"},      {Key::Digit4, "4"},           {Key::Digit5, "5"},    {Key::Digit6, "6"},
-    {Key::Digit7, "7"},      {Key::Digit8, "8"},           {Key::Digit9, "9"},
+    {Key::Digit7, "7"},      {Key::Digit8, "8"},           {Key::Digit9, "9"},    {Key::FindTable, "f3"},
 }};
 
 }  // namespace

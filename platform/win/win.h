@@ -65,6 +65,8 @@ enum class Key {
   Digit7,
   Digit8,
   Digit9,
+  // Opens and closes the table finder (F3 on a keyboard).
+  FindTable,
 };
 
 // The key's name as sessions and traces spell it ("tab", "shift-tab", "left",

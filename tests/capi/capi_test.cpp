@@ -674,6 +674,32 @@ TEST(CapiPictures, ARoomOverTheBudgetLoadsWithoutItsPicturesAndNamesThem) {
   // The next lobby's budget is its own: back to the default, the same room as before.
   EXPECT_TRUE(frameUnder(0, after) == withPictures);
   EXPECT_FALSE(namesTheFloor(after));
+
+TEST(CapiHostMessages, TheFinderOpensByCallOrKeyAndAnnouncesItsFirstRow) {
+  RecordingHost host;
+  zel_options options = DemoOptions(host);
+  options.reduced_motion = 1;
+  LobbyHandle lobby;
+  ASSERT_EQ(lobby.Create(options), ZEL_OK);
+  zel_lobby* l = lobby.get();
+  zel_lobby_process(l, 500);
+  Frame floor = NewFrame(), finder = NewFrame();
+  ASSERT_EQ(zel_lobby_render(l, floor.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+  EXPECT_EQ(zel_lobby_open_finder(nullptr, 1), ZEL_E_ARGUMENT);
+  ASSERT_EQ(zel_lobby_open_finder(l, 1), ZEL_OK);
+  ASSERT_EQ(host.Count(ZEL_EVENT_FOCUS_CHANGED), 1);
+  EXPECT_FALSE(host.Last(ZEL_EVENT_FOCUS_CHANGED)->text.empty());
+  zel_lobby_process(l, 600);
+  ASSERT_EQ(zel_lobby_render(l, finder.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+  EXPECT_FALSE(floor == finder);
+  // The key closes it and opens it again.
+  EXPECT_EQ(zel_lobby_key(l, ZEL_KEY_FIND, 0), 1);
+  EXPECT_EQ(zel_lobby_key(l, ZEL_KEY_FIND, 0), 1);
+  EXPECT_EQ(host.Count(ZEL_EVENT_FOCUS_CHANGED), 2);
+  ASSERT_EQ(zel_lobby_open_finder(l, 0), ZEL_OK);
+  zel_lobby_process(l, 700);
+  ASSERT_EQ(zel_lobby_render(l, finder.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+  EXPECT_TRUE(floor == finder);
 }
 
 // --- casinos ---------------------------------------------------------------------------

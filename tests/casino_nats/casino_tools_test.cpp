@@ -2,6 +2,7 @@
 // (zel-session --casino) reporting the seats zel-casino load wrote.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <future>
 #include <regex>
@@ -91,6 +92,48 @@ TEST(CasinoTool, LobbiesReportTheSeatsThatLoadWrote) {
     EXPECT_NE(state.find(seat), std::string::npos) << seat << " in " << state;
   EXPECT_NE(state.find(R"({"id":1,"target":1234567,"shown":1234467})"), std::string::npos) << state;
   EXPECT_NE(state.find(R"({"id":2,"target":87654,)"), std::string::npos) << state;
+}
+
+// A seat alert at a full table fires when the feed frees a seat there.
+TEST(CasinoTool, ASeatAlertFiresWhenTheFeedFreesASeat) {
+  TempDir dir;
+  NatsServer server(dir.Path());
+  ASSERT_TRUE(server.Start());
+  const std::string table = "table 2001 5 500 50000\n";
+  {
+    std::ofstream full(dir.Path() + "/full.txt");
+    full << table << "seat 2001 1 A 1\nseat 2001 2 B 2\nseat 2001 3 C 3\nseat 2001 4 D 4\nseat 2001 5 E 5\n";
+    std::ofstream freed(dir.Path() + "/freed.txt");
+    freed << table << "seat 2001 1 A 1\nseat 2001 2 B 2\nseat 2001 4 D 4\nseat 2001 5 E 5\n";
+    std::ofstream session(dir.Path() + "/alert.session");
+    session << "init 1\nsync\nalert 2001\n";
+    // Up to 20 s for the feed to change and the lobby to see it.
+    for (int i = 0; i < 100; ++i) session << "sync 200\n";
+  }
+  std::string out;
+  ASSERT_EQ(RunCommand(kTool + " load --nats " + server.Url() + " " + dir.Path() + "/full.txt", &out), 0) << out;
+  const std::string command = kSession + " --root " + ZEL_DEMO_DIR + " --casino " + server.Url() + " " + dir.Path() +
+                              "/alert.session 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string trace, line;
+  bool loaded = false, fired = false;
+  for (int c; !fired && (c = std::fgetc(pipe)) != EOF;) {
+    if (c != '\n') {
+      line.push_back(static_cast<char>(c));
+      continue;
+    }
+    trace += line + "\n";
+    // Once the lobby watches the full table, the feed frees seat 3.
+    if (!loaded && line.find(R"("alert":2001,"watching":true)") != std::string::npos) {
+      loaded = RunCommand(kTool + " load --nats " + server.Url() + " " + dir.Path() + "/freed.txt", &out) == 0;
+    }
+    fired = line.find(R"("event":"SeatFree","table":2001,"seat":3)") != std::string::npos;
+    line.clear();
+  }
+  pclose(pipe);
+  EXPECT_TRUE(loaded) << trace;
+  EXPECT_TRUE(fired) << trace;
 }
 
 TEST(CasinoTool, SyncReportsFalseWhenNoServerAnswers) {

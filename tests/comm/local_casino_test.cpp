@@ -73,6 +73,15 @@ TEST(LocalCasino, AnswersInTheLobbysFormats) {
   EXPECT_EQ(events.jackpots.front().rfind("1\t", 0), 0u);
 }
 
+TEST(LocalCasino, RegisteringARoomAnswersWithTheJackpotsAtOnce) {
+  LocalCasino casino({1, 1.0});
+  casino.LoadDataText(kData);
+  Recorder events;
+  casino.SetEvents(&events);
+  casino.RegisterTables("2001");
+  EXPECT_EQ(events.jackpots, std::vector<std::string>{"1\t5000\n"});
+}
+
 TEST(LocalCasino, MalformedDataLinesAreSkipped) {
   LocalCasino casino({1, 1.0});
   EXPECT_TRUE(casino.LoadDataText("table x 5 1 2\njackpot 1 2\nwhatever\njackpot 3 10 20\n"));

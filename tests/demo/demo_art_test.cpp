@@ -114,6 +114,33 @@ TEST(DemoMeters, DrawInsideTheFramesOnTheWallsOfBothRooms) {
   }
 }
 
+// Each table's dialog shows that table: a chair for each of its seats on the
+// floor (no more), and the dealer it has there. The felt colour is in each
+// layout's own picture.
+TEST(DemoDialogs, ShowTheTablesSeatsAndDealer) {
+  InDirectory demoRoot(ZEL_DEMO_DIR);
+  int checked = 0;
+  for (const char* script : {"scripts\\room.dsc", "scripts\\salon.dsc"}) {
+    SCOPED_TRACE(script);
+    zel::room::RoomDevices devices;
+    devices.logDiagnostics = false;
+    const Room room = zel::room::LoadRoom(script, devices);
+    for (const RoomTable& table : room.tables) {
+      const auto seats = std::count_if(room.seats.begin(), room.seats.end(),
+                                       [&table](const RoomSeat& seat) { return seat.tableId == table.id; });
+      if (seats == 0) continue;
+      SCOPED_TRACE(table.id);
+      const auto layout = std::find_if(room.dialogLayouts.begin(), room.dialogLayouts.end(),
+                                       [&table](const TableDialogLayout& l) { return l.Covers(table.id); });
+      if (layout == room.dialogLayouts.end()) continue;  // a table started at once (roulette)
+      EXPECT_EQ(layout->seatCount, seats);
+      EXPECT_EQ(layout->dealerFrame, table.dealerFrame);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 4);  // two blackjack tables on the floor, two poker tables in the salon
+}
+
 TEST(DemoDealers, EachFrameKeepsClearOfItsEdges) {
   InDirectory demoRoot(ZEL_DEMO_DIR);
   for (const char* file : {"pics/dealer_idle.bmp", "pics/dealer_playing.bmp", "pics/dealer_idle_dialog.bmp",

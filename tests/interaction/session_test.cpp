@@ -4,7 +4,9 @@
 // navigation arrows and the lock after them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,151 @@ class SessionTest : public ::testing::Test {
 
   TempDir dir;
 };
+
+// The finder lists the Multiplayer tables of this room and of the one its
+// arrow leads to, live from the component while it is open.
+TEST_F(SessionTest, FinderFiltersAndAChosenRowOpensItsTableInItsRoom) {
+  WriteFile("scripts/other.dsc", R"(const RoomName : "Salon";
+const Games : G4; const G4 : 4, Holdem, Multiplayer;
+const Tables : T; const T : 4007, At, Box; vect2 At : at (300, 100); vect2 Box : at (40, 40);
+const Seats : S1, S2; const S1 : 4007, 1, 0, At, Box; const S2 : 4007, 2, 0, At, Box;
+vect2 DialogPosition : at (150, 40);
+vect2 ButtonPosition : at (20, 380);
+const ButtonSpace : 120;
+const DialogTable : L1;
+const L1 : 4000, 4999, DlgTable, 0, Frames, CharPos, DealerPos, HitPos, HitSize;
+sprite DlgTable : table.bmp;
+const Frames : 0, 0;
+vect2 CharPos : at (10, 10) (60, 10);
+vect2 DealerPos : at (50, 60);
+vect2 HitPos : at (10, 10) (60, 10);
+vect2 HitSize : at (40, 30);
+sprite TabSeatSelection : tab.bmp;
+sprite ButtonPlayAlone : button.bmp;
+sprite ButtonWatch : button.bmp;
+sprite ButtonCasinoFloor : button.bmp;
+)");
+  const auto lines =
+      Only(Run("answer users 2005\\t5001\\t2006\\t4007 2005\\t1\\tP\\tann\\t1\\n4007\\t2\\tP\\tbob\\t1\\n\n"
+               "answer tableinfo 4007 4007\\t100000\\t500000\\t0\\tw\n"
+               "answer tableinfo 2005 2005\\t500\\t50000\\t0\\tw\n"
+               "key f3\n"
+               "finder filter stakes 1 100\n"
+               "finder filter none\n"
+               "finder filter kind poker\n"
+               "key enter\n"
+               "advance 300\n"  // the lock after a room change
+               "key enter\n"),
+           {"finder", "RegisterTables", "StartGame", "dialog"});
+  const std::vector<std::string> expected = {
+      R"({"comm":"RegisterTables","text":"2005\u00095001\u00092006"})",
+      R"({"comm":"RegisterTables","text":"2005\u00095001\u00092006\u00094007"})",
+      // Most free seats first: 2005 has two of three, 4007 one of two.
+      R"({"finder":"filter","open":true,"rows":1,"tables":"2005"})",
+      R"({"finder":"filter","open":true,"rows":4,"tables":"2005 4007 2006 5001"})",
+      R"({"finder":"filter","open":true,"rows":1,"tables":"4007"})",
+      // Enter: the room's tables given back, the salon entered, the dialog open.
+      R"({"comm":"RegisterTables","text":"2005\u00095001\u00092006"})",
+      R"({"comm":"RegisterTables","text":"4007"})",
+      R"({"dialog":"open","table":4007})",
+      Start(4, "/TABLE:4007 /SEAT:1"),
+  };
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::min(lines.size(), expected.size())), expected);
+}
+
+// Favourites are kept in the player's file from one run to the next; the
+// finder can list only them.
+TEST_F(SessionTest, TheFinderSpeaksThePlayersLanguage) {
+  const std::string answers =
+      "answer users 2005\\t5001\\t2006 2005\\t1\\tP\\tann\\t1\\n\n"
+      "answer tableinfo 2005 2005\\t500\\t1000000\\t0\\tw\n";
+  const auto english = Only(Run(answers + "key f3\n"), {"focus"});
+  ASSERT_EQ(english.size(), 1u);
+  EXPECT_NE(english[0].find(R"("name":"Blackjack table 5, room","description":"1 of 3 taken, $5 to $10000")"),
+            std::string::npos)
+      << english[0];
+  const auto german = Only(Run("lang de\n" + answers + "key f3\n"), {"focus"});
+  ASSERT_EQ(german.size(), 1u);
+  EXPECT_NE(german[0].find(R"("name":"Blackjack, Tisch 5, room","description":"1 von 3 besetzt, 5 $ bis 10.000 $")"),
+            std::string::npos)
+      << german[0];
+}
+
+TEST_F(SessionTest, FavouritesLastAcrossRunsAndTheFinderCanListOnlyThem) {
+  const std::string file = dir.Path() + "/config/favourites";
+  ASSERT_EQ(setenv("ZEL_FAVOURITES", file.c_str(), 1), 0);
+  const auto first =
+      Only(Run("favourite add 2006\nfavourite add 2006\nfavourite add 5001\nfavourite remove 5001\n"), {"favourite"});
+  EXPECT_EQ(first,
+            (std::vector<std::string>{
+                R"({"favourite":2006,"on":true,"changed":true})", R"({"favourite":2006,"on":true,"changed":false})",
+                R"({"favourite":5001,"on":true,"changed":true})", R"({"favourite":5001,"on":false,"changed":true})"}));
+  EXPECT_EQ(ReadFile(file), "2006\n");
+  WriteFile(file, "2006\nnot a table\n2005\n");
+  const auto second = Only(Run("key f3\nfinder filter favourites\nkey down\nkey space\n"), {"finder", "favourite"});
+  EXPECT_EQ(second, (std::vector<std::string>{R"({"finder":"filter","open":true,"rows":2,"tables":"2005 2006"})"}));
+  // Space took the second row's star away.
+  EXPECT_EQ(ReadFile(file), "2005\n");
+  unsetenv("ZEL_FAVOURITES");
+}
+
+// A seat alert at a full table fires once, when the component's users text
+// shows a seat free there; an alert left too long ends without a word.
+TEST_F(SessionTest, SeatAlertsFireWhenASeatFreesAtAFullTable) {
+  const std::string full = "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t2\\tP\\tb\\t1\\n2005\\t3\\tP\\tc\\t1\\n\n";
+  const std::string freed = "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t3\\tP\\tc\\t1\\n\n";
+  const auto lines = Only(Run("alert 2005\n" + full + "tables 2005\nalert 2005\nalert 3001\nalert 9999\n" + freed +
+                              "tables 2005\ntables 2005\nalert 2005\n" + full + "tables 2005\nalert 2005\n" +
+                              "advance 600000\n" + freed + "tables 2005\n"),
+                          {"alert", "SeatFree"});
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                R"({"alert":2005,"watching":false})",  // seats are free
+                R"({"alert":2005,"watching":true})",
+                R"({"alert":3001,"watching":false})",  // a machine: no seat to choose
+                R"({"alert":9999,"watching":false})",
+                R"({"event":"SeatFree","table":2005,"seat":2,"text":"A seat is free at Blackjack table 5: seat 2"})",
+                R"({"alert":2005,"watching":false})",  // told already, and a seat is free
+                R"({"alert":2005,"watching":true})",   // full again; this one runs out
+            }));
+}
+
+// The dialog of a full table offers the alert, by pointer and by keyboard.
+TEST_F(SessionTest, AFullTablesDialogOffersTheSeatAlert) {
+  const std::string full =
+      "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t2\\tP\\tb\\t1\\n2005\\t3\\tP\\tc\\t1\\n\n"
+      "tables 2005\n";
+  const std::string freed = "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t3\\tP\\tc\\t1\\n\ntables 2005\n";
+  const std::string seatFree =
+      R"({"event":"SeatFree","table":2005,"seat":2,"text":"A seat is free at Blackjack table 5: seat 2"})";
+  // The offer lies under the amount lines: at (150, 60) in this dialog.
+  EXPECT_EQ(Only(Run(full + "up 120 120\nup 160 65\n" + freed), {"SeatFree"}), std::vector<std::string>{seatFree});
+  const auto keyed = Only(Run(full + "up 120 120\nkey 1\nkey shift-tab\nkey enter\n" + freed), {"SeatFree", "focus"});
+  ASSERT_EQ(keyed.size(), 5u);
+  EXPECT_NE(keyed[1].find(R"("kind":"offer","id":0,"name":"Tell me when a seat is free")"), std::string::npos);
+  EXPECT_NE(keyed[2].find(R"("kind":"seat","id":1)"), std::string::npos);  // asked: back to the first seat
+  EXPECT_EQ(keyed[4], seatFree);
+  // A table with a free seat offers nothing to press.
+  EXPECT_EQ(Only(Run("up 120 120\nup 160 65\n" + freed), {"SeatFree"}), std::vector<std::string>{});
+}
+
+// A room that asks for it has a star in its dialog: a click or Enter on it
+// keeps the table as a favourite or lets it go.
+TEST_F(SessionTest, TheDialogsStarKeepsTheTableAsAFavourite) {
+  WriteFile("scripts/room.dsc", std::string(kRoom) + "const FavouriteStar : 1;\n");
+  const std::string file = dir.Path() + "/favourites";
+  ASSERT_EQ(setenv("ZEL_FAVOURITES", file.c_str(), 1), 0);
+  // The star stands 80 to the right of the table number, at (230, 36) here.
+  (void)Run("up 120 120\nup 240 45\n");
+  EXPECT_EQ(ReadFile(file), "2005\n");
+  const auto focus = Only(Run("up 120 120\nkey shift-tab\nkey enter\n"), {"focus"});
+  ASSERT_EQ(focus.size(), 2u);
+  EXPECT_NE(focus[0].find(R"("kind":"star","id":0,"name":"A favourite table: press to take its star away")"),
+            std::string::npos);
+  EXPECT_NE(focus[1].find(R"("kind":"star","id":0,"name":"Keep this table as a favourite")"), std::string::npos);
+  EXPECT_EQ(ReadFile(file), "");
+  unsetenv("ZEL_FAVOURITES");
+}
 
 TEST_F(SessionTest, EveryLaunchFormFromTheRoom) {
   const auto lines = Only(Run("answer tableinfo 4001 4001\\t0\\t0\\t9\\tw\n"

@@ -1,12 +1,16 @@
 // The component's reports: TablesUpdated clears the named tables' seats and
 // writes the users answer into them; JackpotsUpdated moves the meters.
+#include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "link/component_updates.h"
+#include "link/jackpot_memory.h"
 #include "link/room_lookup.h"
 #include "room/jackpot_meter.h"
+#include "tests/common/message_texts.h"
 #include "tests/interaction/lobby_fixture.h"
 
 namespace zel::test {
@@ -216,6 +220,98 @@ TEST_F(JackpotsUpdatedTest, FirstAmountStartsCloseAndFallsAreImmediate) {
     EXPECT_EQ(Meter().target, s.target);
   }
   EXPECT_EQ(PostedPaints(), 0);
+}
+
+TEST_F(JackpotsUpdatedTest, ARoomEnteredAgainShowsTheLastAmountsAtOnce) {
+  h.comm->FireJackpotsUpdated("7\t87615\n9\t20\n");
+  Ctrl().LoadRoom("scripts\\room.dsc");
+  EXPECT_EQ(Meter().shown, 87615);
+  EXPECT_EQ(Meter().target, 87615);
+  // The next report counts on from there.
+  h.comm->FireJackpotsUpdated("7\t87700\n");
+  EXPECT_EQ(Meter().shown, 87615);
+  EXPECT_EQ(Meter().target, 87700);
+}
+
+// What the lobby announced, one "name|x,y,w,h" per FocusChanged.
+class Announcements : public ZelEventSink {
+ public:
+  void FocusChanged(const char* name, const char*, int x, int y, int w, int h) override {
+    lines.push_back(std::string(name) + "|" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) +
+                    "," + std::to_string(h));
+  }
+  std::vector<std::string> lines;
+};
+
+class JackpotWinTest : public JackpotsUpdatedTest {
+ protected:
+  void SetUp() override {
+    JackpotsUpdatedTest::SetUp();
+    Ctrl().AttachEvents(&said);
+  }
+  void TearDown() override { Ctrl().DetachEvents(&said); }
+  const std::vector<zel::render::MeterNote>& Notes() { return Ctrl().interaction().meterNotes; }
+  // The note's dim flag on each of `ticks` ticks of 50 ms.
+  std::vector<bool> DimOverTicks(int ticks) {
+    std::vector<bool> dims;
+    for (int i = 0; i < ticks; ++i) {
+      h.Advance(50);
+      dims.push_back(!Notes().empty() && Notes()[0].dim);
+    }
+    return dims;
+  }
+  MessageTexts texts;
+  Announcements said;
+};
+
+TEST_F(JackpotWinTest, AFallIsAWinNotedOnTheMeterAndAnnouncedForAFewSeconds) {
+  ASSERT_TRUE(texts.Loaded());
+  h.comm->FireJackpotsUpdated("7\t87615\n");
+  EXPECT_TRUE(Notes().empty());  // a first amount is no win
+  h.comm->FireJackpotsUpdated("7\t87700\n");
+  EXPECT_TRUE(Notes().empty());  // nor is a rise
+  h.comm->FireJackpotsUpdated("7\t50010\n");
+  ASSERT_EQ(Notes().size(), 1u);
+  EXPECT_EQ(Notes()[0].text, "Jackpot won: $87,700");
+  EXPECT_EQ(Notes()[0].jackpotId, 7);
+  ASSERT_EQ(said.lines.size(), 1u);
+  EXPECT_EQ(said.lines[0].substr(0, said.lines[0].find('|')), "Jackpot won: $87,700");
+  EXPECT_EQ(Meter().shown, 50010);  // the meter itself drops at once, as before
+  // It alternates while it shows, then goes.
+  const std::vector<bool> dims = DimOverTicks(20);
+  EXPECT_NE(std::count(dims.begin(), dims.end(), true), 0);
+  EXPECT_NE(std::count(dims.begin(), dims.end(), false), 0);
+  h.Advance(4000);
+  EXPECT_TRUE(Notes().empty());
+  // A win of a jackpot this room has no meter for says nothing.
+  h.comm->FireJackpotsUpdated("8\t500\n");
+  h.comm->FireJackpotsUpdated("8\t100\n");
+  EXPECT_TRUE(Notes().empty());
+  EXPECT_EQ(said.lines.size(), 1u);
+}
+
+TEST_F(JackpotWinTest, UnderReducedMotionTheNoteHoldsStill) {
+  Send(zel::LobbyMsgMotion, 1);
+  h.comm->FireJackpotsUpdated("7\t900\n");
+  h.comm->FireJackpotsUpdated("7\t100\n");
+  ASSERT_EQ(Notes().size(), 1u);
+  EXPECT_EQ(DimOverTicks(40), std::vector<bool>(40, false));
+  h.Advance(4000);
+  EXPECT_TRUE(Notes().empty());
+}
+
+TEST(JackpotMemory, WinsAreFallsBelowTheLastAmountAndIdsAreBounded) {
+  zel::link::JackpotMemory memory;
+  EXPECT_TRUE(memory.Remember("1\t500\n2\t70\n").empty());
+  EXPECT_EQ(memory.Remember("1\t400\n2\t80\nx\n1\t300"), (std::vector<zel::link::JackpotWin>{{1, 500}, {1, 400}}));
+  EXPECT_EQ(memory.AmountOf(1), 300);
+  EXPECT_EQ(memory.AmountOf(3), std::nullopt);
+  std::string many;
+  for (int id = 100; id < 100 + 2 * static_cast<int>(zel::link::JackpotMemory::kMaxJackpots); ++id) {
+    many += std::to_string(id) + "\t5\n";
+  }
+  EXPECT_TRUE(memory.Remember(many).empty());
+  EXPECT_EQ(memory.size(), zel::link::JackpotMemory::kMaxJackpots);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/focus_text.h"
+#include "link/jackpot_memory.h"
 #include "platform/text/messages.h"
 #include "room/lobby_texts.h"
 #include "room/room_name.h"
@@ -49,14 +50,18 @@ TEST(FocusText, NamesAndDescriptionsInEachLanguage) {
     const char* takenSeat;
     const char* arrow;
     const char* button;
+    const char* largeBets;
+    const char* jackpotWon;
   };
   const Case cases[] = {
       {"en", "Blackjack table 1", "3 of 5 seats taken, minimum bet $5, maximum bet $500",
        "Minimum bet $0.50, maximum bet $500", "Blackjack machine 1", "Seat 3, free", "Seat 2, LadyLuck",
-       "Arrow to High limit salon", "Casino floor"},
+       "Arrow to High limit salon", "Casino floor", "Minimum bet $10000, maximum bet $12345678",
+       "Jackpot won: $87,615"},
       {"de", "Blackjack, Tisch 1", "3 von 5 Plätzen besetzt, Mindesteinsatz 5 $, Höchsteinsatz 500 $",
        "Mindesteinsatz 0,50 $, Höchsteinsatz 500 $", "Blackjack, Automat 1", "Platz 3, frei", "Platz 2, LadyLuck",
-       "Pfeil zu High limit salon", "Casino-Saal"},
+       "Pfeil zu High limit salon", "Casino-Saal", "Mindesteinsatz 10.000 $, Höchsteinsatz 12.345.678 $",
+       "Jackpot gewonnen: 87.615 $"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -80,6 +85,10 @@ TEST(FocusText, NamesAndDescriptionsInEachLanguage) {
     EXPECT_EQ(zel::link::NavigatorFocusText("High limit salon").name, c.arrow);
     EXPECT_EQ(zel::link::ButtonFocusText(2).name, c.button);
     EXPECT_TRUE(zel::link::ButtonFocusText(3).name.empty());
+    // Thousands are grouped where the catalogue gives a separator.
+    const TableInfoLine large{2001, 1000000, 1234567800, 0, 5};
+    EXPECT_EQ(zel::link::TableFocusText(room, room.tables[0], large, 0, 0).description, c.largeBets);
+    EXPECT_EQ(zel::link::JackpotWonText(87615), c.jackpotWon);
   }
 }
 
@@ -169,6 +178,40 @@ TEST(RoomName, TheScriptsRoomNameElseItsFileName) {
   EXPECT_EQ(zel::room::RoomNameOfScript("scripts\\bar.dsc"), "bar");
   EXPECT_EQ(zel::room::RoomNameOfScript("scripts\\missing.dsc"), "missing");
   EXPECT_EQ(zel::room::RoomNameOfScript("plain"), "plain");
+}
+
+}  // namespace
+}  // namespace zel::test
+
+namespace zel::test {
+namespace {
+
+TEST(GroupDigits, ThreeDigitGroupsWithAnySeparator) {
+  struct Case {
+    std::int64_t value;
+    const char* separator;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, ",", "0"},
+      {999, ",", "999"},
+      {1000, ",", "1,000"},
+      {87615, ".", "87.615"},
+      {1234567, "", "1234567"},
+      {-1234567, ",", "-1,234,567"},
+      {INT64_MIN, "\xC2\xA0",
+       "-9\xC2\xA0"
+       "223\xC2\xA0"
+       "372\xC2\xA0"
+       "036\xC2\xA0"
+       "854\xC2\xA0"
+       "775\xC2\xA0"
+       "808"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(zel::room::GroupDigits(c.value, c.separator), c.text);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/focus_ring.h"
+#include "render/navigator_label_draw.h"
 #include "tests/common/message_texts.h"
 #include "tests/interaction/lobby_fixture.h"
 
@@ -93,7 +94,8 @@ class KeyboardTest : public InteractionTest {
   const zel::render::Focus& Focused() { return Ctrl().interaction().focus; }
   // "kind:id" of the focus.
   std::string Where() {
-    static constexpr const char* kKinds[] = {"none", "table", "machine", "navigator", "seat", "button"};
+    static constexpr const char* kKinds[] = {"none", "table",  "machine", "navigator",
+                                             "seat", "button", "offer",   "star"};
     return std::string(kKinds[static_cast<int>(Focused().kind)]) + ":" + std::to_string(Focused().id);
   }
   void SeatAnn() {
@@ -171,11 +173,96 @@ TEST_F(KeyboardTest, AFocusedTableShowsThePointersPopupAtTheTableAfterTheDelay) 
   EXPECT_EQ(Popup().GetText(), "Lucky Slots");
 }
 
+// The same room asking for arrow labels.
+class NavigatorLabelTest : public KeyboardTest {
+ protected:
+  void WriteRoom() override {
+    KeyboardTest::WriteRoom();
+    WriteFile("scripts/room.dsc", std::string(kRoom) + "const NavigatorLabels : 1;\n");
+  }
+  const zel::render::NavigatorLabel& Label() { return Ctrl().interaction().navigatorLabel; }
+};
+
+TEST_F(NavigatorLabelTest, PointerOrFocusOnAnArrowShowsTheTargetRoomsName) {
+  EXPECT_FALSE(Label().Shown());
+  Move(305, 265);
+  ASSERT_TRUE(Label().Shown());
+  EXPECT_EQ(Label().text, "High limit salon");
+  EXPECT_EQ(Label().x, 300);
+  EXPECT_EQ(Label().y, 260);
+  h.Pump();
+  // Drawn above the arrow, inside the lobby: its gold edge, its dark box.
+  const GyRect box = zel::render::NavigatorLabelArea(h.viewport.get(), Label());
+  ASSERT_GT(box.right, box.left);
+  EXPECT_LE(box.bottom, 260);
+  EXPECT_EQ(h.PresentedRgb(box.left, box.top + 2), 0xFFD700u);
+  EXPECT_EQ(h.PresentedRgb(box.left + 1, box.bottom - 2), 0x101010u);
+  Move(10, 10);
+  EXPECT_FALSE(Label().Shown());
+  h.Pump();
+  EXPECT_NE(h.PresentedRgb(box.left, box.top + 2), 0xFFD700u);
+
+  Press(Key::ShiftTab);  // the arrow is last in reading order
+  ASSERT_EQ(Where(), "navigator:0");
+  EXPECT_EQ(Label().text, "High limit salon");
+  Press(Key::Tab);
+  EXPECT_FALSE(Label().Shown());
+}
+
+// The same room with a finder button at its bottom left.
+class FinderButtonTest : public KeyboardTest {
+ protected:
+  void WriteRoom() override {
+    KeyboardTest::WriteRoom();
+    WriteFile("scripts/room.dsc",
+              std::string(kRoom) + "const FinderButton : FinderAt;\nvect2 FinderAt : at (10, 430);\n");
+  }
+};
+
+TEST_F(FinderButtonTest, AClickOnTheRoomsButtonOpensTheFinderAndItsKeyClosesIt) {
+  const zel::render::FinderButton& button = Ctrl().interaction().finderButton;
+  ASSERT_TRUE(button.placed);
+  EXPECT_EQ(button.text, "Find a table");
+  h.Pump();
+  EXPECT_EQ(h.PresentedRgb(10, 430), 0xFFD700u);  // its gold edge
+  Up(20, 440);
+  const zel::render::FinderView& finder = Ctrl().interaction().finder;
+  ASSERT_TRUE(finder.open);
+  // The floor's Multiplayer tables: the machine is no table to sit at, and the
+  // salon defines no game for its table.
+  ASSERT_EQ(finder.rows.size(), 2u);
+  EXPECT_EQ(focus.lines.back().substr(0, focus.lines.back().find('|')),
+            finder.rows[0].game + ", " + finder.rows[0].room);
+  Up(305, 265);  // under the panel the arrow does not answer
+  EXPECT_EQ(Ctrl().roomScript(), "");
+  Press(Key::FindTable);
+  EXPECT_FALSE(finder.open);
+  Up(20, 440);
+  EXPECT_TRUE(finder.open);
+  Press(Key::Escape);
+  EXPECT_FALSE(finder.open);
+}
+
+TEST_F(KeyboardTest, WithoutTheRoomsAskingNoArrowLabelShows) {
+  Move(305, 265);
+  EXPECT_EQ(TheRoom().navigators[0].hover, NavigatorHover::Pointed);
+  EXPECT_FALSE(Ctrl().interaction().navigatorLabel.Shown());
+}
+
 TEST_F(KeyboardTest, TheFocusRingIsDrawnAndAPointerMoveTakesItAway) {
   Press(Key::Tab);
   h.Pump();
   const GyRect ring = zel::render::FocusRingArea(Focused());
   EXPECT_EQ(ring.left, 100 - zel::render::kFocusRingWidth);
+  // From the outside in: a dark edge, a two-pixel gold band, a light edge, so
+  // the ring shows on any picture.
+  const int y = ring.top + 10;
+  EXPECT_EQ(h.PresentedRgb(ring.left, y), 0x101010u);
+  EXPECT_EQ(h.PresentedRgb(ring.left + 1, y), 0xFFD700u);
+  EXPECT_EQ(h.PresentedRgb(ring.left + 2, y), 0xFFD700u);
+  EXPECT_EQ(h.PresentedRgb(ring.left + 3, y), 0xFFFFFFu);
+  EXPECT_EQ(h.PresentedRgb(ring.left + 10, ring.top), 0x101010u);
+  EXPECT_EQ(h.PresentedRgb(ring.left + 10, ring.bottom - 4), 0xFFFFFFu);
   const std::uint32_t onRing = h.PresentedRgb(ring.left, ring.top + 10);
   Move(600, 400);
   EXPECT_FALSE(Focused().Active());
@@ -289,11 +376,15 @@ TEST_F(KeyboardActivationTest, EscapeLeavesTheDialogAsTheCasinoFloorButtonAndRef
   EXPECT_EQ(Where(), "table:2001");
 }
 
-TEST_F(KeyboardActivationTest, FollowingAnArrowFocusesTheNewRoomsFirstItem) {
+TEST_F(KeyboardActivationTest, AfterAnArrowTheRoomIsNamedAndTheFirstTabReachesItsFirstItem) {
   Press(Key::ShiftTab);
   ASSERT_EQ(Where(), "navigator:0");
   Press(Key::Enter);
   EXPECT_EQ(Ctrl().roomScript(), "scripts\\salon.dsc");
+  EXPECT_EQ(Where(), "none:0");
+  EXPECT_EQ(focus.lines.back(), "High limit salon|Room of the casino. Tab goes to its first item|0,0,800,465");
+  h.Advance(300);  // the arrow's lock
+  Press(Key::Tab);
   EXPECT_EQ(Where(), "table:2009");
   EXPECT_EQ(focus.lines.back(), "Blackjack table 9||10,10,30,30");
 }

@@ -226,8 +226,11 @@ TEST_F(ComponentTexts, JackpotLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // A fresh room each time: the meter's first amount is special.
-    h.ctrl->LoadRoom("scripts\\room.dsc");
+    // A fresh control each time: the meter's first amount is special, and a
+    // control remembers amounts across rooms.
+    h.ctrl.reset();
+    h.CreateControl();
+    h.InitGame(1);
     ASSERT_EQ(h.ctrl->room().jackpots.size(), 1u);
     const CJackpotMeter& meter = *h.ctrl->room().jackpots[0].meter;
     ASSERT_EQ(meter.ready, 1);
