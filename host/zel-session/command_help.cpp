@@ -21,6 +21,7 @@ struct CommandHelp {
 constexpr CommandHelp kHelp[] = {
     {"activate", "0|1", "activation of the control window"},
     {"advance", "MS", "the virtual clock moves on MS ms (with `casino`: in 50 ms steps, the casino playing)"},
+    {"alert", "ID", "tell me when a seat frees at the full table ID of the room"},
     {"answer", "tableinfo ID|* TEXT | users TABLELIST|* TEXT",
      "what the fixed-answer component answers (* the default; \\t \\n escapes)"},
     {"casino", "SEED RATE [DATA]", "the local casino as the component, before the first init (DATA: data/casino.txt)"},
@@ -28,6 +29,10 @@ constexpr CommandHelp kHelp[] = {
      "the host context the next init hands over"},
     {"down", "X Y", "pointer button pressed at X, Y (control coordinates)"},
     {"exit", "", "ExitGame"},
+    {"favourite", "add|remove ID",
+     "stars a table or takes its star away (kept in ZEL_FAVOURITES or the user's folder)"},
+    {"finder", "open|close|filter kind KIND|filter stakes MIN MAX|filter favourites|filter none|choose N",
+     "the table finder: opened, closed, filtered, row N (from 1) chosen as a click does"},
     {"init", "GAME [null]", "InitGame with the current host context (null: without one)"},
     {"jackpots", "TEXT", "the component's jackpots-updated event"},
     {"key", "NAME", "a key: tab, shift-tab, left, right, up, down, enter, space, escape, 0..9"},

@@ -674,6 +674,7 @@ TEST(CapiPictures, ARoomOverTheBudgetLoadsWithoutItsPicturesAndNamesThem) {
   // The next lobby's budget is its own: back to the default, the same room as before.
   EXPECT_TRUE(frameUnder(0, after) == withPictures);
   EXPECT_FALSE(namesTheFloor(after));
+}
 
 TEST(CapiHostMessages, TheFinderOpensByCallOrKeyAndAnnouncesItsFirstRow) {
   RecordingHost host;
