@@ -331,7 +331,7 @@ TEST(HeadlessServicesTest, NoticeIsRecordedAndAcknowledgedAtOnce) {
   EXPECT_EQ(services.Notices()[0].timeMs, 1500u);
   EXPECT_EQ(trace, (std::vector<std::string>{
                        R"({"notice":"Cannot read file","text":"scripts\\room.dsc"})",
-                       R"({"notice":"Cannot read file","text":"a \"quoted\"\tname\u0001\u00e9"})",
+                       R"({"notice":"Cannot read file","text":"a \"quoted\"\u0009name\u0001\u00E9"})",
                    }));
 }
 
