@@ -117,9 +117,7 @@ void DrawRun(const SamplingMap::Sample* sample, int count, const std::uint32_t* 
     if ((tl | tr | bl | br) == 0) continue;  // nothing to add, and a cleared box stays cleared
     std::uint32_t s = Bilinear(tl, tr, bl, br, sample->top, sample->bottom);
     if (sample->mask != 0xFF) s = MulUn8x4(s, sample->mask);
-    if (!over) {
-      out[i] = s;
-    } else if ((s >> 24) == 0xFF) {
+    if (!over || (s >> 24) == 0xFF) {
       out[i] = s;
     } else if (s != 0) {
       out[i] = Over(s, out[i]);
@@ -279,6 +277,11 @@ bool HasAvx2() {
 #endif
 #endif
 
+// The tile `tx` across, `ty` down of a map `across` tiles wide (all >= 0).
+std::size_t TileIndex(int tx, int ty, int across) {
+  return static_cast<std::size_t>(ty) * static_cast<std::size_t>(across) + static_cast<std::size_t>(tx);
+}
+
 }  // namespace
 
 void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* mask, int maskStride, int width,
@@ -298,7 +301,7 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
   std::vector<SamplingMap::Tile> tiles(static_cast<std::size_t>(across) * static_cast<std::size_t>(down));
   for (int ty = 0; ty < down; ++ty) {
     for (int tx = 0; tx < across; ++tx) {
-      SamplingMap::Tile& tile = tiles[static_cast<std::size_t>(ty * across + tx)];
+      SamplingMap::Tile& tile = tiles[TileIndex(tx, ty, across)];
       tile.pixels = Intersect(GyRect{tx * SamplingMap::kTileWidth, ty * SamplingMap::kTileHeight,
                                      (tx + 1) * SamplingMap::kTileWidth, (ty + 1) * SamplingMap::kTileHeight},
                               GyRect{0, 0, width, height});
@@ -349,8 +352,7 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
       s.mask = coverage[x];
       s.step = static_cast<std::uint8_t>((bu.next ? 1 : 0) | (bv.next ? 2 : 0));
       map.samples.push_back(s);
-      SamplingMap::Tile& tile =
-          tiles[static_cast<std::size_t>((y / SamplingMap::kTileHeight) * across + x / SamplingMap::kTileWidth)];
+      SamplingMap::Tile& tile = tiles[TileIndex(x / SamplingMap::kTileWidth, y / SamplingMap::kTileHeight, across)];
       tile.u0 = std::min(tile.u0, bu.first);
       tile.v0 = std::min(tile.v0, bv.first);
       tile.u1 = std::max(tile.u1, bu.first + (bu.next ? 1 : 0));
