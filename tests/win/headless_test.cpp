@@ -442,7 +442,7 @@ TEST(HeadlessPopup, ShowsAfterItsTimerAndPaintsIntoAReadableBitmap) {
   popup->Hide();  // already hidden: reports nothing
 
   EXPECT_EQ(trace, (std::vector<std::string>{
-                       R"({"indicator":"text","text":"Table\nbody"})",
+                       R"({"indicator":"text","text":"Table\u000Abody"})",
                        R"({"indicator":"move","x":200,"y":320,"width":60,"height":30})",
                        R"({"indicator":"visible"})",
                        R"({"indicator":"move","x":200,"y":320,"width":80,"height":40})",
