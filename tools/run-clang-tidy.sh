@@ -9,7 +9,7 @@
 #
 # A clang build's database fits clang-tidy best; a GCC one works too. Generated
 # sources need not be built first. test.sh runs it on the whole product code
-# after the clang build (about 4.5 CPU minutes: some 2.5 minutes on 2 cores).
+# after the clang build (about 4.5 CPU minutes: 2 min 20 s pinned to 2 cores).
 #
 #   CLANG_TIDY      clang-tidy binary (default clang-tidy)
 #   ZEL_TIDY_JOBS   parallel clang-tidy processes (default: the number of cores)
