@@ -1,7 +1,6 @@
 #include "platform/win/headless.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "platform/files/files.h"
