@@ -11,6 +11,8 @@ check_format=${ZEL_CHECK_FORMAT:-1}
 if [ "$check_format" = 1 ]; then
   tools/check-format.sh
 fi
+# No function of the product code has a body over 80 lines.
+tools/check-function-length.py
 
 # The C API reference: a Doxygen warning (an undocumented function, member or
 # parameter among them) fails the run.
@@ -26,7 +28,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 
 # The suite again, built by clang without sanitizers: clang rejects code GCC lets
-# through. lobby_e2e is left to the run above, and so is robustness_soak, whose
+# through. lobby_e2e is left to the run above, and so is robustness_soak_tests, whose
 # memory check is tuned to the sanitizer build's allocator.
 if command -v clang++ >/dev/null 2>&1; then
   clang_build=${ZEL_TEST_CLANG_BUILD:-build-test-clang}
@@ -34,7 +36,10 @@ if command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZEL_SANITIZE=OFF -DZEL_TESTS=ON -DZEL_BENCH=ON >/dev/null
   cmake --build "$clang_build" -j "$jobs"
-  ctest --test-dir "$clang_build" --output-on-failure -j "$jobs" "$@" -E '^(lobby_e2e|robustness_soak)$'
+  # clang-tidy with .clang-tidy's checks over the whole product code, on this
+  # build's compile_commands.json; any finding fails the run.
+  tools/run-clang-tidy.sh "$clang_build"
+  ctest --test-dir "$clang_build" --output-on-failure -j "$jobs" "$@" -E '^(lobby_e2e|robustness_soak_tests)$'
   bench/smoke.sh "$clang_build"
   # The uninstrumented build installed into a temporary prefix: the installed
   # tour, zel-register, examples/minimal-host built against it both ways, the .deb.

@@ -8,7 +8,8 @@
 
 namespace {
 
-// The server link's trace lines go to a sink that keeps nothing.
+// The server link's trace lines go to a sink that keeps nothing. Kept because
+// the component's event handlers are defined with these trace points.
 void Trace(std::string_view, std::string_view = {}) {}
 
 }  // namespace

@@ -23,7 +23,6 @@
 
 namespace {
 
-using zel::render::DialogState;
 using zel::render::Focus;
 using zel::render::FocusKind;
 using zel::win::Key;

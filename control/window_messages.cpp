@@ -86,9 +86,11 @@ void CZELCtrl::WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t
   // The default processing ignores the host's messages: nothing further to do.
 }
 
+// Kept because the component surface requires it, though nothing calls it here.
 // The control keeps no properties: the exchange would carry only its version,
 // 1.0, and this build has no property store to carry it to or from.
 void CZELCtrl::DoPropExchange() {}
 
+// Kept because the component surface requires it, though nothing calls it here.
 // Nothing of the control's own is reset: it has no persistent properties.
 void CZELCtrl::OnResetState() {}

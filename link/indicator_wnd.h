@@ -32,7 +32,7 @@ class CIndicatorWnd : public zel::win::WindowHandler {
   void ShowIndicator(const std::string& text, const zel::win::Window* owner);
   // The same, placed as if the pointer stood at `at` (screen coordinates):
   // the keyboard focus shows a table's popup at the table.
-  void ShowIndicatorAt(const std::string& text, const zel::win::Window* owner, zel::win::Point at);
+  void ShowIndicatorAt(const std::string& text, const zel::win::Window* owner, zel::win::Point pointer);
   // Empties and hides the popup and cancels a pending show.
   void HideIndicator();
 

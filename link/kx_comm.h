@@ -18,7 +18,6 @@ class CKxComm {
   // control window; events go to `events`. False when no component of that
   // class exists (the lobby then runs without live data).
   [[nodiscard]] bool Create(int childId, zel::comm::CommEvents* events);
-  bool IsCreated() const { return component_ != nullptr; }
 
   bool RegisterTables(const char* tableList);
   void NotifyRoomCleared();

@@ -21,7 +21,6 @@ class LineScanner {
  public:
   explicit LineScanner(std::string_view text) : text_(text) {}
 
-  bool AtEnd() const { return !Has(pos_); }
   std::size_t Position() const { return pos_; }
   // What is left up to the end or a NUL byte (this one looks ahead to find it).
   std::string_view Rest() const;

@@ -47,7 +47,7 @@ void FrameComposer::Compose(CGyViewport* viewport, GyUnit* unit, const Room& roo
   asked_.clear();
   const TableAmountsSource noting = [&](std::int32_t tableId) {
     const TableAmounts shown = amounts ? amounts(tableId) : TableAmounts{};
-    asked_.push_back({tableId, shown});
+    asked_.emplace_back(tableId, shown);
     return shown;
   };
   std::size_t next = 0;

@@ -348,10 +348,10 @@ class Checker {
   // Returns the number of points.
   std::size_t CheckPoints(const CScriptEntry& e) {
     if (!checkedPoints_.insert(&e).second) return pointCounts_[&e];
-    if (runTogether_.count(&e) != 0) return pointCounts_[&e] = 0;  // already told: a ';' is missing
+    if (runTogether_.contains(&e)) return pointCounts_[&e] = 0;  // already told: a ';' is missing
     const ScriptValues v = e.Values();
     std::size_t points = 0;
-    auto fail = [&](std::string message) {
+    auto fail = [&](const std::string& message) {
       Error(&e, "bad-point", Named(e) + ": " + message + "; points are written  at (x, y), (x, y) ...");
     };
     if (v.size() < 2 || v[0] != ":") {
@@ -655,7 +655,7 @@ class Checker {
     for (std::size_t i = 0; i < names.size() && i < room_.tables.size(); ++i) {
       const CScriptEntry& table = script_.Find("const", names[i].c_str());
       const std::int32_t id = room_.tables[i].id;
-      if (!Exists(table) || KindOfTable(room_.games, id) != GameKindMultiplayer || listed.count(id) != 0) continue;
+      if (!Exists(table) || KindOfTable(room_.games, id) != GameKindMultiplayer || listed.contains(id)) continue;
       Warn(&table, "no-casino-data",
            Named(table) + ": table " + std::to_string(id) + " has no 'table " + std::to_string(id) + " ...' line in " +
                std::string(kCasinoDataFile) + "; the local casino serves it with 7 seats and stakes of its own");
@@ -776,7 +776,7 @@ class Checker {
     }
     for (std::size_t i = 0; i < script_.entries.size(); ++i) {
       const CScriptEntry& e = script_.entries[i];
-      if (used_[i] || quiet[i] || e.type() == "include" || duplicate_.count(&e) != 0) continue;
+      if (used_[i] || quiet[i] || e.type() == "include" || duplicate_.contains(&e)) continue;
       std::string message = Named(e) + " is not used";
       std::optional<std::string> near;
       std::size_t bestDistance = 3;
@@ -949,7 +949,7 @@ class Checker {
     if (items.empty()) return;
     const std::int32_t tableId = ParseDecimal(items[At(kSeat, "table")]);
     const auto area = tableAreas_.find(tableId);
-    if (tableIds_.count(tableId) == 0) {
+    if (!tableIds_.contains(tableId)) {
       Error(seat, "unknown-table",
             Named(*seat) + ": table " + std::to_string(tableId) + " is not one of 'const Tables'");
       Relate(std::to_string(tableId));  // a table definition a cause swallowed

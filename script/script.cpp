@@ -605,13 +605,12 @@ const CScriptEntry& CScript::Find(const char* type, const char* name) const {
     // The same order as CompareKey; the text is read only for a record
     // without a key or on a tie of keys that do not hold both whole texts.
     int order = 0;
-    if ((entry.keyHigh_ | entry.keyLow_) == 0) {
-      order = CompareKey(entry, typeKey, nameKey);
-    } else if (entry.keyHigh_ != key.high) {
+    const bool keyless = (entry.keyHigh_ | entry.keyLow_) == 0;
+    if (!keyless && entry.keyHigh_ != key.high) {
       order = entry.keyHigh_ < key.high ? -1 : 1;
-    } else if (entry.keyLow_ != key.low) {
+    } else if (!keyless && entry.keyLow_ != key.low) {
       order = entry.keyLow_ < key.low ? -1 : 1;
-    } else if (!keyHoldsAll || !PrefixKey::Holds(entry.typeLength_, entry.nameLength_)) {
+    } else if (keyless || !keyHoldsAll || !PrefixKey::Holds(entry.typeLength_, entry.nameLength_)) {
       order = CompareKey(entry, typeKey, nameKey);
     }
     if (order == 0) return entries[mid];

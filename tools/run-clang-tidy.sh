@@ -8,8 +8,8 @@
 #   tools/run-clang-tidy.sh build-clang platform host   # only these folders
 #
 # A clang build's database fits clang-tidy best; a GCC one works too. Generated
-# sources need not be built first. Takes a few minutes on 2 cores, so CI does
-# not run it.
+# sources need not be built first. test.sh runs it on the whole product code
+# after the clang build (about 4.5 CPU minutes: 2 min 20 s pinned to 2 cores).
 #
 #   CLANG_TIDY      clang-tidy binary (default clang-tidy)
 #   ZEL_TIDY_JOBS   parallel clang-tidy processes (default: the number of cores)

@@ -53,9 +53,9 @@ class EventSink final : public com::IDispatch {
         case DISPID_BeginIndication: {
           if (args.size() != 2) return com::DISP_E_BADPARAMCOUNT;
           const auto text = args[0].AsText();
-          const auto b = args[1].AsBool();
-          if (!text || !b) return com::DISP_E_TYPEMISMATCH;
-          if (beginIndication) beginIndication(*text, *b);
+          const auto waiting = args[1].AsBool();
+          if (!text || !waiting) return com::DISP_E_TYPEMISMATCH;
+          if (beginIndication) beginIndication(*text, *waiting);
           return com::S_OK;
         }
         case DISPID_EndIndication:
@@ -241,7 +241,7 @@ void LobbyClient::OnStartGame(std::function<void(short)> callback) {
   if (state_) state_->sink->startGame = std::move(callback);
 }
 
-void LobbyClient::OnBeginIndication(std::function<void(std::string_view, bool)> callback) {
+void LobbyClient::OnBeginIndication(std::function<void(std::string_view text, bool waiting)> callback) {
   if (state_) state_->sink->beginIndication = std::move(callback);
 }
 

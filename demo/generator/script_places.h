@@ -38,9 +38,9 @@ struct DialogSeats {
 // Both read a room script with its includes (paths relative to the current
 // directory, as the lobby reads them from its root). False, with `error`
 // naming the file, when a file cannot be read or a panel lacks corners.
-bool ReadRoomPanels(const std::string& script, RoomPanels& out, std::string& error);
+bool ReadRoomPanels(const std::string& path, RoomPanels& out, std::string& error);
 // `tabHeight` is the height of the dialog's tab picture: the table position is
 // measured from the tab's bottom.
-bool ReadDialogSeats(const std::string& script, int tabHeight, std::vector<DialogSeats>& out, std::string& error);
+bool ReadDialogSeats(const std::string& path, int tabHeight, std::vector<DialogSeats>& out, std::string& error);
 
 }  // namespace demo

@@ -1,7 +1,6 @@
-// JSON text as the inspection tools write it. Strings are written byte by
-// byte, so any 8-bit text (NULs included) survives: '"' and '\' are escaped,
-// bytes below 0x20 become \u00XX and bytes 0x80 to 0xFF become \u0080 to
-// \u00FF (each byte read as one Latin-1 character).
+// JSON text as the inspection tools write it. Strings are escaped as every
+// trace escapes them (platform/text/json_string.h): byte by byte, so any 8-bit
+// text (NULs included) survives.
 #pragma once
 
 #include <string>

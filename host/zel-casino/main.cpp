@@ -146,15 +146,15 @@ void AddOperatorOptions(std::vector<std::pair<unsigned, zel::tools::Option>>& al
                    options.rotateCertificate = true;
                    return std::string();
                  }}});
-  all.push_back({kFeed, Int("--max-consumers", "N",
-                            "the most consumers the bucket's stream may hold when the feed creates it\n(default: " +
-                                std::to_string(zel::casino::kDefaultMaxConsumers) + ")",
-                            1, 1000000000, options.maxConsumers)});
-  all.push_back(
-      {kHealth, Int("--heartbeat", "S", "seconds between two writes of feed.heartbeat, 1 to 3600 (default: 5)", 1, 3600,
-                    numbers.heartbeat)});
-  all.push_back({kHealth, Int("--metrics-port", "N", "serve Prometheus text metrics on 127.0.0.1:N (default: none)", 1,
-                              65535, numbers.metricsPort)});
+  all.emplace_back(kFeed, Int("--max-consumers", "N",
+                              "the most consumers the bucket's stream may hold when the feed creates it\n(default: " +
+                                  std::to_string(zel::casino::kDefaultMaxConsumers) + ")",
+                              1, 1000000000, options.maxConsumers));
+  all.emplace_back(
+      kHealth, Int("--heartbeat", "S", "seconds between two writes of feed.heartbeat, 1 to 3600 (default: 5)", 1, 3600,
+                   numbers.heartbeat));
+  all.emplace_back(kHealth, Int("--metrics-port", "N", "serve Prometheus text metrics on 127.0.0.1:N (default: none)",
+                                1, 65535, numbers.metricsPort));
   all.push_back({kRecording,
                  {"--speed", "X", "replay: X times the recorded pace, 0.01 to 1000 (default: 1)",
                   [&options](const char* value) { return zel::tools::ReadNumber(value, 0.01, 1000, options.speed); }}});
@@ -196,31 +196,33 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                     options.settings = std::move(*settings);
                     return std::string();
                   }}});
-  all.push_back({kConnection, Text("--creds", "FILE", "a NATS credentials file", options.settings.credsFile)});
-  all.push_back({kConnection, Text("--user", "USER", "the user name, with --password", options.settings.user)});
-  all.push_back({kConnection, Text("--password", "PASSWORD", "the user's password", options.settings.password)});
-  all.push_back(
-      {kConnection, Text("--tls-ca", "FILE", "trust only this CA for the servers' TLS", options.settings.tlsCa)});
-  all.push_back(
-      {kSimulation, Text("--data", "FILE", "the casino data file to play (default: data/casino.txt)", options.data)});
-  all.push_back({kSimulation, Int("--seed", "N", "the simulation's random seed, 0 to 4294967295 (default: 1)", 0,
-                                  4294967295LL, numbers.seed)});
+  all.emplace_back(kConnection, Text("--creds", "FILE", "a NATS credentials file", options.settings.credsFile));
+  all.emplace_back(kConnection, Text("--user", "USER", "the user name, with --password", options.settings.user));
+  all.emplace_back(kConnection, Text("--password", "PASSWORD", "the user's password", options.settings.password));
+  all.emplace_back(kConnection,
+                   Text("--tls-ca", "FILE", "trust only this CA for the servers' TLS", options.settings.tlsCa));
+  all.emplace_back(kSimulation,
+                   Text("--data", "FILE", "the casino data file to play (default: data/casino.txt)", options.data));
+  all.emplace_back(kSimulation, Int("--seed", "N", "the simulation's random seed, 0 to 4294967295 (default: 1)", 0,
+                                    4294967295LL, numbers.seed));
   all.push_back({kSimulation,
                  {"--rate", "R", "how fast the players come and go, 0.01 to 100 (default: 1)",
                   [&options](const char* value) { return zel::tools::ReadNumber(value, 0.01, 100, options.rate); }}});
-  all.push_back({kFeed, Int("--replicas", "N", "the bucket's replicas when the feed creates it, 1 to 5 (default: 1)", 1,
-                            5, numbers.replicas)});
-  all.push_back({kDuration, Int("--for", "MS", "stop after MS milliseconds (default: run until stopped)", 0,
-                                86400000LL * 365, numbers.forMs)});
-  all.push_back({kCount, Int("--count", "N", "stop after N lines (default: run until stopped)", 0, 1000000000000LL,
-                             numbers.count)});
-  all.push_back({kServer | kCluster | kRotate | kRecording,
-                 Text("--out", "DIR|FILE",
-                      "where the configuration, the TLS files and the settings files go;\nrecord: the recording's file",
-                      options.out)});
-  all.push_back(
-      {kServer, Text("--host", "HOST", "the address the server listens on (default: 0.0.0.0)", options.host)});
-  all.push_back({kServer, Int("--port", "N", "the server's port, 1 to 65535 (default: 4222)", 1, 65535, numbers.port)});
+  all.emplace_back(kFeed, Int("--replicas", "N", "the bucket's replicas when the feed creates it, 1 to 5 (default: 1)",
+                              1, 5, numbers.replicas));
+  all.emplace_back(kDuration, Int("--for", "MS", "stop after MS milliseconds (default: run until stopped)", 0,
+                                  86400000LL * 365, numbers.forMs));
+  all.emplace_back(kCount, Int("--count", "N", "stop after N lines (default: run until stopped)", 0, 1000000000000LL,
+                               numbers.count));
+  all.emplace_back(
+      kServer | kCluster | kRotate | kRecording,
+      Text("--out", "DIR|FILE",
+           "where the configuration, the TLS files and the settings files go;\nrecord: the recording's file",
+           options.out));
+  all.emplace_back(kServer,
+                   Text("--host", "HOST", "the address the server listens on (default: 0.0.0.0)", options.host));
+  all.emplace_back(kServer,
+                   Int("--port", "N", "the server's port, 1 to 65535 (default: 4222)", 1, 65535, numbers.port));
   all.push_back(
       {kUnregister, {"--unregister", "", "take the network casino out of the registry again", [&options](const char*) {
                        options.unregister = true;

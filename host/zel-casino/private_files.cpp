@@ -84,6 +84,7 @@ std::string BcryptHash(const std::string& password) {
 
 bool RunProgram(const std::vector<std::string>& args, std::string* error) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = fork();

@@ -20,10 +20,9 @@ bool IsAddress(const std::string& name) {
 }
 
 std::string SubjectAltNames(const std::vector<std::string>& given) {
-  std::vector<std::string> names;
-  for (std::string name : given) names.push_back(name);
-  names.push_back("localhost");
-  names.push_back("127.0.0.1");
+  std::vector<std::string> names(given);
+  names.emplace_back("localhost");
+  names.emplace_back("127.0.0.1");
   std::vector<std::string> once;
   for (const std::string& name : names)
     if (std::find(once.begin(), once.end(), name) == once.end()) once.push_back(name);

@@ -11,9 +11,9 @@
 // ($ZEL_REGISTRY, else ~/.config/zel/registry). Exit status: 0 done, 1 failed,
 // 2 bad usage.
 #include <dlfcn.h>
-#include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>

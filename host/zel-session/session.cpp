@@ -277,13 +277,6 @@ void Session::TraceComm(const zel::comm::FixedCall& call) {
   trace.Write(fields);
 }
 
-bool Session::RunLine(const SessionLine& line) {
-  const CommandHandler* handler = FindCommand(line.command);
-  if (handler == nullptr || !(*handler)(*this, line)) return false;
-  for (const SetupHook& hook : AfterLineHooks()) hook(*this);
-  return true;
-}
-
 int Session::Run(std::string_view sessionText, std::ostream& err) {
   std::size_t number = 0;
   while (!sessionText.empty()) {

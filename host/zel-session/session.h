@@ -89,8 +89,6 @@ class Session : public SoundObserver, public ZelEventSink {
   // Plays the lines of a session; 0 when all ran, 2 at the first unknown
   // command or malformed line (reported on `err` with its number and text).
   int Run(std::string_view sessionText, std::ostream& err);
-  // One line; false when unknown or malformed.
-  bool RunLine(const SessionLine& line);
 
   // A new host context as the host would fill it (kept alive, address stable).
   HostContext& NewContext(const ContextSpec& spec);

@@ -7,7 +7,7 @@
 //   zel::LobbyClient lobby = zel::LobbyClient::Create("ZEL.ZELCtrl.1");
 //   if (!lobby) { std::fprintf(stderr, "%s\n", lobby.Error().c_str()); return 1; }
 //   lobby.OnStartGame([](short gameNo) { ... start the game ... });
-//   lobby.OnBeginIndication([](std::string_view text, bool b) { ... });
+//   lobby.OnBeginIndication([](std::string_view text, bool waiting) { ... });
 //   lobby.OnEndIndication([] { ... });
 //   lobby.InitGame(1, &ctx);                 // ctx: the host's HostContext
 //   ... deliver window events through lobby.Window() / lobby.Handler() ...
@@ -90,7 +90,9 @@ class LobbyClient {
 
   // Event callbacks; setting one replaces the previous, an empty one removes it.
   void OnStartGame(std::function<void(short gameNo)> callback);
-  void OnBeginIndication(std::function<void(std::string_view text, bool b)> callback);
+  // BeginIndication: the text to show while the lobby loads ("Please wait...")
+  // and whether the host should show it as a wait indication (always true).
+  void OnBeginIndication(std::function<void(std::string_view text, bool waiting)> callback);
   void OnEndIndication(std::function<void()> callback);
   // The keyboard focus moved to an item: its name and description (texts of
   // the message catalogue, UTF-8) and its rectangle in control coordinates,

@@ -227,6 +227,7 @@ void Worker::UpdateTableSubscriptions(const std::set<std::int32_t>& tables, std:
 // both and the newer revision wins.
 bool Worker::ReadAddedTables(const std::set<std::int32_t>& added) {
   std::vector<std::string> keys;
+  keys.reserve(added.size());
   for (std::int32_t id : added) keys.push_back(TableKey(id));
   std::vector<StoredValue> values;
   std::string error;

@@ -110,7 +110,8 @@ std::size_t Utf8Length(std::string_view s, std::size_t i, char32_t& cp) {
   if (c < 0x80) {
     cp = c;
     return 1;
-  } else if ((c & 0xE0) == 0xC0) {
+  }
+  if ((c & 0xE0) == 0xC0) {
     n = 2;
     cp = c & 0x1F;
   } else if ((c & 0xF0) == 0xE0) {

@@ -253,7 +253,7 @@ std::string NatsCasino::JackpotLines() const {
   return core_->cache.JackpotLines(core_->cache.JackpotIds());
 }
 
-void RegisterNatsCasino(CasinoSettings settings, std::shared_ptr<NatsCasino*> live) {
+void RegisterNatsCasino(CasinoSettings settings, const std::shared_ptr<NatsCasino*>& live) {
   zel::comm::RegisterComponentClass(
       zel::comm::kCommClassId, [settings = std::move(settings), live]() -> std::unique_ptr<zel::comm::CommComponent> {
         auto component = std::make_unique<NatsCasino>(settings);

@@ -68,7 +68,7 @@ class ZEL_EXPORT NatsCasino final : public zel::comm::CommComponent {
 
 // Registers a factory under kCommClassId that makes NatsCasino components.
 // `live` (may be null) is set to the component made last while it lives.
-ZEL_EXPORT void RegisterNatsCasino(CasinoSettings settings, std::shared_ptr<NatsCasino*> live = nullptr);
+ZEL_EXPORT void RegisterNatsCasino(CasinoSettings settings, const std::shared_ptr<NatsCasino*>& live = nullptr);
 
 // The settings named by ZEL_CASINO, if set and readable (errors go to the log).
 ZEL_EXPORT std::optional<CasinoSettings> SettingsFromEnvironment();

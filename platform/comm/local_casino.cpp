@@ -165,7 +165,8 @@ bool LocalCasino::RegisterTables(const char* tableList) {
 
 void LocalCasino::NotifyRoomCleared() { registered_.clear(); }
 
-void LocalCasino::NotifyLobbyState(const char*, int state) { lobbyActive_ = state == 10; }
+// The lobby's state changes nothing here: seats and tables stay as they are.
+void LocalCasino::NotifyLobbyState(const char*, int) {}
 
 std::string LocalCasino::TableInfo(std::string_view tableId) {
   std::int32_t id = 0;

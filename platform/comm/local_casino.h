@@ -84,7 +84,6 @@ class ZEL_EXPORT LocalCasino {
   // For tests and traces.
   std::int32_t JackpotAmount(std::int32_t id) const;
   int SeatedCount(std::int32_t tableId) const;
-  bool LobbyActive() const { return lobbyActive_; }
 
  private:
   struct Table {
@@ -115,7 +114,6 @@ class ZEL_EXPORT LocalCasino {
   std::vector<Jackpot> jackpots_;
   CommEvents* events_ = nullptr;
   bool started_ = false;
-  bool lobbyActive_ = true;
   std::uint32_t lastMs_ = 0;
   std::uint32_t nextSeating_ = 0;
   std::uint32_t nextJackpot_ = 0;

@@ -138,94 +138,94 @@ const char* DecodeRle(const unsigned char* p, std::size_t size, int bpp, const s
   return nullptr;
 }
 
-// Decodes a BMP file of at most `maxPixels`; nullptr, or why it cannot.
-const char* DecodeBmp(const unsigned char* data, std::size_t size, std::uint64_t maxPixels, Decoded& out) {
-  if (size < 26 || data[0] != 'B' || data[1] != 'M') return "file too short";
-  const std::uint32_t offBits = U32(data + 10);
-  const std::uint32_t headerSize = U32(data + 14);
-  if (headerSize != 12 && (headerSize < 40 || headerSize > 1024)) return "unknown header size";
-  if (14ull + headerSize > size) return "header cut short";
-  const unsigned char* h = data + 14;
-
+// What the info header says about the picture.
+struct BmpFormat {
   std::int64_t width = 0, height = 0;
   std::uint32_t bpp = 0, compression = kRgb, colorsUsed = 0;
   std::size_t paletteEntry = 4;
+  bool topDown = false;
+};
+
+// The info header at `h` (a 12-byte core header or one of 40 bytes or more);
+// nullptr, or why it cannot be used.
+const char* ReadBmpFormat(const unsigned char* h, std::uint32_t headerSize, BmpFormat& f) {
   if (headerSize == 12) {
-    width = U16(h + 4);
-    height = static_cast<std::int16_t>(U16(h + 6));
-    bpp = U16(h + 10);
-    paletteEntry = 3;
+    f.width = U16(h + 4);
+    f.height = static_cast<std::int16_t>(U16(h + 6));
+    f.bpp = U16(h + 10);
+    f.paletteEntry = 3;
   } else {
-    width = I32(h + 4);
-    height = I32(h + 8);
-    bpp = U16(h + 14);
-    compression = U32(h + 16);
-    colorsUsed = U32(h + 32);
+    f.width = I32(h + 4);
+    f.height = I32(h + 8);
+    f.bpp = U16(h + 14);
+    f.compression = U32(h + 16);
+    f.colorsUsed = U32(h + 32);
   }
   if (U16(h + (headerSize == 12 ? 8 : 12)) != 1) return "plane count is not 1";
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return "size out of range";
-  out.width = static_cast<int>(width);
-  out.height = static_cast<int>(height);
-  if (!WithinBudget(width, height, maxPixels)) return kOverBudget;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return "unsupported depth";
+  f.topDown = f.height < 0;
+  if (f.topDown) f.height = -f.height;
+  if (f.width <= 0 || f.height <= 0 || f.width > kMaxSide || f.height > kMaxSide) return "size out of range";
+  return nullptr;
+}
 
-  // Plain rows, run-length coded ones, or channel masks for 16 and 32 bits.
-  const bool rle = compression == kRle8 || compression == kRle4;
-  if (rle && (bpp != (compression == kRle8 ? 8u : 4u) || topDown)) return "run-length coding does not fit the depth";
+// Where the 16 and 32-bit channels sit in a pixel.
+struct ChannelMasks {
   std::uint32_t masks[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0};
-  if (bpp == 16) {  // 5 bits a channel unless masks say otherwise
-    masks[0] = 0x7C00u;
-    masks[1] = 0x03E0u;
-    masks[2] = 0x001Fu;
+  bool useMasks = false;
+  std::size_t afterHeader = 0;  // bytes of masks between the header and the palette
+};
+
+// The channel masks: the defaults of the depth, or the file's own.
+const char* ReadChannelMasks(const unsigned char* h, std::uint32_t headerSize, std::size_t size, const BmpFormat& f,
+                             bool rle, ChannelMasks& m) {
+  if (f.bpp == 16) {  // 5 bits a channel unless masks say otherwise
+    m.masks[0] = 0x7C00u;
+    m.masks[1] = 0x03E0u;
+    m.masks[2] = 0x001Fu;
   }
-  bool useMasks = bpp == 16;
-  std::size_t masksAfterHeader = 0;
-  if (compression == kBitFields || compression == kAlphaBitFields) {
-    if (bpp != 16 && bpp != 32) return "channel masks do not fit the depth";
-    const int count = compression == kAlphaBitFields ? 4 : 3;
+  m.useMasks = f.bpp == 16;
+  if (f.compression == kBitFields || f.compression == kAlphaBitFields) {
+    if (f.bpp != 16 && f.bpp != 32) return "channel masks do not fit the depth";
+    const int count = f.compression == kAlphaBitFields ? 4 : 3;
     // Masks follow a 40-byte header, or sit inside a larger one.
     if (14ull + 40 + 4ull * count > size) return "channel masks cut short";
-    for (int i = 0; i < count; ++i) masks[i] = U32(h + 40 + 4 * i);
-    if (headerSize >= 56) masks[3] = U32(h + 52);
-    if (headerSize == 40) masksAfterHeader = 4 * static_cast<std::size_t>(count);
-    useMasks = true;
-  } else if (compression != kRgb && !rle) {
+    for (int i = 0; i < count; ++i) m.masks[i] = U32(h + 40 + 4 * i);
+    if (headerSize >= 56) m.masks[3] = U32(h + 52);
+    if (headerSize == 40) m.afterHeader = 4 * static_cast<std::size_t>(count);
+    m.useMasks = true;
+  } else if (f.compression != kRgb && !rle) {
     return "unsupported compression";
   }
+  return nullptr;
+}
 
-  std::vector<std::uint32_t> palette;
-  if (bpp <= 8) {
-    const std::uint32_t maxColours = 1u << bpp;
-    const std::uint32_t count = colorsUsed == 0 ? maxColours : colorsUsed;
-    if (count > maxColours) return "more palette colours than the depth has";
-    const std::size_t start = 14 + headerSize + masksAfterHeader;
-    if (start + paletteEntry * count > size) return "palette cut short";
-    palette.resize(maxColours, 0xFF000000u);  // indices past the palette read black
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const unsigned char* e = data + start + paletteEntry * i;
-      palette[i] = 0xFF000000u | static_cast<std::uint32_t>(e[2]) << 16 | static_cast<std::uint32_t>(e[1]) << 8 | e[0];
-    }
+// The palette of depths up to 8 bits, which starts at `start`; empty for others.
+const char* ReadPalette(const unsigned char* data, std::size_t size, std::size_t start, const BmpFormat& f,
+                        std::vector<std::uint32_t>& palette) {
+  if (f.bpp > 8) return nullptr;
+  const std::uint32_t maxColours = 1u << f.bpp;
+  const std::uint32_t count = f.colorsUsed == 0 ? maxColours : f.colorsUsed;
+  if (count > maxColours) return "more palette colours than the depth has";
+  if (start + f.paletteEntry * count > size) return "palette cut short";
+  palette.resize(maxColours, 0xFF000000u);  // indices past the palette read black
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const unsigned char* e = data + start + f.paletteEntry * i;
+    palette[i] = 0xFF000000u | static_cast<std::uint32_t>(e[2]) << 16 | static_cast<std::uint32_t>(e[1]) << 8 | e[0];
   }
+  return nullptr;
+}
 
-  if (offBits < 14 + headerSize || offBits > size) return "pixel data offset outside the file";
-  const std::size_t pixelCount = static_cast<std::size_t>(width * height);
-  if (rle) {
-    return DecodeRle(data + offBits, size - offBits, static_cast<int>(bpp), palette, out.width, out.height, out.pixels);
-  }
-
-  const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bpp + 31) / 32) * 4;
-  if (stride * static_cast<std::uint64_t>(height) > size - offBits) return "pixel rows cut short";
-
-  const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
-  out.pixels.assign(pixelCount, 0);
+// Plain rows of `stride` bytes, the last first unless top-down, into `pixels`.
+void DecodeBmpRows(const unsigned char* rows, std::uint64_t stride, const BmpFormat& f, const ChannelMasks& m,
+                   const std::vector<std::uint32_t>& palette, std::vector<std::uint32_t>& pixels) {
+  const std::int64_t width = f.width, height = f.height;
+  const Channel red(m.masks[0]), green(m.masks[1]), blue(m.masks[2]), alpha(m.masks[3]);
   for (std::int64_t y = 0; y < height; ++y) {
-    const unsigned char* row = data + offBits + stride * static_cast<std::uint64_t>(topDown ? y : height - 1 - y);
-    std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y * width);
+    const unsigned char* row = rows + stride * static_cast<std::uint64_t>(f.topDown ? y : height - 1 - y);
+    std::uint32_t* dst = pixels.data() + static_cast<std::size_t>(y * width);
     for (std::int64_t x = 0; x < width; ++x) {
       std::uint32_t pixel = 0;
-      switch (bpp) {
+      switch (f.bpp) {
         case 1: pixel = palette[(row[x >> 3] >> (7 - (x & 7))) & 1u]; break;
         case 4: pixel = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu]; break;
         case 8: pixel = palette[row[x]]; break;
@@ -241,7 +241,7 @@ const char* DecodeBmp(const unsigned char* data, std::size_t size, std::uint64_t
         }
         default: {  // 32
           const std::uint32_t v = U32(row + 4 * x);
-          if (useMasks) {
+          if (m.useMasks) {
             pixel = zel::gy::Premultiply(alpha.Get(v, 255), red.Get(v, 0), green.Get(v, 0), blue.Get(v, 0));
           } else {
             pixel = 0xFF000000u | (v & 0xFFFFFFu);  // the fourth byte of plain rows is unused
@@ -251,6 +251,45 @@ const char* DecodeBmp(const unsigned char* data, std::size_t size, std::uint64_t
       dst[x] = pixel;
     }
   }
+}
+
+// Decodes a BMP file of at most `maxPixels`; nullptr, or why it cannot.
+const char* DecodeBmp(const unsigned char* data, std::size_t size, std::uint64_t maxPixels, Decoded& out) {
+  if (size < 26 || data[0] != 'B' || data[1] != 'M') return "file too short";
+  const std::uint32_t offBits = U32(data + 10);
+  const std::uint32_t headerSize = U32(data + 14);
+  if (headerSize != 12 && (headerSize < 40 || headerSize > 1024)) return "unknown header size";
+  if (14ull + headerSize > size) return "header cut short";
+  const unsigned char* h = data + 14;
+
+  BmpFormat f;
+  if (const char* why = ReadBmpFormat(h, headerSize, f)) return why;
+  out.width = static_cast<int>(f.width);
+  out.height = static_cast<int>(f.height);
+  if (!WithinBudget(f.width, f.height, maxPixels)) return kOverBudget;
+  const std::uint32_t bpp = f.bpp;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return "unsupported depth";
+
+  // Plain rows, run-length coded ones, or channel masks for 16 and 32 bits.
+  const bool rle = f.compression == kRle8 || f.compression == kRle4;
+  if (rle && (bpp != (f.compression == kRle8 ? 8u : 4u) || f.topDown)) {
+    return "run-length coding does not fit the depth";
+  }
+  ChannelMasks masks;
+  if (const char* why = ReadChannelMasks(h, headerSize, size, f, rle, masks)) return why;
+  std::vector<std::uint32_t> palette;
+  if (const char* why = ReadPalette(data, size, 14 + headerSize + masks.afterHeader, f, palette)) return why;
+
+  if (offBits < 14 + headerSize || offBits > size) return "pixel data offset outside the file";
+  const std::size_t pixelCount = static_cast<std::size_t>(f.width * f.height);
+  if (rle) {
+    return DecodeRle(data + offBits, size - offBits, static_cast<int>(bpp), palette, out.width, out.height, out.pixels);
+  }
+
+  const std::uint64_t stride = ((static_cast<std::uint64_t>(f.width) * bpp + 31) / 32) * 4;
+  if (stride * static_cast<std::uint64_t>(f.height) > size - offBits) return "pixel rows cut short";
+  out.pixels.assign(pixelCount, 0);
+  DecodeBmpRows(data + offBits, stride, f, masks, palette, out.pixels);
   return nullptr;
 }
 

@@ -359,7 +359,6 @@ class ZEL_EXPORT CGyTexture {
   // A number for the present state of the pixels: no other state of any
   // texture ever has it (0 before Create).
   std::uint64_t Version() const;
-  CGyViewport* GetViewport() const { return viewport_; }
   // The texture as premultiplied pixels (colour and alpha combined); null
   // before Create.
   GyBitmap* Bitmap() const;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/gy/gy_internal.h"
@@ -419,33 +420,109 @@ bool QuadFootprint(const GyBitmap& target, const GyRect& clip, const ScreenViewp
   return true;
 }
 
+namespace {
+
+// A picture drawn before, composited OVER the target at `box`.
+bool CompositeKept(const GyBitmap& sampled, GyBitmap& target, const GyRect& box) {
+  PixmanImage from = Wrap(sampled);
+  PixmanImage to = Wrap(target);
+  if (!from || !to) return false;
+  pixman_image_composite32(PIXMAN_OP_OVER, from.get(), nullptr, to.get(), 0, 0, 0, 0, box.left, box.top, box.Width(),
+                           box.Height());
+  return true;
+}
+
+void Keep(SampledQuadCache::Entry& keep, const SampledQuadCache::Key& key, const GyRect& box) {
+  keep.key = key;
+  keep.box = box;
+  keep.valid = true;
+}
+
+// A texture unchanged since its previous draw keeps what it drew: the draw's
+// result when a kept picture answers it, else none, with `keep` the slot the
+// new picture goes to (null when the texture changed).
+std::optional<bool> DrawKept(GyBitmap& target, SampledQuadCache& cache, const SampledQuadCache::Key& key,
+                             std::uint64_t version, SampledQuadCache::Entry*& keep) {
+  const bool unchanged = cache.lastVersion == version;
+  cache.lastVersion = version;
+  if (!unchanged) return std::nullopt;
+  for (SampledQuadCache::Entry& e : cache.entries) {
+    if (!e.valid || !(e.key == key)) continue;
+    if (OutsideDrawClip(target, e.box)) return true;
+    return CompositeKept(e.sampled, target, e.box);
+  }
+  keep = &cache.entries[cache.next];
+  cache.next = (cache.next + 1) % std::size(cache.entries);
+  keep->valid = false;
+  return std::nullopt;
+}
+
+// Through pixman, tile by tile: each band of rows is cut into tiles;
+// neighbouring tiles that are drawn go to pixman as one run (with the mask
+// when any of them needs it). Tiles that sample only transparent texels are
+// left out when the texture's coverage is known.
+void DrawTiles(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image_t* into, GyPoint at,
+               const SampledQuadCache::Geometry& geometry, const TexelCoverage* texels) {
+  const GyRect box = geometry.box;
+  const int maskStride = geometry.maskStride;
+  const std::vector<std::uint8_t>& coverage = geometry.mask;
+  Mat3 t;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) t[r][c] = geometry.boxToTexel[r][c];
+  }
+  for (int y = 0; y < box.Height(); y += kTileHeight) {
+    const int h = std::min(kTileHeight, box.Height() - y);
+    int runStart = -1;
+    bool runMasked = false;
+    auto flush = [&](int end) {
+      if (runStart < 0) return;
+      pixman_image_composite32(op, src, runMasked ? mask : nullptr, into, runStart, y, runStart, y, at.x + runStart,
+                               at.y + y, end - runStart, h);
+      runStart = -1;
+      runMasked = false;
+    };
+    for (int x = 0; x < box.Width(); x += kTileWidth) {
+      const int w = std::min(kTileWidth, box.Width() - x);
+      const Coverage cover = TileCoverage(coverage.data(), maskStride, x, y, w, h);
+      if (cover == Coverage::kNone || (texels != nullptr && SamplesOnlyTransparent(t, *texels, x, y, w, h))) {
+        flush(x);
+        continue;
+      }
+      if (runStart < 0) runStart = x;
+      runMasked |= cover == Coverage::kPartial;
+    }
+    flush(box.Width());
+  }
+}
+
+// The sampled picture through a kept geometry's map: straight onto the
+// target, or (to keep it) into a box of its own first.
+bool DrawThroughMap(GyBitmap& target, const GyBitmap& texture, const SamplingMap& map, const GyRect& box,
+                    const SampledQuadCache::Key& key, SampledQuadCache::Entry* keep) {
+  if (keep == nullptr) {
+    if (OutsideDrawClip(target, box)) return true;
+    DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target));
+    return true;
+  }
+  keep->sampled = GyBitmap(box.Width(), box.Height());
+  DrawSampled(map, texture, keep->sampled, GyPoint{0, 0}, false);
+  if (!CompositeKept(keep->sampled, target, box)) return false;
+  Keep(*keep, key, box);
+  return true;
+}
+
+}  // namespace
+
 bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewport& vp, const GyBitmap& texture,
                          const ClipVertex (&quad)[4], const QuadTextureExtras& extras) {
   if (!Drawable(clip, vp, texture, quad)) return false;
 
-  // A texture unchanged since its previous draw keeps what it drew.
   SampledQuadCache* cache = extras.cache;
   SampledQuadCache::Entry* keep = nullptr;
   SampledQuadCache::Key key;
   if (cache != nullptr) {
     key = KeyOf(target, clip, vp, quad, extras.version);
-    const bool unchanged = cache->lastVersion == extras.version;
-    cache->lastVersion = extras.version;
-    if (unchanged) {
-      for (SampledQuadCache::Entry& e : cache->entries) {
-        if (!e.valid || !(e.key == key)) continue;
-        if (OutsideDrawClip(target, e.box)) return true;
-        PixmanImage from = Wrap(e.sampled);
-        PixmanImage to = Wrap(target);
-        if (!from || !to) return false;
-        pixman_image_composite32(PIXMAN_OP_OVER, from.get(), nullptr, to.get(), 0, 0, 0, 0, e.box.left, e.box.top,
-                                 e.box.Width(), e.box.Height());
-        return true;
-      }
-      keep = &cache->entries[cache->next];
-      cache->next = (cache->next + 1) % std::size(cache->entries);
-      keep->valid = false;
-    }
+    if (const std::optional<bool> drawn = DrawKept(target, *cache, key, extras.version, keep)) return *drawn;
   }
 
   // The quad's geometry: kept with the texture when there is a cache.
@@ -459,36 +536,14 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
     geometry = &scratch;
   }
   const GyRect box = geometry->box;
-  const int maskStride = geometry->maskStride;
-  const std::vector<std::uint8_t>& coverage = geometry->mask;
-  Mat3 t;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) t[r][c] = geometry->boxToTexel[r][c];
-  }
   PixmanImage mask(pixman_image_create_bits(PIXMAN_a8, box.Width(), box.Height(),
-                                            reinterpret_cast<std::uint32_t*>(geometry->mask.data()), maskStride));
+                                            reinterpret_cast<std::uint32_t*>(geometry->mask.data()),
+                                            geometry->maskStride));
 
   // A kept geometry samples through its map.
   if (cache != nullptr) {
     SamplingMap& map = PreparedMap(*geometry, texture);
-    if (map.usable) {
-      if (keep == nullptr) {
-        if (OutsideDrawClip(target, box)) return true;
-        DrawSampled(map, texture, target, GyPoint{box.left, box.top}, true, DrawClipOf(target));
-        return true;
-      }
-      keep->sampled = GyBitmap(box.Width(), box.Height());
-      DrawSampled(map, texture, keep->sampled, GyPoint{0, 0}, false);
-      PixmanImage from = Wrap(keep->sampled);
-      PixmanImage to = Wrap(target);
-      if (!from || !to) return false;
-      pixman_image_composite32(PIXMAN_OP_OVER, from.get(), nullptr, to.get(), 0, 0, 0, 0, box.left, box.top,
-                               box.Width(), box.Height());
-      keep->key = key;
-      keep->box = box;
-      keep->valid = true;
-      return true;
-    }
+    if (map.usable) return DrawThroughMap(target, texture, map, box, key, keep);
   }
 
   PixmanImage src = Wrap(texture);
@@ -507,39 +562,12 @@ bool DrawPerspectiveQuad(GyBitmap& target, const GyRect& clip, const ScreenViewp
   if (extras.coverage != nullptr) extras.coverage->Ensure(texture);
   pixman_image_t* into = sampled ? sampled.get() : dst.get();
   const pixman_op_t op = sampled ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-  const int intoX = sampled ? 0 : box.left, intoY = sampled ? 0 : box.top;
-  // Each band of rows is cut into tiles; neighbouring tiles that are drawn
-  // go to pixman as one run (with the mask when any of them needs it).
-  for (int y = 0; y < box.Height(); y += kTileHeight) {
-    const int h = std::min(kTileHeight, box.Height() - y);
-    int runStart = -1;
-    bool runMasked = false;
-    auto flush = [&](int end) {
-      if (runStart < 0) return;
-      pixman_image_composite32(op, src.get(), runMasked ? mask.get() : nullptr, into, runStart, y, runStart, y,
-                               intoX + runStart, intoY + y, end - runStart, h);
-      runStart = -1;
-      runMasked = false;
-    };
-    for (int x = 0; x < box.Width(); x += kTileWidth) {
-      const int w = std::min(kTileWidth, box.Width() - x);
-      const Coverage cover = TileCoverage(coverage.data(), maskStride, x, y, w, h);
-      if (cover == Coverage::kNone ||
-          (extras.coverage != nullptr && SamplesOnlyTransparent(t, *extras.coverage, x, y, w, h))) {
-        flush(x);
-        continue;
-      }
-      if (runStart < 0) runStart = x;
-      runMasked |= cover == Coverage::kPartial;
-    }
-    flush(box.Width());
-  }
+  const GyPoint at = sampled ? GyPoint{0, 0} : GyPoint{box.left, box.top};
+  DrawTiles(op, src.get(), mask.get(), into, at, *geometry, extras.coverage);
   if (keep != nullptr) {
     pixman_image_composite32(PIXMAN_OP_OVER, sampled.get(), nullptr, dst.get(), 0, 0, 0, 0, box.left, box.top,
                              box.Width(), box.Height());
-    keep->key = key;
-    keep->box = box;
-    keep->valid = true;
+    Keep(*keep, key, box);
   }
   return true;
 }

@@ -117,9 +117,7 @@ void DrawRun(const SamplingMap::Sample* sample, int count, const std::uint32_t* 
     if ((tl | tr | bl | br) == 0) continue;  // nothing to add, and a cleared box stays cleared
     std::uint32_t s = Bilinear(tl, tr, bl, br, sample->top, sample->bottom);
     if (sample->mask != 0xFF) s = MulUn8x4(s, sample->mask);
-    if (!over) {
-      out[i] = s;
-    } else if ((s >> 24) == 0xFF) {
+    if (!over || (s >> 24) == 0xFF) {
       out[i] = s;
     } else if (s != 0) {
       out[i] = Over(s, out[i]);
@@ -279,6 +277,11 @@ bool HasAvx2() {
 #endif
 #endif
 
+// The tile `tx` across, `ty` down of a map `across` tiles wide (all >= 0).
+std::size_t TileIndex(int tx, int ty, int across) {
+  return static_cast<std::size_t>(ty) * static_cast<std::size_t>(across) + static_cast<std::size_t>(tx);
+}
+
 }  // namespace
 
 void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* mask, int maskStride, int width,
@@ -298,7 +301,7 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
   std::vector<SamplingMap::Tile> tiles(static_cast<std::size_t>(across) * static_cast<std::size_t>(down));
   for (int ty = 0; ty < down; ++ty) {
     for (int tx = 0; tx < across; ++tx) {
-      SamplingMap::Tile& tile = tiles[static_cast<std::size_t>(ty * across + tx)];
+      SamplingMap::Tile& tile = tiles[TileIndex(tx, ty, across)];
       tile.pixels = Intersect(GyRect{tx * SamplingMap::kTileWidth, ty * SamplingMap::kTileHeight,
                                      (tx + 1) * SamplingMap::kTileWidth, (ty + 1) * SamplingMap::kTileHeight},
                               GyRect{0, 0, width, height});
@@ -349,8 +352,7 @@ void BuildSamplingMap(const pixman_transform_t& transform, const std::uint8_t* m
       s.mask = coverage[x];
       s.step = static_cast<std::uint8_t>((bu.next ? 1 : 0) | (bv.next ? 2 : 0));
       map.samples.push_back(s);
-      SamplingMap::Tile& tile =
-          tiles[static_cast<std::size_t>((y / SamplingMap::kTileHeight) * across + x / SamplingMap::kTileWidth)];
+      SamplingMap::Tile& tile = tiles[TileIndex(x / SamplingMap::kTileWidth, y / SamplingMap::kTileHeight, across)];
       tile.u0 = std::min(tile.u0, bu.first);
       tile.v0 = std::min(tile.v0, bv.first);
       tile.u1 = std::max(tile.u1, bu.first + (bu.next ? 1 : 0));
@@ -381,20 +383,20 @@ void ReachedBy(const SamplingMap& map, const TexelCoverage& changed, GyPoint ori
   }
 }
 
-void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& target, GyPoint origin, bool over,
-                 const std::vector<GyRect>* clip) {
-  if (!map.usable || texture.width != map.textureWidth || texture.height != map.textureHeight || !HasPixels(texture) ||
-      !HasPixels(target)) {
-    return;
-  }
-  const std::uint32_t* texels = texture.pixels.data();
-  const GyRect bounds = Bounds(target);
-  if (map.runs.empty()) return;
-  // The parts of the clip inside the target, listed by the rows of the box
-  // they cross (runs go by rows, and a clip may have many parts).
-  const int firstRow = origin.y + map.runs.front().y, rows = map.runs.back().y - map.runs.front().y + 1;
-  static std::vector<GyRect> within;  // the engine draws on one thread
-  static std::vector<int> rowStart, byRow, filled;
+namespace {
+
+// The parts of a clip inside the target, listed by the rows of the box they
+// cross (runs go by rows, and a clip may have many parts): the parts crossing
+// row y are within[byRow[k]] for k from rowStart[y - firstRow] to
+// rowStart[y - firstRow + 1].
+struct ClipByRow {
+  std::vector<GyRect> within;
+  std::vector<int> rowStart, byRow, filled;
+};
+
+void ListClipByRow(const std::vector<GyRect>* clip, const GyRect& bounds, int firstRow, int rows, ClipByRow& index) {
+  std::vector<GyRect>& within = index.within;
+  std::vector<int>& rowStart = index.rowStart;
   within.clear();
   if (clip == nullptr) {
     within.push_back(bounds);
@@ -410,51 +412,60 @@ void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& targ
     for (int y = std::max(r.top, firstRow); y < std::min(r.bottom, firstRow + rows); ++y) ++rowStart[y - firstRow + 1];
   }
   for (int y = 0; y < rows; ++y) rowStart[y + 1] += rowStart[y];
-  byRow.resize(static_cast<std::size_t>(rowStart[rows]));
-  filled.assign(rowStart.begin(), rowStart.end() - 1);
+  index.byRow.resize(static_cast<std::size_t>(rowStart[rows]));
+  index.filled.assign(rowStart.begin(), rowStart.end() - 1);
   for (std::size_t i = 0; i < within.size(); ++i) {
     const GyRect& r = within[i];
     for (int y = std::max(r.top, firstRow); y < std::min(r.bottom, firstRow + rows); ++y) {
-      byRow[static_cast<std::size_t>(filled[static_cast<std::size_t>(y - firstRow)]++)] = static_cast<int>(i);
+      index.byRow[static_cast<std::size_t>(index.filled[static_cast<std::size_t>(y - firstRow)]++)] =
+          static_cast<int>(i);
     }
   }
-  // The pieces of runs to draw are listed first and their samples asked of
-  // memory ahead of the drawing: a frame that repaints a few parts of a quad
-  // finds its map out of the caches.
-  struct Piece {
-    const SamplingMap::Sample* first;
-    std::uint32_t* out;
-    int count;
-  };
-  static std::vector<Piece> pieces;
+}
+
+// A piece of a run to draw: its samples and where they go.
+struct Piece {
+  const SamplingMap::Sample* first;
+  std::uint32_t* out;
+  int count;
+};
+
+void ListPieces(const SamplingMap& map, GyBitmap& target, GyPoint origin, int firstRow, const ClipByRow& index,
+                std::vector<Piece>& pieces) {
   pieces.clear();
   for (const SamplingMap::Run& run : map.runs) {
     const int y = origin.y + run.y;
     const int left = origin.x + run.x;
     const int right = left + run.count;
     const int row = y - firstRow;
-    for (int k = rowStart[row]; k < rowStart[row + 1]; ++k) {
-      const GyRect& r = within[static_cast<std::size_t>(byRow[static_cast<std::size_t>(k)])];
+    for (int k = index.rowStart[row]; k < index.rowStart[row + 1]; ++k) {
+      const GyRect& r = index.within[static_cast<std::size_t>(index.byRow[static_cast<std::size_t>(k)])];
       const int from = std::max(left, r.left), to = std::min(right, r.right);
       if (from < to)
         pieces.push_back({map.samples.data() + run.first + (from - left), target.Row(y) + from, to - from});
     }
   }
-  constexpr std::size_t kAhead = 8;
-  auto ask = [](const Piece& p) {
+}
+
+// The samples of a piece asked of memory ahead of its drawing.
+void AskAhead(const Piece& p) {
 #if defined(__SSE2__)
-    _mm_prefetch(reinterpret_cast<const char*>(p.first), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(p.first + p.count - 1), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(p.first), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(p.first + p.count - 1), _MM_HINT_T0);
 #else
-    (void)p;
+  (void)p;
 #endif
-  };
+}
+
+void DrawPieces(const SamplingMap& map, const GyBitmap& texture, const std::vector<Piece>& pieces, bool over) {
+  const std::uint32_t* texels = texture.pixels.data();
+  constexpr std::size_t kAhead = 8;
 #if defined(ZEL_GY_AVX2)
   const bool wide = HasAvx2();
 #endif
-  for (std::size_t i = 0; i < std::min(kAhead, pieces.size()); ++i) ask(pieces[i]);
+  for (std::size_t i = 0; i < std::min(kAhead, pieces.size()); ++i) AskAhead(pieces[i]);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i + kAhead < pieces.size()) ask(pieces[i + kAhead]);
+    if (i + kAhead < pieces.size()) AskAhead(pieces[i + kAhead]);
     const Piece& p = pieces[i];
 #if defined(__SSE2__)
     if (map.blocks) {
@@ -467,9 +478,33 @@ void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& targ
       DrawBlocks(p.first, p.count, texels, texture.width, p.out, over);
       continue;
     }
+#else
+    (void)map;
 #endif
     DrawRun(p.first, p.count, texels, texture.width, p.out, over);
   }
+}
+
+}  // namespace
+
+void DrawSampled(const SamplingMap& map, const GyBitmap& texture, GyBitmap& target, GyPoint origin, bool over,
+                 const std::vector<GyRect>* clip) {
+  if (!map.usable || texture.width != map.textureWidth || texture.height != map.textureHeight || !HasPixels(texture) ||
+      !HasPixels(target)) {
+    return;
+  }
+  const GyRect bounds = Bounds(target);
+  if (map.runs.empty()) return;
+  const int firstRow = origin.y + map.runs.front().y, rows = map.runs.back().y - map.runs.front().y + 1;
+  static ClipByRow index;  // the engine draws on one thread
+  ListClipByRow(clip, bounds, firstRow, rows, index);
+  if (index.within.empty()) return;
+  // The pieces of runs to draw are listed first and their samples asked of
+  // memory ahead of the drawing: a frame that repaints a few parts of a quad
+  // finds its map out of the caches.
+  static std::vector<Piece> pieces;
+  ListPieces(map, target, origin, firstRow, index, pieces);
+  DrawPieces(map, texture, pieces, over);
 }
 
 }  // namespace zel::gy

@@ -1,43 +1,19 @@
 #include "platform/win/headless.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "platform/files/files.h"
 #include "platform/gy/gy_dc.h"
+#include "platform/text/json_string.h"
 
 namespace zel::win {
 namespace {
 
-// The window system's timer limits (USER_TIMER_MINIMUM / _MAXIMUM).
 // No real window may be larger; keeps a paint's bitmap allocation bounded.
 constexpr int kMaxWindowSide = 16384;
 
 int ClampSide(int v) { return std::clamp(v, 0, kMaxWindowSide); }
-
-void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    unsigned char b = static_cast<unsigned char>(c);
-    switch (b) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (b < 0x20 || b >= 0x7F) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(b));
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
 
 }  // namespace
 
@@ -49,12 +25,12 @@ std::string TraceRecord(const WinEvent& event) {
     case WinEvent::Kind::Cursor: return event.cursor == Cursor::Wait ? R"({"cursor":"wait"})" : R"({"cursor":"arrow"})";
     case WinEvent::Kind::WindowText:
       out = R"({"window_text":)";
-      AppendJsonString(out, event.text);
+      zel::text::AppendJsonString(out, event.text);
       out += '}';
       return out;
     case WinEvent::Kind::PopupText:
       out = R"({"indicator":"text","text":)";
-      AppendJsonString(out, event.text);
+      zel::text::AppendJsonString(out, event.text);
       out += '}';
       return out;
     case WinEvent::Kind::PopupMove:
@@ -64,9 +40,9 @@ std::string TraceRecord(const WinEvent& event) {
     case WinEvent::Kind::PopupHide: return R"({"indicator":"hidden"})";
     case WinEvent::Kind::Notice:
       out = R"({"notice":)";
-      AppendJsonString(out, event.caption);
+      zel::text::AppendJsonString(out, event.caption);
       out += R"(,"text":)";
-      AppendJsonString(out, event.text);
+      zel::text::AppendJsonString(out, event.text);
       out += '}';
       return out;
   }

@@ -111,7 +111,6 @@ class ZEL_EXPORT HeadlessWindow final : public Window {
   // The image of the last paint (popups; empty before the first one).
   const GyBitmap& Bitmap() const { return bitmap_; }
   int PaintCount() const { return paintCount_; }
-  bool PaintPending() const { return dirty_; }
 
  private:
   friend class HeadlessServices;

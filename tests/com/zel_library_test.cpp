@@ -331,8 +331,8 @@ TEST_F(LibraryTest, HostDrivesTheControlThroughTheWrapper) {
     EXPECT_EQ(lib.canUnloadNow(), com::S_FALSE);
     std::vector<std::string> events;
     lobby.OnStartGame([&](short game) { events.push_back("StartGame(" + std::to_string(game) + ")"); });
-    lobby.OnBeginIndication([&](std::string_view text, bool b) {
-      events.push_back("BeginIndication(" + std::string(text) + "," + (b ? "1" : "0") + ")");
+    lobby.OnBeginIndication([&](std::string_view text, bool waiting) {
+      events.push_back("BeginIndication(" + std::string(text) + "," + (waiting ? "1" : "0") + ")");
     });
     lobby.OnEndIndication([&] { events.push_back("EndIndication"); });
 

@@ -331,7 +331,7 @@ TEST(HeadlessServicesTest, NoticeIsRecordedAndAcknowledgedAtOnce) {
   EXPECT_EQ(services.Notices()[0].timeMs, 1500u);
   EXPECT_EQ(trace, (std::vector<std::string>{
                        R"({"notice":"Cannot read file","text":"scripts\\room.dsc"})",
-                       R"({"notice":"Cannot read file","text":"a \"quoted\"\tname\u0001\u00e9"})",
+                       R"({"notice":"Cannot read file","text":"a \"quoted\"\u0009name\u0001\u00E9"})",
                    }));
 }
 
@@ -442,7 +442,7 @@ TEST(HeadlessPopup, ShowsAfterItsTimerAndPaintsIntoAReadableBitmap) {
   popup->Hide();  // already hidden: reports nothing
 
   EXPECT_EQ(trace, (std::vector<std::string>{
-                       R"({"indicator":"text","text":"Table\nbody"})",
+                       R"({"indicator":"text","text":"Table\u000Abody"})",
                        R"({"indicator":"move","x":200,"y":320,"width":60,"height":30})",
                        R"({"indicator":"visible"})",
                        R"({"indicator":"move","x":200,"y":320,"width":80,"height":40})",
