@@ -50,12 +50,12 @@ void FavouritesStore::Save() const {
 
 bool FavouritesStore::Contains(std::int32_t tableId) {
   if (!loaded_) Load();
-  return ids_.count(tableId) != 0;
+  return ids_.contains(tableId);
 }
 
 bool FavouritesStore::Set(std::int32_t tableId, bool favourite) {
   if (!loaded_) Load();
-  if (favourite == (ids_.count(tableId) != 0)) return false;
+  if (favourite == ids_.contains(tableId)) return false;
   if (favourite && ids_.size() >= kMaxFavourites) return false;
   if (favourite) {
     ids_.insert(tableId);

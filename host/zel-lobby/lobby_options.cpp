@@ -35,14 +35,8 @@ std::string ReadLanguage(std::string_view code, std::string& lang) {
   return "";
 }
 
-}  // namespace
-
-zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOptions& options) {
-  zel::tools::CommandLine line("zel-lobby", "[OPTION]...",
-                               "Shows the lobby in a window, as a casino client would embed it, on the built-in local\n"
-                               "casino. Every StartGame is printed on stdout as one line:\n"
-                               "  StartGame GameNo=2 commandText=/TABLE:2001 /SEAT:3");
-  std::int64_t game = options.game, seed = options.seed, quitAfter = options.quitAfterMs;
+// The options in the order --help lists them, a group each.
+void AddStartOptions(zel::tools::CommandLine& line, LobbyOptions& options, std::int64_t& game, std::int64_t& seed) {
   line.AddText("--root", "DIR", "the casino's folder, holding scripts\\room.dsc (default: the demo casino)",
                options.root);
   line.AddInt("--game", "N",
@@ -54,6 +48,9 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   line.AddInt("--seed", "N", "the local casino's random seed, 0 to 4294967295 (default: 1)", 0, 4294967295LL, seed);
   line.AddNumber("--rate", "R", "how fast the local casino's players come and go, 0.01 to 100 (default: 1)", 0.01, 100,
                  options.rate);
+}
+
+void AddSoundAndWindowOptions(zel::tools::CommandLine& line, LobbyOptions& options) {
   line.AddSwitch("--mute", "start with the sound off and open no sound device", options.mute);
   line.Add({"--scale", "S",
             "window pixels per lobby pixel: auto (from the display's DPI, the default),\n1, 1.5, 2 or 3",
@@ -66,6 +63,9 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
                  kLoudestVolume, options.ambientVolume);
   line.AddNumber("--effects-volume", "DB", "effects (the animations' sounds) volume in dB, -100 to 0 (default: 0)",
                  kQuietestVolume, kLoudestVolume, options.effectsVolume);
+}
+
+void AddBehaviourOptions(zel::tools::CommandLine& line, LobbyOptions& options, std::int64_t& quitAfter) {
   line.AddInt("--quit-after", "MS", "quit after MS milliseconds (for tests and measurements)", 0, 86400000, quitAfter);
   line.AddSwitch("--watch",
                  "reload the room shown when a file under the root changes (scripts, pictures,\n"
@@ -86,6 +86,9 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
                  "to their amounts and sound fades end at once",
                  options.reducedMotion);
   line.AddSwitch("--timing", "print the first frame's time and the frame rate on stderr at the end", options.timing);
+}
+
+void AddCasinoOptions(zel::tools::CommandLine& line, LobbyOptions& options) {
   line.AddText("--casino", "URL",
                "show the casino served over NATS at URL (several separated by commas)\n"
                "instead of the local one; also ZEL_CASINO=SETTINGS_FILE",
@@ -101,6 +104,20 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
               "decode at most N pixels of pictures for the room; a picture beyond is left\n"
               "out and named on stderr (default 67108864)",
               1, std::int64_t{1} << 40, options.maxPixels);
+}
+
+}  // namespace
+
+zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOptions& options) {
+  zel::tools::CommandLine line("zel-lobby", "[OPTION]...",
+                               "Shows the lobby in a window, as a casino client would embed it, on the built-in local\n"
+                               "casino. Every StartGame is printed on stdout as one line:\n"
+                               "  StartGame GameNo=2 commandText=/TABLE:2001 /SEAT:3");
+  std::int64_t game = options.game, seed = options.seed, quitAfter = options.quitAfterMs;
+  AddStartOptions(line, options, game, seed);
+  AddSoundAndWindowOptions(line, options);
+  AddBehaviourOptions(line, options, quitAfter);
+  AddCasinoOptions(line, options);
   line.AddNotes(
       "Keys: Ctrl+Q quits; M switches the sound off and on; S saves a snapshot of the lobby at\n"
       "its own size; F2 shows or hides the hit-area overlay. Tab, Shift+Tab, the arrows, Enter, Space, Escape and the "
