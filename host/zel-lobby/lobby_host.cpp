@@ -52,7 +52,7 @@ std::int64_t Earliest(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 LobbyHost::LobbyHost(const LobbyOptions& options, const SnapshotNames& snapshots)
-    : options_(options), snapshots_(snapshots), hitOverlay_(options.hitOverlay) {}
+    : options_(options), snapshots_(snapshots), texts_(options.lang), hitOverlay_(options.hitOverlay) {}
 
 LobbyHost::~LobbyHost() { zel_sdl_close(sdl_); }
 
@@ -168,8 +168,9 @@ bool LobbyHost::OnKey(const SDL_KeyboardEvent& key) {
     return true;
   }
   if (IsVolumeKey(code)) {
-    const std::optional<std::string> note = zel_sdl_has_sound(sdl_) == 1 ? ApplyVolumeKey(code, lobby_) : std::nullopt;
-    ShowNote(note ? *note : "Sound off: no sound device");
+    const std::optional<std::string> note =
+        zel_sdl_has_sound(sdl_) == 1 ? ApplyVolumeKey(code, lobby_, &texts_) : std::nullopt;
+    ShowNote(note ? *note : texts_.Note(HostNote::NoSoundDevice));
     return true;
   }
   if (code == SDLK_s) {
@@ -181,22 +182,22 @@ bool LobbyHost::OnKey(const SDL_KeyboardEvent& key) {
 
 void LobbyHost::ToggleSound() {
   if (zel_sdl_has_sound(sdl_) != 1) {
-    ShowNote(options_.mute ? "Sound off (--mute)" : "Sound off: no sound device");
+    ShowNote(texts_.Note(options_.mute ? HostNote::SoundOffMuted : HostNote::NoSoundDevice));
     return;
   }
   const bool on = zel_lobby_sound(lobby_) != 1;
   zel_lobby_set_sound(lobby_, on ? 1 : 0);
-  ShowNote(on ? "Sound on" : "Sound off");
+  ShowNote(texts_.Note(on ? HostNote::SoundOn : HostNote::SoundOff));
 }
 
 void LobbyHost::SaveSnapshot() {
   const SnapshotNames::Name name = snapshots_.Next();
   if (zel_lobby_write_png(lobby_, name.path.c_str()) == ZEL_OK) {
     std::printf("snapshot %s\n", name.shown.c_str());
-    ShowNote("Saved " + name.shown);
+    ShowNote(texts_.Note(HostNote::Saved, name.shown));
   } else {
     std::fprintf(stderr, "zel-lobby: error: cannot write %s\n", name.shown.c_str());
-    ShowNote("Could not save " + name.shown);
+    ShowNote(texts_.Note(HostNote::CouldNotSave, name.shown));
   }
   std::fflush(stdout);
 }
@@ -223,8 +224,8 @@ void LobbyHost::ShowBanner(const std::string& title, const std::string& detail) 
 void LobbyHost::StartPendingGame(std::int64_t now) {
   if (pendingGame_ < 0) return;
   // The host "starts" the game: the lobby rests meanwhile.
-  ShowBanner("Starting game " + std::to_string(pendingGame_),
-             pendingCommand_.empty() ? "(no command text)" : pendingCommand_);
+  const HostTexts::Banner banner = texts_.StartGameBanner(pendingGame_, pendingCommand_);
+  ShowBanner(banner.title, banner.detail);
   pendingGame_ = -1;
   zel_lobby_rest(lobby_);
   bannerUntil_ = now + kBannerMs;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/common/file_watch.h"
+#include "host/common/host_texts.h"
 #include "host/zel-lobby/focus_speech.h"
 #include "host/zel-lobby/host_banner.h"
 #include "host/zel-lobby/lobby_options.h"
@@ -54,6 +55,7 @@ class LobbyHost {
 
   const LobbyOptions& options_;
   const SnapshotNames& snapshots_;
+  HostTexts texts_;  // the banner and notes in the player's language
   zel_sdl* sdl_ = nullptr;
   zel_lobby* lobby_ = nullptr;
   std::unique_ptr<FocusSpeech> speech_;

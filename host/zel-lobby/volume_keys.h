@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "host/common/host_texts.h"
 #include "include/zel/zel.h"
 
 namespace zel::host {
@@ -17,6 +18,6 @@ bool IsVolumeKey(SDL_Keycode key);
 // For a volume key: sets the new volume of its kind in `lobby` and gives the
 // note the host shows ("Music -3 dB", "Effects off"). Nothing for other keys,
 // or when the lobby has no sound card.
-std::optional<std::string> ApplyVolumeKey(SDL_Keycode key, zel_lobby* lobby);
+std::optional<std::string> ApplyVolumeKey(SDL_Keycode key, zel_lobby* lobby, const HostTexts* texts = nullptr);
 
 }  // namespace zel::host

@@ -98,6 +98,15 @@ TEST(VolumeKeys, OtherKeysLeaveTheVolumesAlone) {
   EXPECT_EQ(now.effects, 0);
 }
 
+// With the host's texts the note is in the player's language.
+TEST(VolumeKeys, NotesComeInThePlayersLanguage) {
+  LobbyWithSound lobby({-6, 0, -97});
+  const zel::host::HostTexts german("de");
+  ASSERT_TRUE(german.Loaded());
+  EXPECT_EQ(zel::host::ApplyVolumeKey(SDLK_F5, lobby.Lobby(), &german), "Musik -9 dB");
+  EXPECT_EQ(zel::host::ApplyVolumeKey(SDLK_F9, lobby.Lobby(), &german), "Effekte aus");
+}
+
 // Without a sound card there is nothing to turn: no note of a volume.
 TEST(VolumeKeys, WithoutASoundCardSayNothing) {
   LobbyWithSound lobby({}, 0);
