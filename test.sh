@@ -27,6 +27,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detec
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 
+# The README's first command as a user runs it without a display: the optimised
+# GCC build without sanitizers (warnings only optimised code shows fail here, as
+# they would fail ./run.sh) and the demo tour played headless.
+env -u DISPLAY -u WAYLAND_DISPLAY ./run.sh >/dev/null
+
 # The suite again, built by clang without sanitizers: clang rejects code GCC lets
 # through. lobby_e2e is left to the run above, and so is robustness_soak_tests, whose
 # memory check is tuned to the sanitizer build's allocator.
