@@ -19,6 +19,25 @@ namespace {
 
 constexpr int kStride = 4 * ZEL_FRAME_WIDTH;
 
+// A still floor (reduced motion), so that frames compare across time.
+zel_options StillOptions(RecordingHost& host, int casino = ZEL_CASINO_NONE) {
+  zel_options options = DemoOptions(host, casino);
+  options.reduced_motion = 1;
+  return options;
+}
+
+// Brings `frame` up to date without asking for damage: all of it unless the
+// lobby drew into this same buffer last, then what changed since.
+int Render(zel_lobby* lobby, Frame& frame) {
+  return zel_lobby_render(lobby, frame.data(), kStride, nullptr, 0, nullptr);
+}
+
+// The same once the lobby has been processed at `now`.
+int RenderAt(zel_lobby* lobby, std::int64_t now, Frame& frame) {
+  zel_lobby_process(lobby, now);
+  return Render(lobby, frame);
+}
+
 // --- errors -------------------------------------------------------------------
 
 TEST(CapiErrors, EveryCodeHasItsOwnText) {
@@ -391,7 +410,7 @@ TEST(CapiProcess, TheFrameDependsOnElapsedTimeNotOnTheClocksOrigin) {
     LobbyHandle lobby;
     ASSERT_EQ(lobby.Create(options), ZEL_OK);
     for (std::int64_t t = 0; t <= 2500; t += 500) zel_lobby_process(lobby.get(), starts[i] + t);
-    ASSERT_EQ(zel_lobby_render(lobby.get(), frames[i].data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+    ASSERT_EQ(Render(lobby.get(), frames[i]), ZEL_OK);
   }
   EXPECT_TRUE(frames[0] == frames[1]);
 }
@@ -605,16 +624,13 @@ TEST(CapiHostMessages, RestDimsAndActivateRestoresTheFloor) {
   ASSERT_EQ(lobby.Create(DemoOptions(host)), ZEL_OK);
   zel_lobby* l = lobby.get();
   zel_lobby_set_reduced_motion(l, 1);  // a still floor: frames compare across time
-  zel_lobby_process(l, 1000);
   Frame active = NewFrame(), resting = NewFrame(), again = NewFrame();
-  ASSERT_EQ(zel_lobby_render(l, active.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+  ASSERT_EQ(RenderAt(l, 1000, active), ZEL_OK);
   ASSERT_EQ(zel_lobby_rest(l), ZEL_OK);
-  zel_lobby_process(l, 2000);
-  ASSERT_EQ(zel_lobby_render(l, resting.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+  ASSERT_EQ(RenderAt(l, 2000, resting), ZEL_OK);
   EXPECT_FALSE(active == resting);
   ASSERT_EQ(zel_lobby_activate(l, 1), ZEL_OK);
-  zel_lobby_process(l, 3000);
-  ASSERT_EQ(zel_lobby_render(l, again.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+  ASSERT_EQ(RenderAt(l, 3000, again), ZEL_OK);
   EXPECT_FALSE(again == resting);
   EXPECT_EQ(host.Count(ZEL_EVENT_BEGIN_INDICATION), 3);
   for (auto call :
@@ -630,32 +646,26 @@ TEST(CapiHostMessages, RestDimsAndActivateRestoresTheFloor) {
 
 TEST(CapiHostMessages, TheHitOverlayChangesTheFrame) {
   RecordingHost host;
-  zel_options options = DemoOptions(host);
-  options.reduced_motion = 1;
   LobbyHandle lobby;
-  ASSERT_EQ(lobby.Create(options), ZEL_OK);
+  ASSERT_EQ(lobby.Create(StillOptions(host)), ZEL_OK);
   zel_lobby* l = lobby.get();
-  zel_lobby_process(l, 500);
   Frame plain = NewFrame(), outlined = NewFrame();
-  ASSERT_EQ(zel_lobby_render(l, plain.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+  ASSERT_EQ(RenderAt(l, 500, plain), ZEL_OK);
   ASSERT_EQ(zel_lobby_set_hit_overlay(l, 1), ZEL_OK);
-  zel_lobby_process(l, 600);
-  ASSERT_EQ(zel_lobby_render(l, outlined.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+  ASSERT_EQ(RenderAt(l, 600, outlined), ZEL_OK);
   EXPECT_FALSE(plain == outlined);
 }
 
 TEST(CapiPictures, ARoomOverTheBudgetLoadsWithoutItsPicturesAndNamesThem) {
   // The same frame, drawn under the default budget and under one smaller than the floor's 800 x 465.
   const auto frameUnder = [](std::int64_t budget, RecordingHost& host) {
-    zel_options options = DemoOptions(host);
-    options.reduced_motion = 1;
+    zel_options options = StillOptions(host);
     options.log_level = ZEL_LOG_INFO;
     options.max_pixels = budget;
     LobbyHandle lobby;
     EXPECT_EQ(lobby.Create(options), ZEL_OK);
-    zel_lobby_process(lobby.get(), 500);
     Frame frame = NewFrame();
-    EXPECT_EQ(zel_lobby_render(lobby.get(), frame.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+    EXPECT_EQ(RenderAt(lobby.get(), 500, frame), ZEL_OK);
     return frame;
   };
   const auto namesTheFloor = [](const RecordingHost& host) {
@@ -678,28 +688,23 @@ TEST(CapiPictures, ARoomOverTheBudgetLoadsWithoutItsPicturesAndNamesThem) {
 
 TEST(CapiHostMessages, TheFinderOpensByCallOrKeyAndAnnouncesItsFirstRow) {
   RecordingHost host;
-  zel_options options = DemoOptions(host);
-  options.reduced_motion = 1;
   LobbyHandle lobby;
-  ASSERT_EQ(lobby.Create(options), ZEL_OK);
+  ASSERT_EQ(lobby.Create(StillOptions(host)), ZEL_OK);
   zel_lobby* l = lobby.get();
-  zel_lobby_process(l, 500);
   Frame floor = NewFrame(), finder = NewFrame();
-  ASSERT_EQ(zel_lobby_render(l, floor.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+  ASSERT_EQ(RenderAt(l, 500, floor), ZEL_OK);
   EXPECT_EQ(zel_lobby_open_finder(nullptr, 1), ZEL_E_ARGUMENT);
   ASSERT_EQ(zel_lobby_open_finder(l, 1), ZEL_OK);
   ASSERT_EQ(host.Count(ZEL_EVENT_FOCUS_CHANGED), 1);
   EXPECT_FALSE(host.Last(ZEL_EVENT_FOCUS_CHANGED)->text.empty());
-  zel_lobby_process(l, 600);
-  ASSERT_EQ(zel_lobby_render(l, finder.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+  ASSERT_EQ(RenderAt(l, 600, finder), ZEL_OK);
   EXPECT_FALSE(floor == finder);
   // The key closes it and opens it again.
   EXPECT_EQ(zel_lobby_key(l, ZEL_KEY_FIND, 0), 1);
   EXPECT_EQ(zel_lobby_key(l, ZEL_KEY_FIND, 0), 1);
   EXPECT_EQ(host.Count(ZEL_EVENT_FOCUS_CHANGED), 2);
   ASSERT_EQ(zel_lobby_open_finder(l, 0), ZEL_OK);
-  zel_lobby_process(l, 700);
-  ASSERT_EQ(zel_lobby_render(l, finder.data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+  ASSERT_EQ(RenderAt(l, 700, finder), ZEL_OK);  // the same buffer: only what changed is drawn again
   EXPECT_TRUE(floor == finder);
 }
 
@@ -710,12 +715,10 @@ TEST(CapiCasino, TheLocalCasinoSeatsPlayersTheEmptyOneDoesNot) {
   const int casinos[2] = {ZEL_CASINO_NONE, ZEL_CASINO_LOCAL};
   for (int i = 0; i < 2; ++i) {
     RecordingHost host;
-    zel_options options = DemoOptions(host, casinos[i]);
-    options.reduced_motion = 1;
     LobbyHandle lobby;
-    ASSERT_EQ(lobby.Create(options), ZEL_OK);
+    ASSERT_EQ(lobby.Create(StillOptions(host, casinos[i])), ZEL_OK);
     for (std::int64_t t = 0; t <= 3000; t += 100) zel_lobby_process(lobby.get(), t);
-    ASSERT_EQ(zel_lobby_render(lobby.get(), frames[i].data(), kStride, nullptr, 0, nullptr), ZEL_OK);
+    ASSERT_EQ(Render(lobby.get(), frames[i]), ZEL_OK);
     // Neither has a network link to report; a record of an unknown smaller size is refused.
     zel_status status{};
     status.size = sizeof status;
