@@ -28,10 +28,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/casino/bench_casino.h"
 #include "platform/casino_nats/casino_feed.h"
 #include "platform/casino_nats/nats_casino.h"
 #include "platform/win/loop_tasks.h"
-#include "tests/casino_nats/nats_server.h"
 
 namespace {
 
@@ -59,23 +59,6 @@ long ResidentKb() {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return 0;
-}
-
-double ChildCpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::vector<std::string> fields;
-  std::size_t i = close + 2;
-  while (i < text.size()) {
-    const std::size_t space = text.find(' ', i);
-    fields.push_back(text.substr(i, space - i));
-    if (space == std::string::npos) break;
-    i = space + 1;
-  }
-  if (fields.size() < 13) return 0;
-  return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / sysconf(_SC_CLK_TCK);
 }
 
 class Lobby final : public zel::comm::CommEvents {
@@ -223,45 +206,34 @@ int main(int argc, char** argv) {
     loopPosted = true;
     loopWake.notify_one();
   });
-  zel::testing::TempDir dir;
-  zel::testing::NatsServer server(dir.Path());
-  if (!server.Start()) {
-    std::fprintf(stderr, "casino_bench: nats-server did not start (%s)\n", server.LogPath().c_str());
-    return 1;
-  }
-  zel::casino::CasinoSettings settings;
-  settings.servers = {server.Url()};
-  std::string error;
-  auto feed = zel::casino::FeedWriter::Open(settings, 1, &error);
-  if (!feed) {
-    std::fprintf(stderr, "casino_bench: %s\n", error.c_str());
-    return 1;
-  }
+  zel::bench::BenchCasino casino;
+  if (!casino.Start("casino_bench")) return 1;
+  const pid_t server = casino.server.Pid();
   std::mt19937 random(7);
-  for (int id = 1; id <= o.tables; ++id) feed->PutTable(StampedTable(id, 0, random));
+  for (int id = 1; id <= o.tables; ++id) casino.feed->PutTable(StampedTable(id, 0, random));
 
   std::vector<long long> latencies;
   std::atomic<bool> measuring{false};
   const long rssBefore = ResidentKb();
-  auto all = MakeLobbies(o, settings, latencies, measuring, random);
+  auto all = MakeLobbies(o, casino.settings, latencies, measuring, random);
   const long rssAfter = ResidentKb();
 
   // Idle: connected lobbies, no changes.
   double cpu0 = ProcessCpuSeconds();
-  double server0 = ChildCpuSeconds(server.Pid());
+  double server0 = zel::bench::CpuSecondsOf(server);
   RunLoop(o.idle);
   const double idleCpu = (ProcessCpuSeconds() - cpu0) / o.idle;
-  const double idleServer = (ChildCpuSeconds(server.Pid()) - server0) / o.idle;
+  const double idleServer = (zel::bench::CpuSecondsOf(server) - server0) / o.idle;
 
   std::atomic<long> writes{0};
   measuring = true;
   cpu0 = ProcessCpuSeconds();
-  server0 = ChildCpuSeconds(server.Pid());
-  const double feedThreadCpu = Feed(o, *feed, writes);
+  server0 = zel::bench::CpuSecondsOf(server);
+  const double feedThreadCpu = Feed(o, *casino.feed, writes);
   RunLoop(0.5);
   measuring = false;
   const double activeCpu = (ProcessCpuSeconds() - cpu0 - feedThreadCpu) / (o.seconds + 0.5);
-  const double activeServer = (ChildCpuSeconds(server.Pid()) - server0) / (o.seconds + 0.5);
+  const double activeServer = (zel::bench::CpuSecondsOf(server) - server0) / (o.seconds + 0.5);
 
   std::printf("lobbies %d, tables %d, watched per lobby %d, feed %d changes/s for %.0f s (%ld written)\n", o.lobbies,
               o.tables, o.watch, o.rate, o.seconds, writes.load());

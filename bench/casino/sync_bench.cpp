@@ -15,36 +15,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/casino/bench_casino.h"
 #include "platform/casino_nats/casino_feed.h"
 #include "platform/casino_nats/nats_casino.h"
 #include "platform/casino_nats/nats_link.h"
 #include "platform/win/loop_tasks.h"
-#include "tests/casino_nats/nats_server.h"
 
 namespace {
-
-double ProcessCpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::vector<std::string> fields;
-  for (std::size_t i = close + 2; i < text.size();) {
-    const std::size_t space = text.find(' ', i);
-    fields.push_back(text.substr(i, space - i));
-    if (space == std::string::npos) break;
-    i = space + 1;
-  }
-  if (fields.size() < 13) return 0;
-  return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 std::vector<std::string> WatchedKeys(int seed, int tables, int watch) {
   std::mt19937 random(static_cast<unsigned>(seed));
@@ -187,36 +169,25 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  zel::testing::TempDir dir;
-  zel::testing::NatsServer server(dir.Path());
-  if (!server.Start()) {
-    std::fprintf(stderr, "casino_sync_bench: nats-server did not start (%s)\n", server.LogPath().c_str());
-    return 1;
-  }
-  zel::casino::CasinoSettings settings;
-  settings.servers = {server.Url()};
-  std::string error;
-  auto feed = zel::casino::FeedWriter::Open(settings, 1, &error);
-  if (!feed) {
-    std::fprintf(stderr, "casino_sync_bench: %s\n", error.c_str());
-    return 1;
-  }
+  zel::bench::BenchCasino casino;
+  if (!casino.Start("casino_sync_bench")) return 1;
+  const zel::testing::NatsServer& server = casino.server;
   for (int id = 1; id <= tables; ++id) {
     zel::casino::TableValue value;
     value.table = id;
     value.seats = 6;
     value.users = {{1, 1, "Ace"}};
-    feed->PutTable(value);
+    casino.feed->PutTable(value);
   }
-  for (int id = 1; id <= 4; ++id) feed->PutJackpot({id, 1000 * id});
+  for (int id = 1; id <= 4; ++id) casino.feed->PutJackpot({id, 1000 * id});
   const std::string t = std::to_string(tables), w = std::to_string(watch);
 
   const auto measure = [&](const std::vector<std::string>& args) {
-    const double before = ProcessCpuSeconds(server.Pid());
+    const double before = zel::bench::CpuSecondsOf(server.Pid());
     const auto start = std::chrono::steady_clock::now();
     const bool ok = RunChildren(lobbies, args);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = ProcessCpuSeconds(server.Pid()) - before;
+    const double cpu = zel::bench::CpuSecondsOf(server.Pid()) - before;
     if (!ok) std::fprintf(stderr, "casino_sync_bench: a child failed\n");
     return std::pair{cpu, wall};
   };
