@@ -11,16 +11,10 @@
 #include "platform/casino_nats/nats_link.h"
 #include "tests/casino_nats/lobby_probe.h"
 #include "tests/casino_nats/nats_server.h"
+#include "tests/casino_nats/server_config_casino.h"
 
 namespace zel::testing {
 namespace {
-
-zel::casino::CasinoSettings Settings(const std::string& path) {
-  std::string error;
-  auto settings = zel::casino::ReadSettingsFile(path, &error);
-  EXPECT_TRUE(settings) << error;
-  return settings.value_or(zel::casino::CasinoSettings{});
-}
 
 std::string LastError(natsConnection* connection) {
   const char* text = nullptr;
@@ -28,19 +22,11 @@ std::string LastError(natsConnection* connection) {
   return text != nullptr ? text : "";
 }
 
-class LobbyPermissions : public ::testing::Test {
+class LobbyPermissions : public ServerConfigCasino {
  protected:
   void SetUp() override {
-    port = FreePort();
-    std::string out;
-    ASSERT_EQ(RunCommand(std::string(ZEL_CASINO_BIN) + " server-config --casino zel_demo --host 127.0.0.1 --port " +
-                             std::to_string(port) + " --out " + dir.Path() + "/conf",
-                         &out),
-              0)
-        << out;
-    server = std::make_unique<NatsServer>(dir.Path(),
-                                          std::vector<std::string>{"-c", dir.Path() + "/conf/nats-server.conf"}, port);
-    ASSERT_TRUE(server->Start()) << "see " << server->LogPath();
+    ServerConfigCasino::SetUp();
+    if (HasFatalFailure()) return;
     std::string error;
     feed = zel::casino::FeedWriter::Open(Settings(dir.Path() + "/conf/feed.settings"), 1, kMaxConsumers, &error);
     ASSERT_TRUE(feed) << error;
@@ -76,9 +62,6 @@ class LobbyPermissions : public ::testing::Test {
   }
 
   static constexpr std::int64_t kMaxConsumers = 4;
-  TempDir dir;
-  int port = 0;
-  std::unique_ptr<NatsServer> server;
   std::unique_ptr<zel::casino::FeedWriter> feed;
   std::unique_ptr<zel::casino::NatsLink> feedLink, lobbyLink;
 };

@@ -11,6 +11,7 @@
 #include "platform/log/log.h"
 #include "tests/casino_nats/lobby_probe.h"
 #include "tests/casino_nats/nats_server.h"
+#include "tests/casino_nats/server_config_casino.h"
 
 namespace zel::testing {
 namespace {
@@ -31,31 +32,7 @@ struct LogLines {
   std::string text;
 };
 
-zel::casino::CasinoSettings Settings(const std::string& path) {
-  std::string error;
-  auto settings = zel::casino::ReadSettingsFile(path, &error);
-  EXPECT_TRUE(settings) << error;
-  return settings.value_or(zel::casino::CasinoSettings{});
-}
-
-class SecuredCasino : public ::testing::Test {
- protected:
-  void SetUp() override {
-    port = FreePort();
-    std::string out;
-    ASSERT_EQ(RunCommand(std::string(ZEL_CASINO_BIN) + " server-config --casino zel_demo --host 127.0.0.1 --port " +
-                             std::to_string(port) + " --out " + dir.Path() + "/conf",
-                         &out),
-              0)
-        << out;
-    server = std::make_unique<NatsServer>(dir.Path(),
-                                          std::vector<std::string>{"-c", dir.Path() + "/conf/nats-server.conf"}, port);
-    ASSERT_TRUE(server->Start()) << "see " << server->LogPath();
-  }
-  TempDir dir;
-  int port = 0;
-  std::unique_ptr<NatsServer> server;
-};
+class SecuredCasino : public ServerConfigCasino {};
 
 TEST_F(SecuredCasino, TheLobbyUserReadsButCannotWrite) {
   const auto feedSettings = Settings(dir.Path() + "/conf/feed.settings");
