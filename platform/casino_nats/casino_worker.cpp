@@ -4,7 +4,6 @@
 // again or a sync is asked for, and watches the feed's heartbeat.
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <random>
 #include <utility>
@@ -35,20 +34,6 @@ struct SubscriptionToken {
 };
 
 void OnSubscriptionComplete(void* closure) { delete static_cast<SubscriptionToken*>(closure); }
-
-bool HeaderNumber(natsMsg* msg, const char* name, std::uint64_t& out) {
-  const char* value = nullptr;
-  if (natsMsgHeader_Get(msg, name, &value) != NATS_OK || value == nullptr) return false;
-  char* end = nullptr;
-  out = std::strtoull(value, &end, 10);
-  return end != value && *end == '\0';
-}
-
-bool IsDeleteOperation(natsMsg* msg) {
-  const char* op = nullptr;
-  return natsMsgHeader_Get(msg, "KV-Operation", &op) == NATS_OK && op != nullptr &&
-         (std::string_view(op) == "DEL" || std::string_view(op) == "PURGE");
-}
 
 // One entry of the stream, from a live message or a read.
 void ApplyEntry(Core& core, std::string_view key, std::string_view bytes, std::uint64_t revision, bool deleted) {

@@ -7,7 +7,6 @@
 #include "platform/casino_nats/nats_link.h"
 
 namespace zel::casino {
-namespace {
 
 bool HeaderNumber(natsMsg* msg, const char* name, std::uint64_t& out) {
   const char* value = nullptr;
@@ -17,11 +16,13 @@ bool HeaderNumber(natsMsg* msg, const char* name, std::uint64_t& out) {
   return end != value && *end == '\0';
 }
 
-bool IsDelete(natsMsg* msg) {
+bool IsDeleteOperation(natsMsg* msg) {
   const char* op = nullptr;
   return natsMsgHeader_Get(msg, "KV-Operation", &op) == NATS_OK && op != nullptr &&
          (std::string_view(op) == "DEL" || std::string_view(op) == "PURGE");
 }
+
+namespace {
 
 // Fills `value` from a stored message; false when the message is a status
 // (not found, or an error) rather than an entry.
@@ -31,7 +32,7 @@ bool TakeEntry(natsMsg* msg, StoredValue& value) {
   const char* data = natsMsg_GetData(msg);
   value.bytes.assign(data != nullptr ? data : "", static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
   value.revision = sequence;
-  value.deleted = IsDelete(msg);
+  value.deleted = IsDeleteOperation(msg);
   return true;
 }
 

@@ -35,6 +35,14 @@ struct StoredValue {
   bool deleted = false;
 };
 
+// A message of the stream, as read or as republished on a change: the number
+// in its header `name` ("Nats-Sequence": the entry's revision); false when
+// the header is missing or not a whole number.
+bool HeaderNumber(natsMsg* msg, const char* name, std::uint64_t& out);
+
+// Whether the message marks its key deleted or purged.
+bool IsDeleteOperation(natsMsg* msg);
+
 // One request. False with *error when the server did not answer.
 bool ReadStreamInfo(jsCtx* js, std::string_view casino, StreamInfo* info, std::string* error);
 
