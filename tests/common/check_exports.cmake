@@ -1,6 +1,16 @@
-# Checks that libzel.so exports exactly its entry points, version record,
-# resource table and the functions the C API header declares.
-# Run as: cmake -DNM=<nm> -DLIB=<libzel.so> -DHEADER=<include/zel/zel.h> -P check_exports.cmake
+# Checks that a shared library exports exactly the functions its C header
+# declares with its export macro, and the other names it must export.
+# Run as:
+#   cmake -DNM=<nm> -DLIB=<library> -DHEADER=<header> -DMACRO=<ZEL_API> -DPREFIX=<zel_>
+#         [-DEXTRA=<name,name...>] [-DIGNORE=<name,name...>] -P check_exports.cmake
+# EXTRA: names exported beside the header's functions; IGNORE: names the
+# linker itself defines, not part of what the library offers.
+foreach(required NM LIB HEADER MACRO PREFIX)
+  if(NOT ${required})
+    message(FATAL_ERROR "check_exports.cmake: -D${required}=... is missing")
+  endif()
+endforeach()
+string(REPLACE "," ";" ignore "${IGNORE}")
 execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -9,20 +19,22 @@ string(REPLACE "\n" ";" lines "${out}")
 set(names)
 foreach(line ${lines})
   string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
-  if(name)
+  list(FIND ignore "${name}" ignored)
+  if(name AND ignored EQUAL -1)
     list(APPEND names ${name})
   endif()
 endforeach()
 list(SORT names)
-set(expected DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer zel_resource_table zel_version_info)
-file(STRINGS ${HEADER} declarations REGEX "^ZEL_API ")
+string(REPLACE "," ";" expected "${EXTRA}")
+file(STRINGS ${HEADER} declarations REGEX "^${MACRO} ")
 foreach(declaration ${declarations})
-  if(declaration MATCHES "(zel_[a-z0-9_]+)\\(")
+  if(declaration MATCHES "(${PREFIX}[a-z0-9_]+)\\(")
     list(APPEND expected ${CMAKE_MATCH_1})
   endif()
 endforeach()
 list(SORT expected)
+get_filename_component(library ${LIB} NAME)
 if(NOT names STREQUAL expected)
-  message(FATAL_ERROR "libzel.so exports: ${names}\nexpected: ${expected}")
+  message(FATAL_ERROR "${library} exports: ${names}\nexpected: ${expected}")
 endif()
 message(STATUS "exports: ${names}")
