@@ -27,14 +27,9 @@ class LobbyPermissions : public ServerConfigCasino {
   void SetUp() override {
     ServerConfigCasino::SetUp();
     if (HasFatalFailure()) return;
+    OpenFeed(kMaxConsumers);
+    if (HasFatalFailure()) return;
     std::string error;
-    feed = zel::casino::FeedWriter::Open(Settings(dir.Path() + "/conf/feed.settings"), 1, kMaxConsumers, &error);
-    ASSERT_TRUE(feed) << error;
-    zel::casino::TableValue table;
-    table.table = 1;
-    table.seats = 4;
-    table.users = {{2, 3, "Ace"}};
-    ASSERT_TRUE(feed->PutTable(table, &error)) << error;
     feedLink = zel::casino::NatsLink::Connect(Settings(dir.Path() + "/conf/feed.settings"), {}, &error);
     ASSERT_TRUE(feedLink) << error;
     lobbyLink = zel::casino::NatsLink::Connect(Settings(dir.Path() + "/conf/lobby.settings"), {}, &error);
@@ -62,7 +57,6 @@ class LobbyPermissions : public ServerConfigCasino {
   }
 
   static constexpr std::int64_t kMaxConsumers = 4;
-  std::unique_ptr<zel::casino::FeedWriter> feed;
   std::unique_ptr<zel::casino::NatsLink> feedLink, lobbyLink;
 };
 

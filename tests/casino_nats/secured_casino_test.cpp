@@ -35,22 +35,15 @@ struct LogLines {
 class SecuredCasino : public ServerConfigCasino {};
 
 TEST_F(SecuredCasino, TheLobbyUserReadsButCannotWrite) {
-  const auto feedSettings = Settings(dir.Path() + "/conf/feed.settings");
+  ASSERT_NO_FATAL_FAILURE(OpenFeed());
   const auto lobbySettings = Settings(dir.Path() + "/conf/lobby.settings");
   std::string error;
-  auto feed = zel::casino::FeedWriter::Open(feedSettings, 1, &error);
-  ASSERT_TRUE(feed) << error;
-  zel::casino::TableValue table;
-  table.table = 1;
-  table.seats = 4;
-  table.users = {{2, 3, "Ace"}};
-  ASSERT_TRUE(feed->PutTable(table, &error)) << error;
 
   // The lobby's credentials open the bucket but the server refuses their puts.
   LogLines log;
   auto intruder = zel::casino::FeedWriter::Open(lobbySettings, 1, &error);
   ASSERT_TRUE(intruder) << error;
-  zel::casino::TableValue forged = table;
+  zel::casino::TableValue forged = FirstTable();
   forged.users = {{1, 1, "Mallory"}};
   EXPECT_FALSE(intruder->PutTable(forged, &error));
   EXPECT_FALSE(intruder->PutRaw("jackpot.1", R"({"version":1,"casino":"zel_demo","jackpot":1,"amount":1})"));

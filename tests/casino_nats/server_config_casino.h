@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/casino_nats/casino_feed.h"
 #include "platform/casino_nats/casino_settings.h"
 #include "tests/casino_nats/nats_server.h"
 
@@ -37,9 +38,27 @@ class ServerConfigCasino : public ::testing::Test {
     ASSERT_TRUE(server->Start()) << "see " << server->LogPath();
   }
 
+  // Table 1 as the feed first writes it: four seats, Ace on seat 2 (character 3).
+  static zel::casino::TableValue FirstTable() {
+    zel::casino::TableValue table;
+    table.table = 1;
+    table.seats = 4;
+    table.users = {{2, 3, "Ace"}};
+    return table;
+  }
+
+  // Opens `feed` as the feed user (making the bucket) and writes FirstTable().
+  void OpenFeed(std::int64_t maxConsumers = zel::casino::kDefaultMaxConsumers) {
+    std::string error;
+    feed = zel::casino::FeedWriter::Open(Settings(dir.Path() + "/conf/feed.settings"), 1, maxConsumers, &error);
+    ASSERT_TRUE(feed) << error;
+    ASSERT_TRUE(feed->PutTable(FirstTable(), &error)) << error;
+  }
+
   TempDir dir;
   int port = 0;
   std::unique_ptr<NatsServer> server;
+  std::unique_ptr<zel::casino::FeedWriter> feed;
 };
 
 }  // namespace zel::testing
