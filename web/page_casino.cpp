@@ -206,10 +206,9 @@ void PageCasino::CheckHeartbeat(Clock::time_point now) {
   stale_ = late;
   pendingStale_ = late;
   if (late)
-    zel::log::Write(zel::log::Level::Warning, "casino " + settings_.casino +
-                                                  ": the feed's heartbeat has not changed for " +
-                                                  std::to_string(settings_.staleAfterSeconds) +
-                                                  " s; the floor is out of date");
+    zel::log::Write(zel::log::Level::Warning,
+                    "casino " + settings_.casino + ": the feed's heartbeat has not changed for " +
+                        std::to_string(settings_.staleAfterSeconds) + " s; the floor is out of date");
 }
 
 void PageCasino::NoteError(const std::string& error) {

@@ -24,11 +24,11 @@ struct Options {
   std::int64_t maxConsumers = zel::casino::kDefaultMaxConsumers;  // a bucket the feed creates
   long long heartbeatS = 5;                                       // serve: seconds between heartbeats
   int metricsPort = 0;                                            // serve: 0 serves no metrics
-  long long forMs = -1;  // serve, watch: stop after this long (-1: run until stopped)
-  long long count = -1;  // watch: stop after this many lines
-  std::string out;       // server-config
-  int port = 4222;       // server-config
-  int websocketPort = 0;  // server-config: 0 writes no WebSocket listener
+  long long forMs = -1;                     // serve, watch: stop after this long (-1: run until stopped)
+  long long count = -1;                     // watch: stop after this many lines
+  std::string out;                          // server-config
+  int port = 4222;                          // server-config
+  int websocketPort = 0;                    // server-config: 0 writes no WebSocket listener
   std::vector<std::string> allowedOrigins;  // server-config: empty means kDefaultWebOrigin
   bool websocketNoTls = false;              // server-config, on a loopback host only
   std::string host = "0.0.0.0";

@@ -33,9 +33,9 @@ std::string WebsocketBlock(const Options& options, const std::string& cert, cons
       options.allowedOrigins.empty() ? std::vector<std::string>{kDefaultWebOrigin} : options.allowedOrigins;
   std::string list;
   for (const std::string& origin : origins) list += (list.empty() ? "" : ", ") + Quoted(origin);
-  const std::string tls = options.websocketNoTls
-                              ? "  no_tls: true\n"
-                              : "  tls {\n    cert_file: " + Quoted(cert) + "\n    key_file: " + Quoted(key) + "\n  }\n";
+  const std::string tls =
+      options.websocketNoTls ? "  no_tls: true\n"
+                             : "  tls {\n    cert_file: " + Quoted(cert) + "\n    key_file: " + Quoted(key) + "\n  }\n";
   return "websocket {\n  host: " + Quoted(options.host) + "\n  port: " + std::to_string(options.websocketPort) + "\n" +
          tls + "  same_origin: false\n  allowed_origins: [" + list + "]\n}\n";
 }
