@@ -186,7 +186,7 @@ async function within(ms, what, check) {
   }
 }
 
-test('a seat written by zel-casino load shows on the live page within a second, and goes again', async () => {
+test('a seat written by zel-casino load shows on the live page within a second, and goes again', async (t) => {
   const page = await openLivePage('lobby_zel_demo', lobbyPassword);
   await within(5000, 'the first read', async () => {
     const s = await status(page);
@@ -196,6 +196,7 @@ test('a seat written by zel-casino load shows on the live page within a second, 
   await load(data.seated);
   const seatedAfter = await within(1000, 'the seat on the floor', async () => (await frame(page)) !== empty);
   assert.ok(seatedAfter <= 1000);
+  t.diagnostic(`the seat showed ${seatedAfter} ms after the write`);
   const s = await status(page);
   assert.equal(s.networked, true);
   assert.equal(s.server, `wss://127.0.0.1:${wsPort}`);

@@ -45,6 +45,24 @@
     return modulePromise;
   }
 
+  // The live casino's NATS client, fetched only by pages that use one.
+  let natsPromise = null;
+  function loadNatsClient() {
+    if (window.zel.connectNats) return Promise.resolve();
+    if (natsPromise) return natsPromise;
+    natsPromise = new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = here + 'nats-bridge.js';
+      script.onload = () => resolve();
+      script.onerror = () => {
+        natsPromise = null;
+        reject(new Error('this build has no NATS client for the live casino'));
+      };
+      document.head.appendChild(script);
+    });
+    return natsPromise;
+  }
+
   // Fetches the casino bundle, reporting progress (0..1) as it arrives.
   async function fetchBundle(url, onProgress) {
     const response = await fetch(url);
@@ -302,10 +320,10 @@
     const casino = nats ? CASINO.nats : CASINO[casinoOption];
     if (casino === undefined) throw new TypeError(`casino ${casinoOption}: 'local', 'none', 'feed' or a NATS URL`);
     const natsSettings = nats ? (typeof casinoOption === 'object' ? {...casinoOption} : {url: casinoOption}) : null;
-    if (nats && !window.zel.connectNats) throw new Error('this build has no NATS client for the live casino');
     if (nats && !/^wss?:\/\//.test(String(natsSettings.url))) {
       throw new TypeError('the live casino needs a ws:// or wss:// URL');
     }
+    if (nats) await loadNatsClient();
     const onProgress = options.onProgress || (() => {});
     const [Module, bytes] = await Promise.all([loadModule(), fetchBundle(root + '/casino.bundle', onProgress)]);
     const folder = `/casinos/${++folders}`;
