@@ -131,6 +131,30 @@ zel::tools::Option Int(std::string name, std::string valueName, std::string help
 
 // The options of the operator's commands beyond connecting and feeding:
 // clusters, rotation, recordings, a feed's health.
+// server-config's WebSocket listener for lobbies in web pages.
+void AddWebsocketOptions(std::vector<std::pair<unsigned, zel::tools::Option>>& all, Options& options,
+                         Numbers& numbers) {
+  all.emplace_back(kServer, Int("--websocket-port", "N",
+                                "also a WebSocket listener on port N, for lobbies in web pages (the lobby user\n"
+                                "only; default: none)",
+                                1, 65535, numbers.websocketPort));
+  all.push_back({kServer,
+                 {"--allowed-origins", "LIST",
+                  "the web pages' origins (scheme://host:port) the WebSocket listener admits,\n"
+                  "comma-separated (default: " +
+                      std::string(kDefaultWebOrigin) + ", the page server on loopback)",
+                  [&options](const char* value) {
+                    options.allowedOrigins = SplitList(value);
+                    return options.allowedOrigins.empty() ? std::string("no origin given") : std::string();
+                  }}});
+  all.push_back({kServer,
+                 {"--websocket-no-tls", "", "the WebSocket listener without TLS (only with a loopback --host)",
+                  [&options](const char*) {
+                    options.websocketNoTls = true;
+                    return std::string();
+                  }}});
+}
+
 void AddOperatorOptions(std::vector<std::pair<unsigned, zel::tools::Option>>& all, Options& options, Numbers& numbers) {
   all.push_back({kCluster,
                  {"--servers", "HOST:PORT,...",
@@ -230,31 +254,13 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                    Text("--host", "HOST", "the address the server listens on (default: 0.0.0.0)", options.host));
   all.emplace_back(kServer,
                    Int("--port", "N", "the server's port, 1 to 65535 (default: 4222)", 1, 65535, numbers.port));
-  all.emplace_back(kServer, Int("--websocket-port", "N",
-                                "also a WebSocket listener on port N, for lobbies in web pages (the lobby user\n"
-                                "only; default: none)",
-                                1, 65535, numbers.websocketPort));
-  all.push_back({kServer,
-                 {"--allowed-origins", "LIST",
-                  "the web pages' origins (scheme://host:port) the WebSocket listener admits,\n"
-                  "comma-separated (default: " +
-                      std::string(kDefaultWebOrigin) + ", the page server on loopback)",
-                  [&options](const char* value) {
-                    options.allowedOrigins = SplitList(value);
-                    return options.allowedOrigins.empty() ? std::string("no origin given") : std::string();
-                  }}});
-  all.push_back({kServer,
-                 {"--websocket-no-tls", "", "the WebSocket listener without TLS (only with a loopback --host)",
-                  [&options](const char*) {
-                    options.websocketNoTls = true;
-                    return std::string();
-                  }}});
   all.push_back(
       {kUnregister, {"--unregister", "", "take the network casino out of the registry again", [&options](const char*) {
                        options.unregister = true;
                        return std::string();
                      }}});
   AddOperatorOptions(all, options, numbers);
+  AddWebsocketOptions(all, options, numbers);
   return all;
 }
 
