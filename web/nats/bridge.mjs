@@ -57,6 +57,13 @@ class NatsBridge {
       reconnectJitter: FIRST_BACKOFF_MS,
       timeout: 2000,
     };
+    this.secrets = [settings.pass, settings.token].filter((s) => typeof s === 'string' && s.length > 0);
+    try {
+      const parsed = new URL(settings.url);
+      if (parsed.password) this.secrets.push(parsed.password, decodeURIComponent(parsed.password));
+    } catch {
+      // A malformed URL fails at connecting, with its shown form.
+    }
     this.nc = null;
     this.closed = false;
     this.backoff = FIRST_BACKOFF_MS;
@@ -127,8 +134,12 @@ class NatsBridge {
     return this.M.UTF8ToString(this.call(name, ...args));
   }
 
+  // What the lobby is told of a failure; a secret the client's message might repeat is cut out.
   error(text) {
-    if (this.alive()) this.call('_zel_web_nats_error', text);
+    if (!this.alive()) return;
+    let said = String(text);
+    for (const secret of this.secrets) said = said.split(secret).join('***');
+    this.call('_zel_web_nats_error', said);
   }
 
   connection(up) {
@@ -171,7 +182,12 @@ class NatsBridge {
         return;
       }
       this.backoff = FIRST_BACKOFF_MS;
-      await this.serve(nc);
+      try {
+        await this.serve(nc);
+      } catch (error) {
+        this.error(`lost ${this.shown}: ${error.message}`);
+        nc.close().catch(() => {});
+      }
       if (!this.alive()) return;
       this.connection(false);
       this.downTold = true;
