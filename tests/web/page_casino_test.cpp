@@ -165,7 +165,9 @@ TEST_F(PageCasinoTest, BadValuesAndKeysAreRefusedAndCounted) {
   casino.RegisterTables("1001");
   casino.ApplyEntry("table.1001", Table(1001, "Rosie"), 2, false);
   casino.ApplyEntry("table.1001", "{not json", 3, false);
-  casino.ApplyEntry("table.1001", EncodeTable(TableValue{1001}, "another_casino"), 4, false);
+  TableValue elsewhere;
+  elsewhere.table = 1001;
+  casino.ApplyEntry("table.1001", EncodeTable(elsewhere, "another_casino"), 4, false);
   casino.ApplyEntry("jackpot.007", "{}", 5, false);
   casino.ApplyEntry("table.1001", Table(1001, "Rosie"), 0, false);  // no revision: nothing
   casino.Deliver();
