@@ -4,7 +4,7 @@
 // page's NATS client carrying it into the lobby. A seat written by the feed
 // shows within a second of the write; the reconnect marker comes when the
 // server goes and goes when it is back; a feed user is refused on the
-// WebSocket listener.
+// WebSocket listener; a quiet feed heartbeat marks the casino out of date.
 //
 // env: ZEL_WEB_SITE (the wasm build's web/site), ZEL_CASINO_TOOL (a native
 // zel-casino), ZEL_DEMO_DATA (the demo casino's data file), NATS_SERVER
@@ -145,7 +145,7 @@ after(async () => {
 });
 
 // The page on a fixed clock (nothing on the floor moves but what the casino changes), connected as `user`.
-async function openLivePage(user, pass) {
+async function openLivePage(user, pass, staleAfter = undefined) {
   const page = await browser.newPage();
   page.on('pageerror', (error) => console.error('page error:', error.message));
   await page.goto(`${baseUrl}?start=manual&clock=manual&embed`);
@@ -155,7 +155,7 @@ async function openLivePage(user, pass) {
     zelPage.lobby.on('connectionChanged', (event) => window.connections.push(event.value));
     zelPage.lobby.process(0);
     zelPage.lobby.process(1000);
-  }, {url: `wss://127.0.0.1:${wsPort}`, casino: 'zel_demo', user, pass});
+  }, {url: `wss://127.0.0.1:${wsPort}`, casino: 'zel_demo', user, pass, staleAfter});
   return page;
 }
 
@@ -244,6 +244,24 @@ test('the WebSocket listener admits only the lobby user, and no password shows',
   assert.ok(!s.lastError.includes(feedPassword), 'the status names the password');
   const logged = await page.evaluate(() => document.body.innerText);
   assert.ok(!logged.includes(feedPassword), 'the page shows the password');
+  await page.evaluate(() => zelPage.lobby.destroy());
+  await page.close();
+});
+
+test('a feed whose heartbeat goes quiet marks the casino out of date until it beats again', async () => {
+  const page = await openLivePage('lobby_zel_demo', lobbyPassword, 2);
+  await within(5000, 'the first read', async () => (await status(page)).connected);
+  const serve = (ms) => run(tool, ['serve', '--settings', path.join(config, 'feed.settings'), '--data', data.empty,
+    '--heartbeat', '1', '--rate', '0.01', '--for', String(ms)]);
+  const beating = serve(2500);
+  await within(3000, 'a heartbeat', async () => (await status(page)).lastUpdateAgeMs >= 0);
+  await beating;
+  assert.equal((await status(page)).stale, false);
+  // Two seconds without a beat, judged once a second.
+  await within(4500, 'the out-of-date mark', async () => (await status(page)).stale);
+  const again = serve(1500);
+  await within(3000, 'the mark going', async () => !(await status(page)).stale);
+  await again;
   await page.evaluate(() => zelPage.lobby.destroy());
   await page.close();
 });
