@@ -5,6 +5,7 @@
 //   zel-casino load --nats URL [--casino NAME] [connection options] FILE
 //   zel-casino watch --nats URL [--casino NAME] [connection options] [--count N] [--for MS]
 //   zel-casino server-config --casino NAME --out DIR [--host H] [--port N]
+//                            [--websocket-port N [--allowed-origins LIST] [--websocket-no-tls]]
 //   zel-casino register [--unregister]
 //
 // --settings FILE reads the connection from a casino settings file (what
