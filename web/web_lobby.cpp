@@ -14,6 +14,7 @@
 #include "include/zel/zel.h"
 #include "platform/comm/fixed_component.h"
 #include "platform/text/messages.h"
+#include "web/web_nats.h"
 
 namespace {
 
@@ -77,8 +78,9 @@ std::string Text(const char* s) { return s != nullptr ? std::string(s) : std::st
 extern "C" {
 
 // Creates the lobby on the casino folder `root` of the virtual file system.
-// casino: ZEL_CASINO_LOCAL, ZEL_CASINO_NONE, or ZEL_CASINO_NATS for a casino
-// the page feeds (zel_web_feed_*). Returns a ZEL_* code.
+// casino: ZEL_CASINO_LOCAL, ZEL_CASINO_NONE, ZEL_CASINO_NATS for a casino
+// the page feeds (zel_web_feed_*), or kPageNatsCasino for the live casino the
+// page's NATS client carries (zel_web_nats_*). Returns a ZEL_* code.
 EMSCRIPTEN_KEEPALIVE int zel_web_create(const char* root, int casino, const char* language, int soundRate,
                                         double startMs) {
   if (g_web != nullptr) return ZEL_E_BUSY;
@@ -96,7 +98,11 @@ EMSCRIPTEN_KEEPALIVE int zel_web_create(const char* root, int casino, const char
   options.start_ms = static_cast<std::int64_t>(startMs);
   options.on_event = &OnEvent;
   web->soundRate = soundRate;
-  if (casino == ZEL_CASINO_NATS) {
+  if (casino == zel::web::kPageNatsCasino) {
+    zel::web::RegisterPageCasino();
+    options.casino = ZEL_CASINO_NATS;
+    options.nats_servers = "page";
+  } else if (casino == ZEL_CASINO_NATS) {
     // The page's casino: answers and events arrive from its script.
     if (!g_feed) g_feed = std::make_shared<zel::comm::FixedCommState>();
     web->feed = std::exchange(g_feed, nullptr);
@@ -112,6 +118,7 @@ EMSCRIPTEN_KEEPALIVE int zel_web_create(const char* root, int casino, const char
 
 EMSCRIPTEN_KEEPALIVE void zel_web_destroy() {
   if (g_web == nullptr) return;
+  zel::web::ForgetPageCasino();
   zel_lobby_destroy(g_web->lobby);
   delete g_web;
   g_web = nullptr;
@@ -216,9 +223,19 @@ EMSCRIPTEN_KEEPALIVE int zel_web_feed_event(int jackpots, const char* text) {
   return fired ? ZEL_OK : ZEL_E_STATE;
 }
 
-// The tables the lobby registered last (the page's NATS bridge watches them), "" before any.
+// The tables the lobby registered last, "" before any.
 EMSCRIPTEN_KEEPALIVE const char* zel_web_feed_tables() {
   return g_web != nullptr ? g_web->registeredTables.c_str() : "";
+}
+
+// What the lobby knows of its casino's link (zel_lobby_status) as a JSON object.
+EMSCRIPTEN_KEEPALIVE const char* zel_web_status() {
+  static std::string text;
+  zel_status status{};
+  status.size = sizeof status;
+  if (g_web == nullptr || zel_lobby_status(g_web->lobby, &status) != ZEL_OK) return "{}";
+  text = zel::web::StatusJson(status);
+  return text.c_str();
 }
 
 }  // extern "C"

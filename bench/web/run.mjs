@@ -100,7 +100,7 @@ const lines = [
   `| file | bytes | gzipped |`,
   `| --- | ---: | ---: |`,
 ];
-for (const file of ['lobby.wasm', 'lobby.data', 'lobby.js', 'zel.js', 'host.js', 'casino/demo/casino.bundle']) {
+for (const file of ['lobby.wasm', 'lobby.data', 'lobby.js', 'zel.js', 'host.js', 'nats-bridge.js', 'casino/demo/casino.bundle']) {
   const [plain, gz] = size(file);
   lines.push(`| ${file} | ${plain} | ${gz} |`);
 }

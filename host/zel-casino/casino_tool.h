@@ -12,6 +12,8 @@
 namespace zel::casino_tool {
 
 inline constexpr int kUsageError = 2;
+// The origin of the lobby's page as ./run.sh --web --port 8080 serves it.
+inline constexpr const char* kDefaultWebOrigin = "http://127.0.0.1:8080";
 
 struct Options {
   zel::casino::CasinoSettings settings;
@@ -22,10 +24,13 @@ struct Options {
   std::int64_t maxConsumers = zel::casino::kDefaultMaxConsumers;  // a bucket the feed creates
   long long heartbeatS = 5;                                       // serve: seconds between heartbeats
   int metricsPort = 0;                                            // serve: 0 serves no metrics
-  long long forMs = -1;  // serve, watch: stop after this long (-1: run until stopped)
-  long long count = -1;  // watch: stop after this many lines
-  std::string out;       // server-config
-  int port = 4222;       // server-config
+  long long forMs = -1;                     // serve, watch: stop after this long (-1: run until stopped)
+  long long count = -1;                     // watch: stop after this many lines
+  std::string out;                          // server-config
+  int port = 4222;                          // server-config
+  int websocketPort = 0;                    // server-config: 0 writes no WebSocket listener
+  std::vector<std::string> allowedOrigins;  // server-config: empty means kDefaultWebOrigin
+  bool websocketNoTls = false;              // server-config, on a loopback host only
   std::string host = "0.0.0.0";
   bool unregister = false;           // register
   std::vector<std::string> casinos;  // --casino's names (cluster-config, rotate: several)

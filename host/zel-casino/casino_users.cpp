@@ -69,11 +69,15 @@ bool NewPassword(CasinoUser& user) {
   return !user.hash.empty();
 }
 
-std::string AuthorizationBlock(const std::vector<CasinoUser>& users) {
+std::string AuthorizationBlock(const std::vector<CasinoUser>& users, bool webLobby) {
   std::string out = "authorization {\n  users = [\n";
   for (const CasinoUser& user : users) {
+    std::string types;
+    if (webLobby)
+      types = user.role == Role::kLobby ? ",\n      allowed_connection_types: [\"STANDARD\", \"WEBSOCKET\"]"
+                                        : ",\n      allowed_connection_types: [\"STANDARD\"]";
     out += "    { user: " + Quoted(UserName(user)) + ", password: " + Quoted(user.hash) + ",\n      permissions: { " +
-           Permissions(user) + " } }\n";
+           Permissions(user) + " }" + types + " }\n";
   }
   return out + "  ]\n}\n";
 }

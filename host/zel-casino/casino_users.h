@@ -26,8 +26,10 @@ std::string InboxPrefix(const CasinoUser& user);
 // A new random password and its hash; false when no hash could be made.
 bool NewPassword(CasinoUser& user);
 
-// The server configuration's authorization block for `users`.
-std::string AuthorizationBlock(const std::vector<CasinoUser>& users);
+// The server configuration's authorization block for `users`. With
+// `webLobby`, the lobby users may also connect through the WebSocket
+// listener, and nobody else may.
+std::string AuthorizationBlock(const std::vector<CasinoUser>& users, bool webLobby = false);
 // A credentials file ("user = ...", "password = ...").
 std::string CredentialsText(const CasinoUser& user);
 // A settings file naming the servers, the CA, the credentials file and the inbox prefix.

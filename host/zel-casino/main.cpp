@@ -5,6 +5,7 @@
 //   zel-casino load --nats URL [--casino NAME] [connection options] FILE
 //   zel-casino watch --nats URL [--casino NAME] [connection options] [--count N] [--for MS]
 //   zel-casino server-config --casino NAME --out DIR [--host H] [--port N]
+//                            [--websocket-port N [--allowed-origins LIST] [--websocket-no-tls]]
 //   zel-casino register [--unregister]
 //
 // --settings FILE reads the connection from a casino settings file (what
@@ -36,7 +37,7 @@ constexpr const char* kSynopsis =
     "                        [--creds FILE | --user USER --password PASSWORD] [--tls-ca FILE] [--for MS]\n"
     "       zel-casino load --nats URL [--casino NAME] [connection options] FILE\n"
     "       zel-casino watch --nats URL [--casino NAME] [connection options] [--count N] [--for MS]\n"
-    "       zel-casino server-config --casino NAME --out DIR [--host HOST] [--port N]\n"
+    "       zel-casino server-config --casino NAME --out DIR [--host HOST] [--port N] [--websocket-port N]\n"
     "       zel-casino cluster-config --casino NAME[,NAME...] --servers HOST:PORT,... --out DIR\n"
     "       zel-casino rotate --out DIR [--role feed|lobby] [--casino NAME,...] [--certificate]\n"
     "       zel-casino record --nats URL [connection options] --out FILE [--for MS] [--count N]\n"
@@ -87,13 +88,19 @@ std::vector<std::string> SplitList(std::string_view text) {
   return items;
 }
 
+// Whether only this machine can reach an address.
+bool IsLoopbackHost(std::string_view host) {
+  return host == "localhost" || host == "::1" || host == "[::1]" || host.starts_with("127.");
+}
+
 // The typed entries' whole numbers, moved into Options once the line is read.
 struct Numbers {
-  std::int64_t seed, replicas, port, forMs, count, heartbeat, metricsPort;
+  std::int64_t seed, replicas, port, websocketPort, forMs, count, heartbeat, metricsPort;
   explicit Numbers(const Options& o)
       : seed(o.seed),
         replicas(o.replicas),
         port(o.port),
+        websocketPort(o.websocketPort),
         forMs(o.forMs),
         count(o.count),
         heartbeat(o.heartbeatS),
@@ -104,6 +111,7 @@ struct Numbers {
     o.heartbeatS = heartbeat;
     o.metricsPort = static_cast<int>(metricsPort);
     o.port = static_cast<int>(port);
+    o.websocketPort = static_cast<int>(websocketPort);
     o.forMs = forMs;
     o.count = count;
   }
@@ -124,6 +132,30 @@ zel::tools::Option Int(std::string name, std::string valueName, std::string help
 
 // The options of the operator's commands beyond connecting and feeding:
 // clusters, rotation, recordings, a feed's health.
+// server-config's WebSocket listener for lobbies in web pages.
+void AddWebsocketOptions(std::vector<std::pair<unsigned, zel::tools::Option>>& all, Options& options,
+                         Numbers& numbers) {
+  all.emplace_back(kServer, Int("--websocket-port", "N",
+                                "also a WebSocket listener on port N, for lobbies in web pages (the lobby user\n"
+                                "only; default: none)",
+                                1, 65535, numbers.websocketPort));
+  all.push_back({kServer,
+                 {"--allowed-origins", "LIST",
+                  "the web pages' origins (scheme://host:port) the WebSocket listener admits,\n"
+                  "comma-separated (default: " +
+                      std::string(kDefaultWebOrigin) + ", the page server on loopback)",
+                  [&options](const char* value) {
+                    options.allowedOrigins = SplitList(value);
+                    return options.allowedOrigins.empty() ? std::string("no origin given") : std::string();
+                  }}});
+  all.push_back({kServer,
+                 {"--websocket-no-tls", "", "the WebSocket listener without TLS (only with a loopback --host)",
+                  [&options](const char*) {
+                    options.websocketNoTls = true;
+                    return std::string();
+                  }}});
+}
+
 void AddOperatorOptions(std::vector<std::pair<unsigned, zel::tools::Option>>& all, Options& options, Numbers& numbers) {
   all.push_back({kCluster,
                  {"--servers", "HOST:PORT,...",
@@ -229,6 +261,7 @@ std::vector<std::pair<unsigned, zel::tools::Option>> AllOptions(Options& options
                        return std::string();
                      }}});
   AddOperatorOptions(all, options, numbers);
+  AddWebsocketOptions(all, options, numbers);
   return all;
 }
 
@@ -299,6 +332,11 @@ std::string Missing(const Command& command, const Options& options) {
   if (name == "load") return options.operands.size() == 1 ? "" : "load needs one casino data file";
   if (name == "replay") return options.operands.size() == 1 ? "" : "replay needs one recording";
   if (name == "record" && options.out.empty()) return "record needs --out FILE";
+  if (options.websocketPort == 0 && (options.websocketNoTls || !options.allowedOrigins.empty()))
+    return "--websocket-no-tls and --allowed-origins need --websocket-port N";
+  if (options.websocketNoTls && !IsLoopbackHost(options.host))
+    return "--websocket-no-tls needs a loopback --host (127.0.0.1, ::1 or localhost): browsers' lobbies elsewhere "
+           "need TLS";
   if (!options.operands.empty()) return name + " takes no operands";
   return "";
 }

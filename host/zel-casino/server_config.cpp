@@ -2,6 +2,7 @@
 // TLS (a CA and a server certificate made with openssl) and two users: the
 // feed, which may write the casino's bucket, and the lobby, which may only
 // read and watch it. Also the two settings files lobbies and feeds are given.
+// With a WebSocket port, lobbies in web pages connect there as the lobby user.
 // Every file is the owner's alone (0600, the folder 0700) whatever the umask.
 #include <filesystem>
 #include <iostream>
@@ -25,6 +26,20 @@ std::string ReachedAs(const std::string& host) {
   return host.empty() || host == "0.0.0.0" || host == "::" || host == "[::]" ? "localhost" : host;
 }
 
+// The listener for lobbies in web pages: TLS with the server's certificate
+// unless asked for plain on loopback, only the listed pages' origins.
+std::string WebsocketBlock(const Options& options, const std::string& cert, const std::string& key) {
+  const std::vector<std::string> origins =
+      options.allowedOrigins.empty() ? std::vector<std::string>{kDefaultWebOrigin} : options.allowedOrigins;
+  std::string list;
+  for (const std::string& origin : origins) list += (list.empty() ? "" : ", ") + Quoted(origin);
+  const std::string tls =
+      options.websocketNoTls ? "  no_tls: true\n"
+                             : "  tls {\n    cert_file: " + Quoted(cert) + "\n    key_file: " + Quoted(key) + "\n  }\n";
+  return "websocket {\n  host: " + Quoted(options.host) + "\n  port: " + std::to_string(options.websocketPort) + "\n" +
+         tls + "  same_origin: false\n  allowed_origins: [" + list + "]\n}\n";
+}
+
 }  // namespace
 
 int ServerConfig(const Options& options) {
@@ -42,6 +57,7 @@ int ServerConfig(const Options& options) {
       !MakeServerCertificate(out, out, {host}, &error))
     return fail(error);
 
+  const bool web = options.websocketPort != 0;
   std::vector<CasinoUser> users = {{casino, Role::kFeed, "", ""}, {casino, Role::kLobby, "", ""}};
   for (CasinoUser& user : users)
     if (!NewPassword(user)) return fail("the system's crypt library makes no bcrypt hash");
@@ -50,7 +66,9 @@ int ServerConfig(const Options& options) {
       " (written by zel-casino server-config)\nhost: " + Quoted(options.host) +
       "\nport: " + std::to_string(options.port) + "\njetstream {\n  store_dir: " + Quoted(at("store")) +
       "\n}\ntls {\n  cert_file: " + Quoted(at("server.pem")) + "\n  key_file: " + Quoted(at("server-key.pem")) +
-      "\n  ca_file: " + Quoted(at("ca.pem")) + "\n  timeout: 2\n}\n" + AuthorizationBlock(users);
+      "\n  ca_file: " + Quoted(at("ca.pem")) + "\n  timeout: 2\n}\n" +
+      (web ? WebsocketBlock(options, at("server.pem"), at("server-key.pem")) : std::string()) +
+      AuthorizationBlock(users, web);
   if (!WritePrivateFile(out / "nats-server.conf", conf, &error)) return fail(error);
   const std::vector<std::string> servers = {"tls://" + host + ":" + std::to_string(options.port)};
   for (const CasinoUser& user : users) {

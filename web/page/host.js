@@ -2,7 +2,8 @@
 // popup over it, pointer and keys as the desktop host maps them, Web Audio
 // started by the first gesture (M mutes), the loading bar, notices and the
 // StartGame line. Query: ?embed (the lobby alone at the top-left), ?root=URL,
-// ?casino=local|none|feed|ws://..., ?lang=de, ?clock=manual (the clock is
+// ?casino=local|none|feed|ws://...|FILE.json (the live casino's settings beside the page; the
+// body's data-casino gives the default), ?lang=de, ?clock=manual (the clock is
 // driven through window.zelPage.lobby.process, as tests do), ?start=manual.
 (() => {
   'use strict';
@@ -192,12 +193,21 @@
     };
   }
 
+  // A live casino's settings ({url, casino, user, pass | token}) come from a file, never from the page's URL.
+  async function casinoOption() {
+    const option = params.get('casino') || document.body.dataset.casino || 'local';
+    if (!/\.json$/.test(option)) return option;
+    const response = await fetch(new URL(option, location.href));
+    if (!response.ok) throw new Error(`${option}: ${response.status} ${response.statusText}`);
+    return response.json();
+  }
+
   async function start(extra = {}) {
     audio.context = makeAudioContext();
     const progress = document.getElementById('progress');
     const lobby = await zel.createLobby({
       root: params.get('root') || undefined,
-      casino: params.get('casino') || 'local',
+      casino: await casinoOption(),
       language: params.get('lang') || undefined,
       soundRate: audio.context ? audio.context.sampleRate : 48000,
       onProgress: (fraction) => {

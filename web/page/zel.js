@@ -8,7 +8,7 @@
   'use strict';
   const WIDTH = 800;
   const HEIGHT = 465;
-  const CASINO = {local: 0, none: 1, feed: 2};
+  const CASINO = {local: 0, none: 1, feed: 2, nats: 3};
   const POINTER = {move: 0, down: 1, up: 2, leave: 3};
   const EVENT = {1: 'startGame', 2: 'beginIndication', 3: 'endIndication', 4: 'focusChanged', 5: 'connectionChanged',
     6: 'log', 7: 'notice', 8: 'repaint', 9: 'popupChanged', 10: 'cursorChanged'};
@@ -43,6 +43,24 @@
       document.head.appendChild(script);
     });
     return modulePromise;
+  }
+
+  // The live casino's NATS client, fetched only by pages that use one.
+  let natsPromise = null;
+  function loadNatsClient() {
+    if (window.zel.connectNats) return Promise.resolve();
+    if (natsPromise) return natsPromise;
+    natsPromise = new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = here + 'nats-bridge.js';
+      script.onload = () => resolve();
+      script.onerror = () => {
+        natsPromise = null;
+        reject(new Error('this build has no NATS client for the live casino'));
+      };
+      document.head.appendChild(script);
+    });
+    return natsPromise;
   }
 
   // Fetches the casino bundle, reporting progress (0..1) as it arrives.
@@ -254,7 +272,15 @@
     }
 
     registeredTables() {
-      return this.destroyed ? '' : this.M.UTF8ToString(this.M._zel_web_feed_tables());
+      if (this.destroyed) return '';
+      return this.M.UTF8ToString(this.bridge ? this.M._zel_web_nats_tables() : this.M._zel_web_feed_tables());
+    }
+
+    // What the lobby knows of its casino's link (zel_lobby_status): {networked, connected, stale,
+    // lastUpdateAgeMs, valuesRefused, server, lastError}.
+    status() {
+      this.check();
+      return JSON.parse(this.M.UTF8ToString(this.M._zel_web_status()));
     }
 
     withStrings(texts, fn) {
@@ -284,15 +310,20 @@
 
   // options: root (the casino folder's URL relative to the page, holding casino.bundle; default the demo
   // casino beside this script), casino ('local' (default), 'none', 'feed', or a NATS WebSocket URL / an
-  // object {url, casino, user, pass, token}), language ('de', ...), soundRate (Hz), now (the clock at start),
+  // object {url, casino, user, pass | token, inboxPrefix, staleAfter (s)}: the live casino), language ('de', ...), soundRate (Hz), now (the clock at start),
   // onProgress (0..1 while the casino loads), feed (a page-fed casino's answers at start).
   async function createLobby(options = {}) {
     if (live) throw new Error('a lobby lives on this page already: destroy it first');
     const root = (options.root || here + 'casino/demo').replace(/\/+$/, '');
     const casinoOption = options.casino === undefined ? 'local' : options.casino;
     const nats = typeof casinoOption === 'object' || /^wss?:\/\//.test(String(casinoOption));
-    const casino = nats ? CASINO.feed : CASINO[casinoOption];
+    const casino = nats ? CASINO.nats : CASINO[casinoOption];
     if (casino === undefined) throw new TypeError(`casino ${casinoOption}: 'local', 'none', 'feed' or a NATS URL`);
+    const natsSettings = nats ? (typeof casinoOption === 'object' ? {...casinoOption} : {url: casinoOption}) : null;
+    if (nats && !/^wss?:\/\//.test(String(natsSettings.url))) {
+      throw new TypeError('the live casino needs a ws:// or wss:// URL');
+    }
+    if (nats) await loadNatsClient();
     const onProgress = options.onProgress || (() => {});
     const [Module, bytes] = await Promise.all([loadModule(), fetchBundle(root + '/casino.bundle', onProgress)]);
     const folder = `/casinos/${++folders}`;
@@ -306,6 +337,11 @@
         }
       }
     }
+    if (nats) {
+      // The casino's name and the server as shown: the credentials stay with the bridge.
+      lobby.withStrings([natsSettings.casino || 'zel_demo', window.zel.natsShownUrl(natsSettings.url)], (c, u) =>
+        Module._zel_web_nats_setup(c, u, Number(natsSettings.staleAfter) || 0));
+    }
     const result = lobby.withStrings([folder, options.language || ''], (f, l) =>
       Module._zel_web_create(f, casino, l, options.soundRate || 48000, options.now || 0));
     if (result !== 0) {
@@ -317,13 +353,9 @@
     setTimeout(() => {
       lobby.early = null;
     }, 0);
-    if (nats && window.zel.connectNats) {
-      lobby.bridge = await window.zel.connectNats(lobby, typeof casinoOption === 'object' ? casinoOption :
-        {url: casinoOption});
+    if (nats) {
+      lobby.bridge = await window.zel.connectNats(lobby, natsSettings);
       lobby.options.onDestroy = () => lobby.bridge.close();
-    } else if (nats) {
-      lobby.destroy();
-      throw new Error('this build has no NATS client for the live casino');
     }
     return lobby;
   }
