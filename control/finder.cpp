@@ -102,6 +102,22 @@ void CZELCtrl::SetFinderFilter(zel::control::FinderFilter filter) {
   AnnounceFinderRow();
 }
 
+// Left and Right step the kind filter through the kinds of the tables read;
+// the new filter is said first, then the row that is now selected.
+void CZELCtrl::StepFinderKind(int step) {
+  zel::control::FinderFilter filter = m_finder.filter();
+  filter.kind = m_finder.NextKind(filter.kind, step);
+  m_finder.SetFilter(std::move(filter));
+  RebuildFinderView(0);
+  const zel::render::FinderView& view = m_interaction.finder;
+  const auto at = static_cast<std::size_t>(view.selected);
+  const std::string first = at < view.rows.size()
+                                ? SafeFormat(MessageText(kMsgFinderRowName), view.rows[at].game, view.rows[at].room)
+                                : view.empty;
+  FireFocusChanged(view.filter.c_str(), first.c_str(), zel::render::kFinderLeft, zel::render::kFinderTop,
+                   zel::render::kFinderWidth, zel::render::kFinderHeight);
+}
+
 void CZELCtrl::RebuildFinderView(std::int32_t keepTable) {
   m_finder.MarkFavourites([this](std::int32_t id) { return m_favourites.Contains(id); });
   zel::render::FinderView& view = m_interaction.finder;
@@ -170,6 +186,8 @@ bool CZELCtrl::OnFinderKey(zel::win::Key key) {
       AnnounceFinderRow();
       break;
     }
+    case Key::Left:
+    case Key::Right: StepFinderKind(key == Key::Right ? 1 : -1); break;
     case Key::Enter: (void)ChooseFinderRow(view.selected, true); break;
     case Key::Space:
       // Space stars the row's table, or takes its star away.

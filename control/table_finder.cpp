@@ -132,6 +132,22 @@ void TableFinder::Refresh(CKxComm& comm) {
   }
 }
 
+std::vector<std::string> TableFinder::Kinds() const {
+  std::set<std::string> kinds;
+  for (const FinderTable& table : tables_) kinds.insert(table.kind);
+  return {kinds.begin(), kinds.end()};
+}
+
+std::string TableFinder::NextKind(const std::string& kind, int step) const {
+  std::vector<std::string> cycle{std::string()};
+  for (std::string& k : Kinds()) cycle.push_back(std::move(k));
+  const auto count = static_cast<std::ptrdiff_t>(cycle.size());
+  // A kind typed elsewhere that no table has counts as "every kind".
+  const auto found = std::find(cycle.begin(), cycle.end(), Lower(kind));
+  const std::ptrdiff_t at = found == cycle.end() ? 0 : found - cycle.begin();
+  return cycle[static_cast<std::size_t>(((at + (step < 0 ? -1 : 1)) % count + count) % count)];
+}
+
 std::vector<const FinderTable*> TableFinder::Rows() const {
   std::vector<const FinderTable*> rows;
   for (const FinderTable& table : tables_) {

@@ -52,6 +52,12 @@ class TableFinder {
   // lower stakes, then the table id.
   std::vector<const FinderTable*> Rows() const;
   const std::vector<FinderTable>& tables() const { return tables_; }
+  // The game kinds of the tables read, each once, in alphabetical order:
+  // what the kind filter steps through.
+  std::vector<std::string> Kinds() const;
+  // The kind after (step 1) or before (step -1) `kind` in "every kind" (the
+  // empty kind) followed by Kinds(), wrapping round at either end.
+  std::string NextKind(const std::string& kind, int step) const;
   // Marks each table a favourite or not, as `isFavourite` says.
   template <class Predicate>
   void MarkFavourites(Predicate isFavourite) {

@@ -195,6 +195,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   bool OnFinderKey(zel::win::Key key);
   bool OnFinderPointerUp(int x, int y);
   void RebuildFinderView(std::int32_t keepTable);
+  void StepFinderKind(int step);
   void RefreshFinder();
   void AnnounceFinderRow();
   const std::string& CurrentRoomScript() const;
