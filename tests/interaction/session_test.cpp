@@ -180,6 +180,23 @@ sprite ButtonCasinoFloor : button.bmp;
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::min(lines.size(), expected.size())), expected);
 }
 
+// Left and Right step the game filter through the kinds of the tables read,
+// round at either end, saying the filter and the row now selected.
+TEST_F(SessionTest, TheFindersArrowKeysStepTheGameFilter) {
+  const auto said = Only(Run("key f3\nkey right\nkey right\nkey right\nkey left\n"), {"focus"});
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Showing: blackjack", "Blackjack table 5, room"},
+      {"Showing: video poker", "Video Poker table 1, room"},
+      {"Showing: every game", "Blackjack table 5, room"},
+      {"Showing: video poker", "Video Poker table 1, room"},
+  };
+  ASSERT_EQ(said.size(), expected.size() + 1) << "the finder's first row, then each step";
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::string fields = R"("name":")" + expected[i].first + R"(","description":")" + expected[i].second + "\"";
+    EXPECT_NE(said[i + 1].find(fields), std::string::npos) << said[i + 1];
+  }
+}
+
 // Favourites are kept in the player's file from one run to the next; the
 // finder can list only them.
 TEST_F(SessionTest, TheFinderSpeaksThePlayersLanguage) {
@@ -235,6 +252,25 @@ TEST_F(SessionTest, SeatAlertsFireWhenASeatFreesAtAFullTable) {
                 R"({"alert":2005,"watching":false})",  // told already, and a seat is free
                 R"({"alert":2005,"watching":true})",   // full again; this one runs out
             }));
+}
+
+// An alert's time is a setting: one asked after `alert time 30` still fires
+// a moment before its thirty seconds, and one left longer ends without a word.
+TEST_F(SessionTest, ASeatAlertEndsAfterTheTimeSet) {
+  const std::string full = "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t2\\tP\\tb\\t1\\n2005\\t3\\tP\\tc\\t1\\n\n";
+  const std::string freed = "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t3\\tP\\tc\\t1\\n\n";
+  const std::string seatFree =
+      R"({"event":"SeatFree","table":2005,"seat":2,"text":"A seat is free at Blackjack table 5: seat 2"})";
+  const std::string watched = full + "tables 2005\nalert time 30\nalert 2005\n";
+  EXPECT_EQ(Only(Run(watched + "advance 29900\n" + freed + "tables 2005\n"), {"SeatFree", "alertTime"}),
+            (std::vector<std::string>{R"({"alertTime":30})", seatFree}));
+  EXPECT_EQ(Only(Run(watched + "advance 30100\n" + freed + "tables 2005\n"), {"SeatFree"}), std::vector<std::string>{});
+  // No time, or one beyond a day, is not a command.
+  for (const char* bad : {"alert time 0\n", "alert time 86401\n", "alert time x\n"}) {
+    WriteFile("session.txt", std::string("init 1\n") + bad);
+    const std::string command = std::string(ZEL_SESSION_EXE) + " --root " + dir.Path() + " session.txt >/dev/null 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0) << bad;
+  }
 }
 
 // The dialog of a full table offers the alert, by pointer and by keyboard.
