@@ -2,7 +2,8 @@
 # End to end with the table finder, by keyboard alone, under a window manager
 # (openbox): F3 opens the finder over the casino floor, Right twice steps its
 # game filter from every game through blackjack to poker, Down and Enter
-# choose the second poker row, and the lobby goes to the salon with that
+# choose the second poker row (after Space starred the first, kept in the
+# file --favourites names), and the lobby goes to the salon with that
 # table's dialog open; a digit and Enter take a free seat there, and the host
 # prints the StartGame of that table and seat.
 #
@@ -24,7 +25,9 @@ start_x 1280x1024 -dpi 96
 start_wm
 # Off the window: no table's popup, no arrow's label.
 xdotool mousemove 1270 1010
-start_lobby --scale 1 --rate 0.01 --root "$work/casino"
+# --favourites stands for the environment's store, which must stay untouched.
+export ZEL_FAVOURITES="$work/default-favourites"
+start_lobby --scale 1 --rate 0.01 --root "$work/casino" --favourites "$work/favourites"
 wait_for_pixels room 60 "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "no room picture"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
@@ -45,6 +48,11 @@ wait_for_pixels poker 30 $((X + 60)) $((Y + 136)) 680 66 --changed-from "$work/f
   fail "Right, Right did not filter the finder to the poker tables"
 "$check" "$work/poker.xwd" $((X + 60)) $((Y + 92)) 680 44 --changed-from "$work/finder.xwd" 1 >/dev/null ||
   fail "the first two rows did not change to the poker tables"
+
+# Space stars the first row (4002) in the file --favourites names.
+press space
+wait_until 30 grep -qx 4002 "$work/favourites" || fail "Space did not keep table 4002 in --favourites' file"
+[ ! -e "$ZEL_FAVOURITES" ] || fail "the default store was written despite --favourites"
 
 # The second row: table 4001 in the salon. Its dialog covers most of the lobby.
 press Down Return
