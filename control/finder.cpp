@@ -28,6 +28,7 @@ constexpr unsigned kMsgFinderButton = 908;
 constexpr unsigned kMsgFinderFavouritesOnly = 909;
 constexpr unsigned kMsgFavouriteOn = 910;
 constexpr unsigned kMsgFavouriteOff = 911;
+constexpr unsigned kMsgFinderMachineFree = 914;
 
 using zel::text::MessageText;
 using zel::text::SafeFormat;
@@ -134,7 +135,9 @@ void CZELCtrl::RebuildFinderView(std::int32_t keepTable) {
                          known ? SafeFormat(MessageText(kMsgFinderStakes), zel::room::FormatAmount(table->minBet),
                                             zel::room::FormatAmount(table->maxBet))
                                : std::string(),
-                         SafeFormat(MessageText(kMsgFinderSeats), table->taken, table->seats), table->favourite});
+                         table->machine ? MessageText(kMsgFinderMachineFree)
+                                        : SafeFormat(MessageText(kMsgFinderSeats), table->taken, table->seats),
+                         table->favourite});
   }
   view.selected = selected;
   RequestHostRepaint();

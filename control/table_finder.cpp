@@ -50,13 +50,15 @@ void AddRoomTables(const Room& room, const std::string& script, std::vector<Find
   const std::string roomName = zel::room::RoomNameOfScript(script);
   for (const RoomTable& table : room.tables) {
     const RoomGame* game = zel::room::GameOfTable(room.games, table.id);
-    if (game == nullptr || game->kind != GameKindMultiplayer) continue;
+    if (game == nullptr || (game->kind != GameKindMultiplayer && game->kind != GameKindMachine)) continue;
     FinderTable row;
+    row.machine = game->kind == GameKindMachine;
     row.tableId = table.id;
     row.roomScript = script;
     row.roomName = roomName;
     row.name = zel::link::TableFocusText(room, table, TableInfoLine{}, 0, 0).name;
-    row.kind = KindOfGame(table.id / 1000);
+    // Slot and video poker machines alike stand on the slot floor.
+    row.kind = row.machine ? "slots" : KindOfGame(table.id / 1000);
     row.seats = static_cast<std::int32_t>(std::count_if(
         room.seats.begin(), room.seats.end(), [&table](const RoomSeat& seat) { return seat.tableId == table.id; }));
     out.push_back(std::move(row));
@@ -98,6 +100,7 @@ void TableFinder::Collect(const std::string& firstScript) {
 std::string TableFinder::RegistrationText() const {
   std::string text;
   for (const FinderTable& table : tables_) {
+    if (table.machine) continue;
     if (!text.empty()) text += '\t';
     text += std::to_string(table.tableId);
   }
@@ -154,6 +157,7 @@ std::vector<const FinderTable*> TableFinder::Rows() const {
     if (filter_.Matches(table)) rows.push_back(&table);
   }
   std::stable_sort(rows.begin(), rows.end(), [](const FinderTable* a, const FinderTable* b) {
+    if (a->machine != b->machine) return b->machine;
     const std::int32_t freeA = a->seats - a->taken, freeB = b->seats - b->taken;
     if (freeA != freeB) return freeA > freeB;
     if (a->minBet != b->minBet) return a->minBet < b->minBet;
