@@ -97,8 +97,9 @@ TEST_F(FavouritesOptionTest, NullOrEmptyKeepsTheDefaultStore) {
   }
 }
 
-// The alert's time itself is followed on the headless clock by the session
-// tests (alert time SECONDS); here, what the record accepts.
+// The alert's time itself is followed on the host's clock in
+// capi_seat_alert_nats_test.cpp (a full table needs a casino that keeps it
+// full); here, what the record accepts.
 TEST(SeatAlertTimeOption, OnlyZeroToADayIsTaken) {
   RecordingHost host;
   for (int seconds : {-1, 86401, 1 << 30}) {
