@@ -29,6 +29,7 @@ constexpr unsigned kMsgFinderFavouritesOnly = 909;
 constexpr unsigned kMsgFavouriteOn = 910;
 constexpr unsigned kMsgFavouriteOff = 911;
 constexpr unsigned kMsgFinderMachineFree = 914;
+constexpr unsigned kMsgFinderKeys = 915;
 
 using zel::text::MessageText;
 using zel::text::SafeFormat;
@@ -125,6 +126,7 @@ void CZELCtrl::RebuildFinderView(std::int32_t keepTable) {
   view.title = MessageText(kMsgFinderTitle);
   view.filter = FilterText(m_finder.filter());
   view.empty = MessageText(kMsgFinderNoMatch);
+  view.keys = MessageText(kMsgFinderKeys);
   view.rows.clear();
   std::int32_t selected = 0;
   for (const zel::control::FinderTable* table : m_finder.Rows()) {

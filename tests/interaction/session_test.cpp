@@ -205,10 +205,9 @@ TEST_F(SessionTest, TheFinderListsTheMachinesAsFreeAndStartsAChosenOne) {
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[1], R"({"finder":"open","open":true,"rows":6,"tables":"2005 2006 5001 3001 3002 3009"})");
   EXPECT_EQ(lines[3], R"({"finder":"filter","open":true,"rows":3,"tables":"3001 3002 3009"})");
-  EXPECT_NE(lines[2].find(R"("name":"Lucky machine 1, room","description":"machine, free to play")"), std::string::npos)
+  EXPECT_NE(lines[2].find(R"("name":"Lucky machine 1, room","description":"free to play")"), std::string::npos)
       << lines[2];
-  EXPECT_NE(lines[5].find(R"("name":"Roulette machine 9, other","description":"machine, free to play")"),
-            std::string::npos)
+  EXPECT_NE(lines[5].find(R"("name":"Roulette machine 9, other","description":"free to play")"), std::string::npos)
       << lines[5];
   EXPECT_EQ(lines[6], Start(3, "/SUBTYPE:11"));
   EXPECT_EQ(lines[7], R"({"finder":"choose","row":3,"table":3009,"done":true})");

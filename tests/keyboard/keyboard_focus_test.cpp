@@ -231,7 +231,7 @@ TEST_F(FinderButtonTest, AClickOnTheRoomsButtonOpensTheFinderAndItsKeyClosesIt) 
   // The floor's two Multiplayer tables, then its machine; the salon defines
   // no game for its table.
   ASSERT_EQ(finder.rows.size(), 3u);
-  EXPECT_EQ(finder.rows[2].seats, "machine, free to play");
+  EXPECT_EQ(finder.rows[2].seats, "free to play");
   EXPECT_EQ(focus.lines.back().substr(0, focus.lines.back().find('|')),
             finder.rows[0].game + ", " + finder.rows[0].room);
   Up(305, 265);  // under the panel the arrow does not answer
