@@ -123,8 +123,8 @@ extern "C" {
 #define ZEL_KEY_7 55      /**< Digit 7. */
 #define ZEL_KEY_8 56      /**< Digit 8. */
 #define ZEL_KEY_9 57      /**< Digit 9. */
-#define ZEL_KEY_LEFT 256  /**< Focus to the nearest item on the left. */
-#define ZEL_KEY_RIGHT 257 /**< Focus to the nearest item on the right. */
+#define ZEL_KEY_LEFT 256  /**< Focus to the nearest item on the left; in the table finder: the previous game filter. */
+#define ZEL_KEY_RIGHT 257 /**< Focus to the nearest item on the right; in the table finder: the next game filter. */
 #define ZEL_KEY_UP 258    /**< Focus to the nearest item above. */
 #define ZEL_KEY_DOWN 259  /**< Focus to the nearest item below. */
 #define ZEL_KEY_FIND 260  /**< Opens and closes the table finder (F3 in the reference host). */
