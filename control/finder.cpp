@@ -28,6 +28,8 @@ constexpr unsigned kMsgFinderButton = 908;
 constexpr unsigned kMsgFinderFavouritesOnly = 909;
 constexpr unsigned kMsgFavouriteOn = 910;
 constexpr unsigned kMsgFavouriteOff = 911;
+constexpr unsigned kMsgFinderMachineFree = 914;
+constexpr unsigned kMsgFinderKeys = 915;
 
 using zel::text::MessageText;
 using zel::text::SafeFormat;
@@ -102,12 +104,29 @@ void CZELCtrl::SetFinderFilter(zel::control::FinderFilter filter) {
   AnnounceFinderRow();
 }
 
+// Left and Right step the kind filter through the kinds of the tables read;
+// the new filter is said first, then the row that is now selected.
+void CZELCtrl::StepFinderKind(int step) {
+  zel::control::FinderFilter filter = m_finder.filter();
+  filter.kind = m_finder.NextKind(filter.kind, step);
+  m_finder.SetFilter(std::move(filter));
+  RebuildFinderView(0);
+  const zel::render::FinderView& view = m_interaction.finder;
+  const auto at = static_cast<std::size_t>(view.selected);
+  const std::string first = at < view.rows.size()
+                                ? SafeFormat(MessageText(kMsgFinderRowName), view.rows[at].game, view.rows[at].room)
+                                : view.empty;
+  FireFocusChanged(view.filter.c_str(), first.c_str(), zel::render::kFinderLeft, zel::render::kFinderTop,
+                   zel::render::kFinderWidth, zel::render::kFinderHeight);
+}
+
 void CZELCtrl::RebuildFinderView(std::int32_t keepTable) {
   m_finder.MarkFavourites([this](std::int32_t id) { return m_favourites.Contains(id); });
   zel::render::FinderView& view = m_interaction.finder;
   view.title = MessageText(kMsgFinderTitle);
   view.filter = FilterText(m_finder.filter());
   view.empty = MessageText(kMsgFinderNoMatch);
+  view.keys = MessageText(kMsgFinderKeys);
   view.rows.clear();
   std::int32_t selected = 0;
   for (const zel::control::FinderTable* table : m_finder.Rows()) {
@@ -118,7 +137,9 @@ void CZELCtrl::RebuildFinderView(std::int32_t keepTable) {
                          known ? SafeFormat(MessageText(kMsgFinderStakes), zel::room::FormatAmount(table->minBet),
                                             zel::room::FormatAmount(table->maxBet))
                                : std::string(),
-                         SafeFormat(MessageText(kMsgFinderSeats), table->taken, table->seats), table->favourite});
+                         table->machine ? MessageText(kMsgFinderMachineFree)
+                                        : SafeFormat(MessageText(kMsgFinderSeats), table->taken, table->seats),
+                         table->favourite});
   }
   view.selected = selected;
   RequestHostRepaint();
@@ -170,6 +191,8 @@ bool CZELCtrl::OnFinderKey(zel::win::Key key) {
       AnnounceFinderRow();
       break;
     }
+    case Key::Left:
+    case Key::Right: StepFinderKind(key == Key::Right ? 1 : -1); break;
     case Key::Enter: (void)ChooseFinderRow(view.selected, true); break;
     case Key::Space:
       // Space stars the row's table, or takes its star away.

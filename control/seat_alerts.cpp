@@ -125,8 +125,11 @@ void CZELCtrl::CheckSeatAlerts() {
 
 bool CZELCtrl::StepSeatAlerts() {
   const std::uint32_t now = zel::files::TickCount();
-  std::erase_if(m_seatAlerts, [now](const SeatAlert& a) { return static_cast<std::int32_t>(now - a.until) >= 0; });
-  if (m_interaction.seatNote.empty() || static_cast<std::int32_t>(now - m_seatNoteUntil) < 0) return false;
+  const std::size_t ended =
+      std::erase_if(m_seatAlerts, [now](const SeatAlert& a) { return static_cast<std::int32_t>(now - a.until) >= 0; });
+  // An open dialog of a table whose alert ended offers it again.
+  if (ended > 0) UpdateSeatOffer();
+  if (m_interaction.seatNote.empty() || static_cast<std::int32_t>(now - m_seatNoteUntil) < 0) return ended > 0;
   m_interaction.seatNote.clear();
   return true;
 }

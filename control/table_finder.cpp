@@ -50,13 +50,15 @@ void AddRoomTables(const Room& room, const std::string& script, std::vector<Find
   const std::string roomName = zel::room::RoomNameOfScript(script);
   for (const RoomTable& table : room.tables) {
     const RoomGame* game = zel::room::GameOfTable(room.games, table.id);
-    if (game == nullptr || game->kind != GameKindMultiplayer) continue;
+    if (game == nullptr || (game->kind != GameKindMultiplayer && game->kind != GameKindMachine)) continue;
     FinderTable row;
+    row.machine = game->kind == GameKindMachine;
     row.tableId = table.id;
     row.roomScript = script;
     row.roomName = roomName;
     row.name = zel::link::TableFocusText(room, table, TableInfoLine{}, 0, 0).name;
-    row.kind = KindOfGame(table.id / 1000);
+    // Slot and video poker machines alike stand on the slot floor.
+    row.kind = row.machine ? "slots" : KindOfGame(table.id / 1000);
     row.seats = static_cast<std::int32_t>(std::count_if(
         room.seats.begin(), room.seats.end(), [&table](const RoomSeat& seat) { return seat.tableId == table.id; }));
     out.push_back(std::move(row));
@@ -98,6 +100,7 @@ void TableFinder::Collect(const std::string& firstScript) {
 std::string TableFinder::RegistrationText() const {
   std::string text;
   for (const FinderTable& table : tables_) {
+    if (table.machine) continue;
     if (!text.empty()) text += '\t';
     text += std::to_string(table.tableId);
   }
@@ -132,12 +135,29 @@ void TableFinder::Refresh(CKxComm& comm) {
   }
 }
 
+std::vector<std::string> TableFinder::Kinds() const {
+  std::set<std::string> kinds;
+  for (const FinderTable& table : tables_) kinds.insert(table.kind);
+  return {kinds.begin(), kinds.end()};
+}
+
+std::string TableFinder::NextKind(const std::string& kind, int step) const {
+  std::vector<std::string> cycle{std::string()};
+  for (std::string& k : Kinds()) cycle.push_back(std::move(k));
+  const auto count = static_cast<std::ptrdiff_t>(cycle.size());
+  // A kind typed elsewhere that no table has counts as "every kind".
+  const auto found = std::find(cycle.begin(), cycle.end(), Lower(kind));
+  const std::ptrdiff_t at = found == cycle.end() ? 0 : found - cycle.begin();
+  return cycle[static_cast<std::size_t>(((at + (step < 0 ? -1 : 1)) % count + count) % count)];
+}
+
 std::vector<const FinderTable*> TableFinder::Rows() const {
   std::vector<const FinderTable*> rows;
   for (const FinderTable& table : tables_) {
     if (filter_.Matches(table)) rows.push_back(&table);
   }
   std::stable_sort(rows.begin(), rows.end(), [](const FinderTable* a, const FinderTable* b) {
+    if (a->machine != b->machine) return b->machine;
     const std::int32_t freeA = a->seats - a->taken, freeB = b->seats - b->taken;
     if (freeA != freeB) return freeA > freeB;
     if (a->minBet != b->minBet) return a->minBet < b->minBet;

@@ -1,7 +1,9 @@
-// The table finder's catalogue: every Multiplayer table of every room the
-// casino's arrows reach from its first room (read from their scripts), with
-// what the component says of it (stakes, seats taken), filtered by game kind
-// and stake range and sorted by free seats, then stakes.
+// The table finder's catalogue: every Multiplayer table and every machine of
+// every room the casino's arrows reach from its first room (read from their
+// scripts), with what the component says of it (stakes, seats taken),
+// filtered by game kind and stake range and sorted by free seats, then
+// stakes. Machines have no seats: each is listed as free, of the kind
+// "slots", after the tables.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@ struct FinderTable {
   std::int32_t taken = 0;
   std::int32_t minBet = 0, maxBet = 0;  // hundredths; 0 while the component has not said
   bool favourite = false;
+  bool machine = false;  // played alone, started at once: no seats, never taken
 };
 
 struct FinderFilter {
@@ -42,16 +45,23 @@ class TableFinder {
 
   // Reads the rooms reachable from `firstScript` through their arrows.
   void Collect(const std::string& firstScript);
-  // Every table's id, tab-separated: what the finder registers while open.
+  // Every table's id, tab-separated: what the finder registers while open
+  // (machines, whom nobody sits at, are not registered).
   std::string RegistrationText() const;
   // Stakes and seats taken of every table, from the component.
   void Refresh(CKxComm& comm);
   void SetFilter(FinderFilter filter) { filter_ = std::move(filter); }
   const FinderFilter& filter() const { return filter_; }
   // The tables the filter lets through, most free seats first, then the
-  // lower stakes, then the table id.
+  // lower stakes, then the table id; the machines after them likewise.
   std::vector<const FinderTable*> Rows() const;
   const std::vector<FinderTable>& tables() const { return tables_; }
+  // The game kinds of the tables read, each once, in alphabetical order:
+  // what the kind filter steps through.
+  std::vector<std::string> Kinds() const;
+  // The kind after (step 1) or before (step -1) `kind` in "every kind" (the
+  // empty kind) followed by Kinds(), wrapping round at either end.
+  std::string NextKind(const std::string& kind, int step) const;
   // Marks each table a favourite or not, as `isFavourite` says.
   template <class Predicate>
   void MarkFavourites(Predicate isFavourite) {

@@ -131,6 +131,9 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   // shows their stars and can list only them. Set is false when nothing changed.
   bool IsFavourite(std::int32_t tableId);
   bool SetFavourite(std::int32_t tableId, bool favourite);
+  // Keeps the favourites in `path` instead of the default file (read when
+  // first needed, so set it before the lobby starts).
+  void SetFavouritesFile(std::string path) { m_favourites = zel::control::FavouritesStore(std::move(path)); }
   // Seat alerts (control/seat_alerts.cpp): asks to be told when a seat frees
   // at a table of the room whose every seat is taken (false otherwise); the
   // alert ends when told, on leaving the room, or after `ms` (SetSeatAlertTime).
@@ -195,6 +198,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   bool OnFinderKey(zel::win::Key key);
   bool OnFinderPointerUp(int x, int y);
   void RebuildFinderView(std::int32_t keepTable);
+  void StepFinderKind(int step);
   void RefreshFinder();
   void AnnounceFinderRow();
   const std::string& CurrentRoomScript() const;

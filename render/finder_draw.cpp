@@ -63,6 +63,8 @@ void DrawFinder(CGyViewport* viewport, const FinderView& view) {
   dc->SelectFont(body.get());
   dc->SetTextColor(kDimTextColour);
   Text(dc, kColumns[0], kFinderTop + 34, kFinderLeft + kFinderWidth - 14, view.filter);
+  GyRect keys{kColumns[2], kFinderTop + 34, kFinderLeft + kFinderWidth - 14, kFinderTop + 34 + kFinderRowHeight};
+  dc->DrawText(view.keys, keys, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
   if (view.rows.empty()) Text(dc, kColumns[0], kFinderRowsTop, kFinderLeft + kFinderWidth - 14, view.empty);
   const int first = FinderFirstVisibleRow(view);
   for (int i = first; i < first + kFinderVisibleRows && i < static_cast<int>(view.rows.size()); ++i) {

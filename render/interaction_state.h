@@ -73,6 +73,7 @@ struct FinderButton {
 struct FinderView {
   bool open = false;
   std::string title, filter, empty;
+  std::string keys;  // which keys do what, beside the filter
   std::vector<FinderRow> rows;
   std::int32_t selected = 0;
   friend bool operator==(const FinderView&, const FinderView&) = default;

@@ -93,6 +93,12 @@ int zel_lobby::Create(const zel::capi::LobbySettings& settings, zel_lobby** out)
 }
 
 int zel_lobby::Start() {
+  // The host's relative path names a file where the host runs, not in the casino.
+  if (!settings_.favouritesFile.empty()) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(settings_.favouritesFile, error);
+    if (!error) settings_.favouritesFile = absolute.lexically_normal().string();
+  }
   if (!settings_.casinoRoot.empty()) {
     previousDirectory_ = CurrentDirectory();
     if (::chdir(settings_.casinoRoot.c_str()) != 0) {
@@ -133,6 +139,8 @@ int zel_lobby::Start() {
 
   ctrl_ = std::make_unique<CZELCtrl>();
   ctrl_->AttachEvents(this);
+  if (!settings_.favouritesFile.empty()) ctrl_->SetFavouritesFile(settings_.favouritesFile);
+  ctrl_->SetSeatAlertTime(settings_.seatAlertMs);
   if (!ctrl_->CreateControlWindow()) return ZEL_E_INTERNAL;
   if (settings_.reducedMotion) HostMessage(zel::LobbyMsgMotion, 1);
   ctrl_->InitGame(static_cast<std::int16_t>(settings_.game), &context_);

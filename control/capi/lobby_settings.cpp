@@ -28,6 +28,10 @@ bool InRangeNumber(double value, double low, double high) { return value >= low 
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 
+// A day; the lobby's tick count compares times within half its 32-bit range.
+constexpr int kMaxSeatAlertSeconds = 86400;
+constexpr std::uint32_t kDefaultSeatAlertMs = 600000;
+
 }  // namespace
 
 int ReadSettings(const zel_options& given, LobbySettings& s) {
@@ -41,7 +45,7 @@ int ReadSettings(const zel_options& given, LobbySettings& s) {
                        InRangeNumber(o.local_rate, 0.01, 100) && InRange(o.sound_rate, 8000, 192000) &&
                        InRangeNumber(o.music_volume, -100, 0) && InRangeNumber(o.ambient_volume, -100, 0) &&
                        InRangeNumber(o.effects_volume, -100, 0) && InRange(o.log_level, ZEL_LOG_INFO, ZEL_LOG_NONE) &&
-                       o.max_pixels >= 0;
+                       o.max_pixels >= 0 && InRange(o.seat_alert_seconds, 0, kMaxSeatAlertSeconds);
   if (!inRange) return ZEL_E_OPTIONS;
   s.casinoRoot = Text(o.casino_root);
   s.commandText = Text(o.command_text);
@@ -68,6 +72,9 @@ int ReadSettings(const zel_options& given, LobbySettings& s) {
   s.logLevel = o.log_level;
   s.startMs = o.start_ms;
   s.maxPixels = o.max_pixels;
+  s.favouritesFile = Text(o.favourites_file);
+  s.seatAlertMs =
+      o.seat_alert_seconds == 0 ? kDefaultSeatAlertMs : static_cast<std::uint32_t>(o.seat_alert_seconds) * 1000u;
   s.onEvent = o.on_event;
   s.user = o.user;
   s.wake = o.wake;

@@ -34,6 +34,8 @@ struct LobbySettings {
   int logLevel = ZEL_LOG_WARNING;
   std::int64_t startMs = 0;
   std::int64_t maxPixels = 0;  // 0: the default budget
+  std::string favouritesFile;  // empty: the store's default (environment, XDG folder)
+  std::uint32_t seatAlertMs = 600000;
   void (*onEvent)(void*, const zel_event*) = nullptr;
   void* user = nullptr;
   void (*wake)(void*) = nullptr;

@@ -19,7 +19,8 @@ class Options(C.Structure):  # the fields of zel_options, in order
                 ("nats_settings", S), ("sound_card", I), ("sound_enabled", I), ("sound_rate", I),
                 ("music_volume", D), ("ambient_volume", D), ("effects_volume", D), ("language", S),
                 ("reduced_motion", I), ("hit_overlay", I), ("log_level", I), ("start_ms", C.c_int64),
-                ("on_event", EVENT_CB), ("user", C.c_void_p), ("wake", WAKE_CB)]
+                ("on_event", EVENT_CB), ("user", C.c_void_p), ("wake", WAKE_CB), ("max_pixels", C.c_int64),
+                ("favourites_file", S), ("seat_alert_seconds", I)]
 CASINO_NONE, POINTER_MOVE, POINTER_DOWN, POINTER_UP, EVENT_START_GAME, W, H = 1, 0, 1, 2, 1, 800, 465
 
 def write_png(path, xrgb):  # 8-bit RGB, one filter byte (none) per row

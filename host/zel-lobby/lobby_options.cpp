@@ -88,6 +88,17 @@ void AddBehaviourOptions(zel::tools::CommandLine& line, LobbyOptions& options, s
   line.AddSwitch("--timing", "print the first frame's time and the frame rate on stderr at the end", options.timing);
 }
 
+void AddPlayerOptions(zel::tools::CommandLine& line, LobbyOptions& options, std::int64_t& seatAlert) {
+  line.AddText("--favourites", "FILE",
+               "keep the favourite tables (starred in the finder or a dialog) in FILE\n"
+               "(default: ZEL_FAVOURITES, else $XDG_CONFIG_HOME/zel/favourites, else\n"
+               "~/.config/zel/favourites)",
+               options.favourites);
+  line.AddInt("--seat-alert-time", "SECONDS",
+              "how long a seat alert at a full table waits for a free seat, 1 to 86400\n(default: 600)", 1, 86400,
+              seatAlert);
+}
+
 void AddCasinoOptions(zel::tools::CommandLine& line, LobbyOptions& options) {
   line.AddText("--casino", "URL",
                "show the casino served over NATS at URL (several separated by commas)\n"
@@ -114,9 +125,11 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
                                "casino. Every StartGame is printed on stdout as one line:\n"
                                "  StartGame GameNo=2 commandText=/TABLE:2001 /SEAT:3");
   std::int64_t game = options.game, seed = options.seed, quitAfter = options.quitAfterMs;
+  std::int64_t seatAlert = options.seatAlertSeconds;
   AddStartOptions(line, options, game, seed);
   AddSoundAndWindowOptions(line, options);
   AddBehaviourOptions(line, options, quitAfter);
+  AddPlayerOptions(line, options, seatAlert);
   AddCasinoOptions(line, options);
   line.AddNotes(
       "Keys: Ctrl+Q quits; M switches the sound off and on; S saves a snapshot of the lobby at\n"
@@ -138,8 +151,9 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
   options.game = static_cast<int>(game);
   options.seed = static_cast<std::uint32_t>(seed);
   options.quitAfterMs = static_cast<long>(quitAfter);
+  options.seatAlertSeconds = static_cast<int>(seatAlert);
   // Relative to where the lobby was started, not to --root, which it enters.
-  for (std::string* path : {&options.casinoCreds, &options.casinoCa, &options.casinoSettings}) {
+  for (std::string* path : {&options.casinoCreds, &options.casinoCa, &options.casinoSettings, &options.favourites}) {
     std::error_code error;
     if (!path->empty()) *path = std::filesystem::absolute(*path, error).lexically_normal().string();
   }
@@ -179,6 +193,8 @@ zel_options LobbyOptionsFor(const LobbyOptions& options) {
   // Every message of the libraries, as the tools print them.
   lobby.log_level = ZEL_LOG_INFO;
   lobby.max_pixels = options.maxPixels;
+  lobby.favourites_file = options.favourites.empty() ? nullptr : options.favourites.c_str();
+  lobby.seat_alert_seconds = options.seatAlertSeconds;
   return lobby;
 }
 

@@ -36,6 +36,8 @@ struct LobbyOptions {
   std::int64_t maxPixels = 0;  // the room's picture budget; 0: the library's default
   bool watch = false;          // reload the room when a file under the root changes
   bool hitOverlay = false;     // start with the hit-area overlay shown (F2 switches it)
+  std::string favourites;      // the file of favourite tables; "": the library's default
+  int seatAlertSeconds = 0;    // how long a seat alert waits; 0: the library's default
 };
 
 // Reads argv into `options` (which holds the defaults). Help and version
@@ -46,7 +48,7 @@ zel::tools::Parsed ParseLobbyOptions(int argc, const char* const* argv, LobbyOpt
 // The lobby's options for what zel-lobby was asked: root, command text, game,
 // the casino (the network one of --casino, --casino-settings or ZEL_CASINO, else
 // the local one), the picture budget,
-// sound, volumes, language, motion and overlay. Strings point into `options`
+// sound, volumes, language, motion, overlay, favourites and seat alerts. Strings point into `options`
 // (and the environment), which must outlive the result.
 zel_options LobbyOptionsFor(const LobbyOptions& options);
 

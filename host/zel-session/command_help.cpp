@@ -21,7 +21,9 @@ struct CommandHelp {
 constexpr CommandHelp kHelp[] = {
     {"activate", "0|1", "activation of the control window"},
     {"advance", "MS", "the virtual clock moves on MS ms (with `casino`: in 50 ms steps, the casino playing)"},
-    {"alert", "ID", "tell me when a seat frees at the full table ID of the room"},
+    {"alert", "ID|time SECONDS",
+     "tell me when a seat frees at the full table ID of the room; time: alerts asked from now on end after SECONDS "
+     "(default 600)"},
     {"answer", "tableinfo ID|* TEXT | users TABLELIST|* TEXT",
      "what the fixed-answer component answers (* the default; \\t \\n escapes)"},
     {"casino", "SEED RATE [DATA]", "the local casino as the component, before the first init (DATA: data/casino.txt)"},

@@ -8,6 +8,7 @@
 //   finder filter none              every table again
 //   finder choose N                 chooses row N (from 1) as a click on it does
 //   alert ID                        tell me when a seat frees at the full table ID of the room
+//   alert time SECONDS              alerts asked from now on end after SECONDS (1 to 86400; default 600)
 //   favourite add|remove ID         stars a table or takes its star away (kept in
 //                                   ZEL_FAVOURITES or the user's configuration folder)
 //
@@ -16,6 +17,7 @@
 //   {"finder":"choose","row":N,"table":ID,"done":B}                           done: the table was found
 //   {"favourite":ID,"on":B,"changed":B}                                       after `favourite`
 //   {"alert":ID,"watching":B}       false: no such table with a seat choice, or a seat is free
+//   {"alertTime":SECONDS}                                                     after `alert time`
 //   {"event":"SeatFree","table":ID,"seat":N,"text":..}                        the alert fired
 #include <charconv>
 #include <limits>
@@ -104,7 +106,14 @@ bool Favourite(Session& s, const SessionLine& line) {
 }
 
 bool Alert(Session& s, const SessionLine& line) {
-  std::int32_t table = 0;
+  std::int32_t table = 0, seconds = 0;
+  constexpr std::int32_t kMaxSeconds = 86400;
+  if (s.ctrl && line.fields.size() == 2 && line.fields[0] == "time" && Number(line.fields[1], seconds) &&
+      seconds >= 1 && seconds <= kMaxSeconds) {
+    s.ctrl->SetSeatAlertTime(static_cast<std::uint32_t>(seconds) * 1000u);
+    s.trace.Write(TraceFields().Int("alertTime", seconds));
+    return true;
+  }
   if (!s.ctrl || line.fields.size() != 1 || !Number(line.fields[0], table)) return false;
   s.trace.Write(TraceFields().Int("alert", table).Bool("watching", s.ctrl->WatchForSeat(table)));
   return true;

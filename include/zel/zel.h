@@ -68,7 +68,7 @@ extern "C" {
 /** \brief Major version of this header: a library of another major refuses it. */
 #define ZEL_API_VERSION_MAJOR 1
 /** \brief Minor version of this header: grows with every addition. */
-#define ZEL_API_VERSION_MINOR 3
+#define ZEL_API_VERSION_MINOR 4
 /** \brief This header's version as one number: major in the high 16 bits, minor in the low. */
 #define ZEL_API_VERSION ((ZEL_API_VERSION_MAJOR << 16) | ZEL_API_VERSION_MINOR)
 
@@ -123,8 +123,8 @@ extern "C" {
 #define ZEL_KEY_7 55      /**< Digit 7. */
 #define ZEL_KEY_8 56      /**< Digit 8. */
 #define ZEL_KEY_9 57      /**< Digit 9. */
-#define ZEL_KEY_LEFT 256  /**< Focus to the nearest item on the left. */
-#define ZEL_KEY_RIGHT 257 /**< Focus to the nearest item on the right. */
+#define ZEL_KEY_LEFT 256  /**< Focus to the nearest item on the left; in the table finder: the previous game filter. */
+#define ZEL_KEY_RIGHT 257 /**< Focus to the nearest item on the right; in the table finder: the next game filter. */
 #define ZEL_KEY_UP 258    /**< Focus to the nearest item above. */
 #define ZEL_KEY_DOWN 259  /**< Focus to the nearest item below. */
 #define ZEL_KEY_FIND 260  /**< Opens and closes the table finder (F3 in the reference host). */
@@ -275,6 +275,23 @@ typedef struct zel_options {
    * refused (::ZEL_E_OPTIONS).
    */
   int64_t max_pixels;
+
+  /**
+   * The file that keeps the player's favourite tables, one table id a line
+   * (since API 1.4): read when the lobby first needs it, written on every
+   * change. A relative path is taken from the working directory at
+   * zel_lobby_create, before the lobby enters zel_options::casino_root.
+   * NULL or "" (default): the environment's `ZEL_FAVOURITES`, else
+   * `$XDG_CONFIG_HOME/zel/favourites`, else `~/.config/zel/favourites`.
+   */
+  const char* favourites_file;
+  /**
+   * How long a seat alert (zel_lobby_watch_seat) waits for a free seat before
+   * it ends without a word, in seconds on the host's clock (since API 1.4):
+   * 1 to 86400. 0 (default): 600 (ten minutes); other values are refused
+   * (::ZEL_E_OPTIONS).
+   */
+  int seat_alert_seconds;
 } zel_options;
 
 /**
@@ -489,7 +506,8 @@ ZEL_API int zel_lobby_open_finder(zel_lobby* lobby, int open);
 /**
  * \brief Asks to be told (::ZEL_EVENT_SEAT_FREE) when a seat frees at a table of
  *        the room whose every seat is taken; the alert ends when told, when the
- *        lobby leaves the room, or after ten minutes.
+ *        lobby leaves the room, or after zel_options::seat_alert_seconds (ten
+ *        minutes unless set).
  * \param lobby the lobby.
  * \param table_id the table.
  * \returns ::ZEL_OK, or ::ZEL_E_ARGUMENT (also for a table without a seat choice or with a free seat).

@@ -96,9 +96,21 @@ TEST(LobbyOptions, NameTheCasinoAndTheStart) {
   ::unsetenv("ZEL_CASINO");
 }
 
+// The player's store and alert time: given, or left to the library's defaults.
+TEST(LobbyOptions, NameTheFavouritesFileAndTheSeatAlertTime) {
+  const zel_options none = zel::host::LobbyOptionsFor(Parse(""));
+  EXPECT_EQ(none.favourites_file, nullptr);
+  EXPECT_EQ(none.seat_alert_seconds, 0);
+  const zel::host::LobbyOptions given = Parse("--favourites my/favourites --seat-alert-time 90");
+  const zel_options lobby = zel::host::LobbyOptionsFor(given);
+  const std::filesystem::path here = std::filesystem::current_path();
+  EXPECT_EQ(std::string(lobby.favourites_file), (here / "my/favourites").lexically_normal().string());
+  EXPECT_EQ(lobby.seat_alert_seconds, 90);
+}
+
 TEST(LobbyOptions, RefuseTwoCasinosAndABudgetOutOfRange) {
   for (const char* args : {"--casino nats://a:1 --casino-settings lobby.settings", "--max-pixels 0", "--max-pixels -5",
-                           "--max-pixels many"}) {
+                           "--max-pixels many", "--seat-alert-time 0", "--seat-alert-time 86401"}) {
     std::vector<const char*> argv{"zel-lobby"};
     std::istringstream in(args);
     std::vector<std::string> words;

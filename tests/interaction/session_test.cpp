@@ -169,7 +169,8 @@ sprite ButtonCasinoFloor : button.bmp;
       R"({"comm":"RegisterTables","text":"2005\u00095001\u00092006\u00094007"})",
       // Most free seats first: 2005 has two of three, 4007 one of two.
       R"({"finder":"filter","open":true,"rows":1,"tables":"2005"})",
-      R"({"finder":"filter","open":true,"rows":4,"tables":"2005 4007 2006 5001"})",
+      // The machines after the tables.
+      R"({"finder":"filter","open":true,"rows":6,"tables":"2005 4007 2006 5001 3001 3002"})",
       R"({"finder":"filter","open":true,"rows":1,"tables":"4007"})",
       // Enter: the room's tables given back, the salon entered, the dialog open.
       R"({"comm":"RegisterTables","text":"2005\u00095001\u00092006"})",
@@ -178,6 +179,38 @@ sprite ButtonCasinoFloor : button.bmp;
       Start(4, "/TABLE:4007 /SEAT:1"),
   };
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::min(lines.size(), expected.size())), expected);
+}
+
+// Left and Right step the game filter through the kinds of the tables read,
+// round at either end, saying the filter and the row now selected.
+TEST_F(SessionTest, TheFindersArrowKeysStepTheGameFilter) {
+  const auto said = Only(Run("key f3\nkey right\nkey right\nkey right\nkey right\nkey left\n"), {"focus"});
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Showing: blackjack", "Blackjack table 5, room"},     {"Showing: slots", "Lucky machine 1, room"},
+      {"Showing: video poker", "Video Poker table 1, room"}, {"Showing: every game", "Blackjack table 5, room"},
+      {"Showing: video poker", "Video Poker table 1, room"},
+  };
+  ASSERT_EQ(said.size(), expected.size() + 1) << "the finder's first row, then each step";
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::string fields = R"("name":")" + expected[i].first + R"(","description":")" + expected[i].second + "\"";
+    EXPECT_NE(said[i + 1].find(fields), std::string::npos) << said[i + 1];
+  }
+}
+
+// The slots filter lists the machines of every room, each free to play; a
+// chosen one starts at once, in its own room, as a click on it there does.
+TEST_F(SessionTest, TheFinderListsTheMachinesAsFreeAndStartsAChosenOne) {
+  const auto lines = Only(Run("finder open\nfinder filter kind slots\nkey down\nkey down\nfinder choose 3\n"),
+                          {"finder", "focus", "StartGame"});
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[1], R"({"finder":"open","open":true,"rows":6,"tables":"2005 2006 5001 3001 3002 3009"})");
+  EXPECT_EQ(lines[3], R"({"finder":"filter","open":true,"rows":3,"tables":"3001 3002 3009"})");
+  EXPECT_NE(lines[2].find(R"("name":"Lucky machine 1, room","description":"free to play")"), std::string::npos)
+      << lines[2];
+  EXPECT_NE(lines[5].find(R"("name":"Roulette machine 9, other","description":"free to play")"), std::string::npos)
+      << lines[5];
+  EXPECT_EQ(lines[6], Start(3, "/SUBTYPE:11"));
+  EXPECT_EQ(lines[7], R"({"finder":"choose","row":3,"table":3009,"done":true})");
 }
 
 // Favourites are kept in the player's file from one run to the next; the
@@ -235,6 +268,25 @@ TEST_F(SessionTest, SeatAlertsFireWhenASeatFreesAtAFullTable) {
                 R"({"alert":2005,"watching":false})",  // told already, and a seat is free
                 R"({"alert":2005,"watching":true})",   // full again; this one runs out
             }));
+}
+
+// An alert's time is a setting: one asked after `alert time 30` still fires
+// a moment before its thirty seconds, and one left longer ends without a word.
+TEST_F(SessionTest, ASeatAlertEndsAfterTheTimeSet) {
+  const std::string full = "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t2\\tP\\tb\\t1\\n2005\\t3\\tP\\tc\\t1\\n\n";
+  const std::string freed = "answer users 2005 2005\\t1\\tP\\ta\\t1\\n2005\\t3\\tP\\tc\\t1\\n\n";
+  const std::string seatFree =
+      R"({"event":"SeatFree","table":2005,"seat":2,"text":"A seat is free at Blackjack table 5: seat 2"})";
+  const std::string watched = full + "tables 2005\nalert time 30\nalert 2005\n";
+  EXPECT_EQ(Only(Run(watched + "advance 29900\n" + freed + "tables 2005\n"), {"SeatFree", "alertTime"}),
+            (std::vector<std::string>{R"({"alertTime":30})", seatFree}));
+  EXPECT_EQ(Only(Run(watched + "advance 30100\n" + freed + "tables 2005\n"), {"SeatFree"}), std::vector<std::string>{});
+  // No time, or one beyond a day, is not a command.
+  for (const char* bad : {"alert time 0\n", "alert time 86401\n", "alert time x\n"}) {
+    WriteFile("session.txt", std::string("init 1\n") + bad);
+    const std::string command = std::string(ZEL_SESSION_EXE) + " --root " + dir.Path() + " session.txt >/dev/null 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0) << bad;
+  }
 }
 
 // The dialog of a full table offers the alert, by pointer and by keyboard.

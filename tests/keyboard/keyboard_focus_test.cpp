@@ -228,9 +228,10 @@ TEST_F(FinderButtonTest, AClickOnTheRoomsButtonOpensTheFinderAndItsKeyClosesIt) 
   Up(20, 440);
   const zel::render::FinderView& finder = Ctrl().interaction().finder;
   ASSERT_TRUE(finder.open);
-  // The floor's Multiplayer tables: the machine is no table to sit at, and the
-  // salon defines no game for its table.
-  ASSERT_EQ(finder.rows.size(), 2u);
+  // The floor's two Multiplayer tables, then its machine; the salon defines
+  // no game for its table.
+  ASSERT_EQ(finder.rows.size(), 3u);
+  EXPECT_EQ(finder.rows[2].seats, "free to play");
   EXPECT_EQ(focus.lines.back().substr(0, focus.lines.back().find('|')),
             finder.rows[0].game + ", " + finder.rows[0].room);
   Up(305, 265);  // under the panel the arrow does not answer
