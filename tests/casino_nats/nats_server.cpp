@@ -13,7 +13,6 @@
 #include <thread>
 
 namespace zel::testing {
-namespace {
 
 bool Accepts(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -26,8 +25,6 @@ bool Accepts(int port) {
   close(fd);
   return ok;
 }
-
-}  // namespace
 
 int FreePort() {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -14,6 +14,9 @@ namespace zel::testing {
 // A TCP port on 127.0.0.1 that nobody listens on right now.
 int FreePort();
 
+// Whether something takes connections on 127.0.0.1:`port` now.
+bool Accepts(int port);
+
 // A fresh temporary directory, the working directory while it lives.
 using zel::test::TempDir;
 

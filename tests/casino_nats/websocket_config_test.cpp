@@ -1,11 +1,7 @@
 // zel-casino server-config's WebSocket listener for lobbies in web pages: what
 // it refuses to write, what it writes (TLS unless plain on loopback, the
 // allowed origins, the lobby user alone on it), and that nats-server loads it.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -24,17 +20,6 @@ std::string ReadFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool Listens(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return ok;
 }
 
 // The user entry of `name` in the configuration: from its name to the end of its entry.
@@ -94,7 +79,7 @@ TEST(WebsocketConfig, WritesATlsListenerForTheLobbyUserThatTheServerRuns) {
   EXPECT_EQ(RunCommand(kNatsServer + " -t -c " + dir.Path() + "/casino/nats-server.conf 2>&1", &out), 0) << out;
   NatsServer server(dir.Path(), {"-c", dir.Path() + "/casino/nats-server.conf"}, port);
   ASSERT_TRUE(server.Start()) << ReadFile(server.LogPath());
-  EXPECT_TRUE(Listens(wsPort)) << ReadFile(server.LogPath());
+  EXPECT_TRUE(Accepts(wsPort)) << ReadFile(server.LogPath());
 }
 
 TEST(WebsocketConfig, WritesAPlainListenerOnLoopbackWithTheGivenOrigins) {
