@@ -14,9 +14,9 @@ void CZELCtrl::FireStartGame(std::int16_t gameNo) {
   for (ZelEventSink* sink : sinks) sink->StartGame(gameNo);
 }
 
-void CZELCtrl::FireBeginIndication(const char* a, bool B) {
+void CZELCtrl::FireBeginIndication(const char* text, bool waiting) {
   const auto sinks = m_sinks;
-  for (ZelEventSink* sink : sinks) sink->BeginIndication(a, B);
+  for (ZelEventSink* sink : sinks) sink->BeginIndication(text, waiting);
 }
 
 void CZELCtrl::FireEndIndication() {

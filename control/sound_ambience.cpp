@@ -41,10 +41,10 @@ void SoundAmbience::Start(CSoundCard* card, const std::string& musicFile, const 
                           double minVolume, bool soundOn) {
   if (card == nullptr) return;
   if (!musicFile.empty()) {
-    StartBackgroundSound(musicSound_, card, musicFile, SoundKind::kMusic, minVolume, soundOn, musicVolume_, musicFade_);
+    StartBackgroundSound(musicSound_, card, musicFile, SoundKind::Music, minVolume, soundOn, musicVolume_, musicFade_);
   }
   if (!ambientFile.empty()) {
-    StartBackgroundSound(ambientSound_, card, ambientFile, SoundKind::kAmbient, minVolume, soundOn, ambientVolume_,
+    StartBackgroundSound(ambientSound_, card, ambientFile, SoundKind::Ambient, minVolume, soundOn, ambientVolume_,
                          ambientFade_);
   }
 }

@@ -29,7 +29,7 @@ class ZelEventSink {
  public:
   virtual ~ZelEventSink() = default;
   virtual void StartGame(std::int16_t gameNo) {}
-  virtual void BeginIndication(const char* a, bool B) {}
+  virtual void BeginIndication(const char* text, bool waiting) {}
   virtual void EndIndication() {}
   // The keyboard focus moved to an item: its name and description (from the
   // message catalogue) and its rectangle in control coordinates.
@@ -208,7 +208,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void FireFocusChanged(const char* name, const char* description, int x, int y, int w, int h);
   void ShowTableIndication(const RoomTable& table);
   void FireStartGame(std::int16_t gameNo);
-  void FireBeginIndication(const char* a, bool B);
+  void FireBeginIndication(const char* text, bool waiting);
   void FireEndIndication();
 
   HostContext* m_host = nullptr;

@@ -119,9 +119,9 @@ int zel_lobby::Start() {
   viewport_->SetPresenter(frames_.get());
   if (settings_.soundCard) {
     soundCard_ = std::make_unique<zel::capi::PullSoundCard>(settings_.soundRate);
-    soundCard_->SetKindVolume(SoundKind::kMusic, settings_.musicVolume);
-    soundCard_->SetKindVolume(SoundKind::kAmbient, settings_.ambientVolume);
-    soundCard_->SetKindVolume(SoundKind::kEffect, settings_.effectsVolume);
+    soundCard_->SetKindVolume(SoundKind::Music, settings_.musicVolume);
+    soundCard_->SetKindVolume(SoundKind::Ambient, settings_.ambientVolume);
+    soundCard_->SetKindVolume(SoundKind::Effect, settings_.effectsVolume);
   }
   if (const int casino = StartCasino(); casino != ZEL_OK) return casino;
 
@@ -386,11 +386,11 @@ void zel_lobby::StartGame(std::int16_t gameNo) {
   events_.Push(std::move(out));
 }
 
-void zel_lobby::BeginIndication(const char* a, bool B) {
+void zel_lobby::BeginIndication(const char* text, bool waiting) {
   zel::capi::PendingEvent out;
   out.type = ZEL_EVENT_BEGIN_INDICATION;
-  out.text = a != nullptr ? a : "";
-  out.value = B ? 1 : 0;
+  out.text = text != nullptr ? text : "";
+  out.value = waiting ? 1 : 0;
   events_.Push(std::move(out));
 }
 

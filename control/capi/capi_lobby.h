@@ -51,7 +51,7 @@ struct zel_lobby final : public ZelEventSink {
 
   // ZelEventSink
   void StartGame(std::int16_t gameNo) override;
-  void BeginIndication(const char* a, bool B) override;
+  void BeginIndication(const char* text, bool waiting) override;
   void EndIndication() override;
   void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) override;
   void ConnectionChanged(bool connected) override;

@@ -29,9 +29,9 @@ int SendMessage(zel_lobby* lobby, unsigned message, std::uintptr_t wParam) {
 
 SoundKind KindOf(int kind) {
   switch (kind) {
-    case ZEL_SOUND_MUSIC: return SoundKind::kMusic;
-    case ZEL_SOUND_AMBIENT: return SoundKind::kAmbient;
-    default: return SoundKind::kEffect;
+    case ZEL_SOUND_MUSIC: return SoundKind::Music;
+    case ZEL_SOUND_AMBIENT: return SoundKind::Ambient;
+    default: return SoundKind::Effect;
   }
 }
 

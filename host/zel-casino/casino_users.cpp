@@ -35,7 +35,7 @@ std::string Permissions(const CasinoUser& user) {
   const std::string stream = "KV_" + user.casino;
   std::vector<std::string> publish = ReadApi(user.casino);
   const std::vector<std::string> subscribe = {InboxPrefix(user) + ".>", "zel.casino." + user.casino + ".>"};
-  if (user.role == Role::kLobby) {
+  if (user.role == Role::Lobby) {
     // Named consumers (durable or not), deletions and writes are refused even
     // if a later allow line would admit them.
     const std::vector<std::string> deny = {"$KV.>",
@@ -59,7 +59,7 @@ std::string Permissions(const CasinoUser& user) {
 
 }  // namespace
 
-const char* RoleName(Role role) { return role == Role::kFeed ? "feed" : "lobby"; }
+const char* RoleName(Role role) { return role == Role::Feed ? "feed" : "lobby"; }
 std::string UserName(const CasinoUser& user) { return std::string(RoleName(user.role)) + "_" + user.casino; }
 std::string InboxPrefix(const CasinoUser& user) { return "_INBOX_" + UserName(user); }
 

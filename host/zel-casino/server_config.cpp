@@ -42,7 +42,7 @@ int ServerConfig(const Options& options) {
       !MakeServerCertificate(out, out, {host}, &error))
     return fail(error);
 
-  std::vector<CasinoUser> users = {{casino, Role::kFeed, "", ""}, {casino, Role::kLobby, "", ""}};
+  std::vector<CasinoUser> users = {{casino, Role::Feed, "", ""}, {casino, Role::Lobby, "", ""}};
   for (CasinoUser& user : users)
     if (!NewPassword(user)) return fail("the system's crypt library makes no bcrypt hash");
   const std::string conf =

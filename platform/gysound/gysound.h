@@ -30,7 +30,7 @@ class ZEL_EXPORT SoundObserver {
 
 // What a sound is for, so a listener can set each kind's loudness at the card
 // (music, ambience, effects) without the lobby's own volumes changing.
-enum class SoundKind { kEffect, kMusic, kAmbient };
+enum class SoundKind { Effect, Music, Ambient };
 constexpr int kSoundKinds = 3;
 
 // A sound card mixes every sound created on it into its output.
@@ -130,7 +130,7 @@ class ZEL_EXPORT CSound {
 
   double volume_ = 0.0;
   double pan_ = 0.0;
-  SoundKind kind_ = SoundKind::kEffect;
+  SoundKind kind_ = SoundKind::Effect;
 };
 
 // Decodes the whole file at Create; a file at another rate than the card's is
