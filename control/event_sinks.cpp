@@ -2,6 +2,8 @@
 
 #include "control/zel_ctrl.h"
 
+namespace zel {
+
 void CZELCtrl::AttachEvents(ZelEventSink* sink) {
   if (sink != nullptr && std::find(m_sinks.begin(), m_sinks.end(), sink) == m_sinks.end()) m_sinks.push_back(sink);
 }
@@ -28,3 +30,5 @@ void CZELCtrl::FireFocusChanged(const char* name, const char* description, int x
   const auto sinks = m_sinks;
   for (ZelEventSink* sink : sinks) sink->FocusChanged(name, description, x, y, w, h);
 }
+
+}  // namespace zel

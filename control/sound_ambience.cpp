@@ -1,5 +1,7 @@
 #include "control/sound_ambience.h"
 
+namespace zel {
+
 namespace {
 
 constexpr int kMixerStreaming = 2;
@@ -106,3 +108,5 @@ void SoundAmbience::StepFades(double minVolume, double maxVolume) {
     StepFade(*musicSound_, musicVolume_, musicFade_, kSilence, maxVolume, stopWhenSilent_);
   }
 }
+
+}  // namespace zel

@@ -24,6 +24,8 @@
 #include "render/interaction_state.h"
 #include "room/room.h"
 
+namespace zel {
+
 // What the control tells its host. A host attaches any number of sinks.
 class ZelEventSink {
  public:
@@ -248,3 +250,5 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   std::unique_ptr<zel::win::Window> m_window;
   std::vector<ZelEventSink*> m_sinks;
 };
+
+}  // namespace zel

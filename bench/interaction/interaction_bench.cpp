@@ -19,6 +19,9 @@
 #include "platform/text/messages.h"
 #include "platform/win/headless.h"
 
+using zel::CZELCtrl;
+using zel::HostContext;
+
 namespace {
 
 constexpr int kTables = 1000;

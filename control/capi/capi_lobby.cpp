@@ -16,6 +16,8 @@
 #include "platform/log/log.h"
 #include "platform/win/loop_tasks.h"
 
+using zel::CZELCtrl;
+
 namespace {
 
 // The window services, the engine, the message source and the component

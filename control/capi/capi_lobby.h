@@ -20,7 +20,7 @@
 #include "platform/text/messages.h"
 #include "platform/win/headless.h"
 
-struct zel_lobby final : public ZelEventSink {
+struct zel_lobby final : public zel::ZelEventSink {
  public:
   // Makes the one lobby of the process; a ZEL_E_* code when it cannot.
   static int Create(const zel::capi::LobbySettings& settings, zel_lobby** out);
@@ -81,8 +81,8 @@ struct zel_lobby final : public ZelEventSink {
   std::unique_ptr<zel::capi::PullSoundCard> soundCard_;
   std::shared_ptr<zel::comm::LocalCasino> localCasino_;
   bool casinoRegistered_ = false;
-  HostContext context_;
-  std::unique_ptr<CZELCtrl> ctrl_;
+  zel::HostContext context_;
+  std::unique_ptr<zel::CZELCtrl> ctrl_;
   bool popupChanged_ = false;
   int popupPaints_ = 0;
 };

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   zel::comm::RegisterLocalCasino(casino);
 
   // The context the host lends: zeroed, then filled; it outlives the control.
-  HostContext ctx;
+  zel::HostContext ctx;
   std::memset(&ctx, 0, sizeof ctx);
   ctx.card = card;
   ctx.viewport = &viewport;

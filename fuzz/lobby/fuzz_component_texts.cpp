@@ -13,6 +13,8 @@
 #include "fuzz/lobby/lobby_host.h"
 #include "include/zel/component.h"
 
+using zel::CZELCtrl;
+
 namespace {
 
 using zel::fuzz::FuzzLobby;

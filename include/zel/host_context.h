@@ -14,6 +14,8 @@ class CGySprite;
 class CGyViewport;
 class CSoundCard;
 
+namespace zel {
+
 struct HostContext {
   char reserved0[8];
   // NUL-terminated. Read once when the lobby adopts the context; overwritten
@@ -39,3 +41,5 @@ static_assert(offsetof(HostContext, viewport) == 1300);
 static_assert(offsetof(HostContext, viewportBackground) == 1304);
 static_assert(offsetof(HostContext, soundEnabled) == 1312);
 #endif
+
+}  // namespace zel

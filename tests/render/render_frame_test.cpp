@@ -5,6 +5,8 @@
 
 #include "tests/render/render_fixture.h"
 
+using zel::CZELCtrl;
+
 using namespace zel::test;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

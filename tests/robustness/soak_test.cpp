@@ -39,6 +39,10 @@
 #include "platform/win/headless.h"
 #include "tests/common/message_texts.h"
 
+using zel::CZELCtrl;
+using zel::HostContext;
+using zel::ZelEventSink;
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ZEL_SOAK_ASAN 1
 #elif defined(__has_feature)
