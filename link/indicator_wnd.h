@@ -9,6 +9,8 @@
 
 class CGyCard;
 
+namespace zel {
+
 // The popup's own timer: the show delay.
 inline constexpr int kTimerIndicator = 10;
 
@@ -45,3 +47,5 @@ class CIndicatorWnd : public zel::win::WindowHandler {
   std::unique_ptr<zel::win::Window> window_;
   CGyCard* card_ = nullptr;
 };
+
+}  // namespace zel

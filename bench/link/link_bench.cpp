@@ -9,6 +9,9 @@
 #include "link/component_updates.h"
 #include "link/table_info_line.h"
 
+using zel::RoomLookup;
+using zel::ScanTableInfoLine;
+
 namespace {
 
 std::string Repeated(const std::string& unit, std::size_t bytes) {

@@ -29,6 +29,10 @@
 #include "room/lobby_size.h"
 #include "room/room.h"
 
+using zel::CKxComm;
+using zel::ScanTableInfoLine;
+using zel::TableInfoLine;
+
 namespace {
 
 // A 24-bit BMP of a colour function, written to the working directory.
