@@ -7,6 +7,8 @@
 #include "render/jackpot_meter_draw.h"
 #include "room/jackpot_text.h"
 
+using zel::CJackpotMeter;
+
 namespace {
 
 using zel::room::JackpotTemplate;

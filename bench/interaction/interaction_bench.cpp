@@ -21,6 +21,8 @@
 
 using zel::CZELCtrl;
 using zel::HostContext;
+using zel::RoomSeat;
+using zel::RoomTable;
 
 namespace {
 

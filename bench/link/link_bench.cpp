@@ -9,7 +9,10 @@
 #include "link/component_updates.h"
 #include "link/table_info_line.h"
 
+using zel::Room;
 using zel::RoomLookup;
+using zel::RoomSeat;
+using zel::RoomTable;
 using zel::ScanTableInfoLine;
 
 namespace {

@@ -29,8 +29,22 @@
 #include "room/lobby_size.h"
 #include "room/room.h"
 
+using zel::CJackpotMeter;
 using zel::CKxComm;
+using zel::DialogGeometry;
+using zel::kDrawingHeight;
+using zel::kLobbyHeight;
+using zel::kLobbyWidth;
+using zel::NavigatorHover;
+using zel::Room;
+using zel::RoomAnimation;
+using zel::RoomCharacter;
+using zel::RoomJackpot;
+using zel::RoomNavigator;
+using zel::RoomSeat;
+using zel::RoomTable;
 using zel::ScanTableInfoLine;
+using zel::TableDialogLayout;
 using zel::TableInfoLine;
 
 namespace {

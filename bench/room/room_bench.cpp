@@ -19,6 +19,10 @@
 #include "room/lobby_size.h"
 #include "room/room.h"
 
+using zel::kLobbyHeight;
+using zel::kLobbyWidth;
+using zel::Room;
+
 namespace {
 
 void IgnoreNotice(void*, const char*, const char*) {}

@@ -5,6 +5,10 @@
 #include "room/lobby_size.h"
 #include "script/script.h"
 
+using zel::kDrawingHeight;
+using zel::kLobbyHeight;
+using zel::kLobbyWidth;
+
 namespace demo {
 namespace {
 

@@ -14,6 +14,8 @@
 #include "include/zel/component.h"
 
 using zel::CZELCtrl;
+using zel::RoomJackpot;
+using zel::RoomSeat;
 
 namespace {
 

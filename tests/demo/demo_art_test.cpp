@@ -19,6 +19,12 @@
 #include "room/room.h"
 #include "tests/common/lobby_harness.h"
 
+using zel::CJackpotMeter;
+using zel::Room;
+using zel::RoomSeat;
+using zel::RoomTable;
+using zel::TableDialogLayout;
+
 using namespace zel::test;
 
 namespace {

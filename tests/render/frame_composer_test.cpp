@@ -15,6 +15,17 @@
 #include "tests/render/golden.h"
 #include "tests/render/render_fixture.h"
 
+using zel::CJackpotMeter;
+using zel::DialogGeometry;
+using zel::NavigatorHover;
+using zel::Room;
+using zel::RoomAnimation;
+using zel::RoomJackpot;
+using zel::RoomNavigator;
+using zel::RoomSeat;
+using zel::RoomTable;
+using zel::TableDialogLayout;
+
 using namespace zel::test;
 using zel::render::FrameComposer;
 

@@ -10,6 +10,14 @@
 #include "tests/render/golden.h"
 #include "tests/render/render_fixture.h"
 
+using zel::CJackpotMeter;
+using zel::DialogGeometry;
+using zel::DialogPoint;
+using zel::Room;
+using zel::RoomCharacter;
+using zel::RoomSeat;
+using zel::TableDialogLayout;
+
 using namespace zel::test;
 
 namespace {

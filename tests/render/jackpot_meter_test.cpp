@@ -8,6 +8,8 @@
 #include "room/jackpot_text.h"
 #include "tests/render/render_fixture.h"
 
+using zel::CJackpotMeter;
+
 using namespace zel::test;
 using ::testing::ElementsAre;
 

@@ -6,6 +6,10 @@
 #include "tests/render/render_fixture.h"
 
 using zel::CZELCtrl;
+using zel::NavigatorHover;
+using zel::Room;
+using zel::RoomSeat;
+using zel::RoomTable;
 
 using namespace zel::test;
 using ::testing::ElementsAre;

@@ -10,6 +10,11 @@
 #include "room/lobby_texts.h"
 #include "tests/render/render_fixture.h"
 
+using zel::DialogGeometry;
+using zel::Room;
+using zel::RoomSeat;
+using zel::TableDialogLayout;
+
 using namespace zel::test;
 using ::testing::ElementsAre;
 using zel::render::ButtonState;

@@ -40,7 +40,12 @@
 #include "tests/common/message_texts.h"
 
 using zel::CZELCtrl;
+using zel::DialogGeometry;
 using zel::HostContext;
+using zel::Room;
+using zel::RoomNavigator;
+using zel::RoomTable;
+using zel::TableDialogLayout;
 using zel::ZelEventSink;
 
 #if defined(__SANITIZE_ADDRESS__)
