@@ -8,6 +8,7 @@
 #include "room/jackpot_text.h"
 
 using zel::CJackpotMeter;
+using zel::Vec3;
 
 namespace {
 

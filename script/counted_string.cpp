@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+namespace zel {
+
 namespace {
 
 constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
@@ -116,3 +118,5 @@ CountedString operator+(const CountedString& a, const CountedString& b) {
 }
 
 CountedString operator+(const CountedString& a, const char* b) { return a + CountedString(b); }
+
+}  // namespace zel

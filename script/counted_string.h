@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zel {
+
 class CountedString {
  public:
   CountedString() = default;
@@ -72,3 +74,5 @@ using CountedStringArray = std::vector<CountedString>;
 int CompareNoCase(std::string_view a, std::string_view b);
 // The text up to its first NUL.
 std::string_view UpToNul(std::string_view bytes);
+
+}  // namespace zel

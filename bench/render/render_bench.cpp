@@ -46,6 +46,7 @@ using zel::RoomTable;
 using zel::ScanTableInfoLine;
 using zel::TableDialogLayout;
 using zel::TableInfoLine;
+using zel::Vec3;
 
 namespace {
 

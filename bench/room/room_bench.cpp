@@ -22,6 +22,7 @@
 using zel::kLobbyHeight;
 using zel::kLobbyWidth;
 using zel::Room;
+using zel::SetNoticeHook;
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "demo/generator/figures.h"
 #include "platform/gy/gy_dc.h"
 
+using zel::Vec3;
+
 namespace demo {
 namespace {
 

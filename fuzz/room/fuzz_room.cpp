@@ -23,6 +23,7 @@ using zel::kDrawingHeight;
 using zel::kLobbyHeight;
 using zel::kLobbyWidth;
 using zel::Room;
+using zel::SetNoticeHook;
 
 namespace {
 

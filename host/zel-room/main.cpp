@@ -64,7 +64,9 @@ using zel::RoomJackpot;
 using zel::RoomNavigator;
 using zel::RoomSeat;
 using zel::RoomTable;
+using zel::SetNoticeHook;
 using zel::TableDialogLayout;
+using zel::Vec3;
 
 namespace {
 

@@ -17,6 +17,7 @@ using zel::Room;
 using zel::RoomCharacter;
 using zel::RoomSeat;
 using zel::TableDialogLayout;
+using zel::Vec3;
 
 using namespace zel::test;
 
