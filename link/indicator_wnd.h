@@ -7,9 +7,9 @@
 
 #include "platform/win/win.h"
 
-class CGyCard;
-
 namespace zel {
+
+class CGyCard;
 
 // The popup's own timer: the show delay.
 inline constexpr int kTimerIndicator = 10;

@@ -7,7 +7,11 @@
 #include "render/jackpot_meter_draw.h"
 #include "room/jackpot_text.h"
 
+using zel::CDib;
+using zel::CGyTexture;
 using zel::CJackpotMeter;
+using zel::GyPoint;
+using zel::GyRect;
 using zel::Vec3;
 
 namespace {

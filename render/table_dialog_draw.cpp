@@ -7,6 +7,8 @@
 #include "platform/text/safe_format.h"
 #include "room/lobby_texts.h"
 
+using zel::CGyMultiSprite;
+using zel::CGyViewport;
 using zel::kMaxDialogSeats;
 
 namespace {

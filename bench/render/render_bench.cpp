@@ -29,9 +29,28 @@
 #include "room/lobby_size.h"
 #include "room/room.h"
 
+using zel::_D3DVERTEX;
+using zel::CDib;
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGyMultiSprite;
+using zel::CGySprite;
+using zel::CGyTexture;
+using zel::CGyViewport;
 using zel::CJackpotMeter;
 using zel::CKxComm;
+using zel::CMatrix;
+using zel::D3DPT_TRIANGLEFAN;
 using zel::DialogGeometry;
+using zel::DT_CENTER;
+using zel::FW_BOLD;
+using zel::FW_NORMAL;
+using zel::GyBitmap;
+using zel::GyDC;
+using zel::GyFont;
+using zel::GyPoint;
+using zel::GyRect;
+using zel::GyUnit;
 using zel::kDrawingHeight;
 using zel::kLobbyHeight;
 using zel::kLobbyWidth;
@@ -46,6 +65,7 @@ using zel::RoomTable;
 using zel::ScanTableInfoLine;
 using zel::TableDialogLayout;
 using zel::TableInfoLine;
+using zel::TRANSPARENT_BK;
 using zel::Vec3;
 
 namespace {

@@ -19,6 +19,11 @@
 #include "room/lobby_size.h"
 #include "room/room.h"
 
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGySprite;
+using zel::CGyViewport;
+using zel::GyPoint;
 using zel::kLobbyHeight;
 using zel::kLobbyWidth;
 using zel::Room;

@@ -16,7 +16,12 @@
 #include "platform/log/log.h"
 #include "platform/win/loop_tasks.h"
 
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGyViewport;
 using zel::CZELCtrl;
+using zel::GyBitmap;
+using zel::SoundKind;
 
 namespace {
 

@@ -76,7 +76,7 @@ struct zel_lobby final : public zel::ZelEventSink {
   zel::text::MessageLibrary messages_;
   const zel::text::MessageLibrary* previousMessages_ = nullptr;
   bool ownMessages_ = false;
-  std::unique_ptr<CGyViewport> viewport_;
+  std::unique_ptr<zel::CGyViewport> viewport_;
   std::unique_ptr<zel::capi::FrameStore> frames_;
   std::unique_ptr<zel::capi::PullSoundCard> soundCard_;
   std::shared_ptr<zel::comm::LocalCasino> localCasino_;

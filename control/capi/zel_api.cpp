@@ -5,6 +5,8 @@
 #include "control/capi/capi_lobby.h"
 #include "include/zel/component.h"
 
+using zel::SoundKind;
+
 namespace {
 
 constexpr int kMaxMixFrames = 65536;

@@ -5,6 +5,7 @@
 #include "room/lobby_size.h"
 #include "script/script.h"
 
+using zel::CMatrix;
 using zel::CountedString;
 using zel::CountedStringArray;
 using zel::CScript;

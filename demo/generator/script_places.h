@@ -19,7 +19,7 @@ struct RoomPanels {
   // Corners as the script gives them: top left, top right, bottom right, bottom left.
   std::vector<std::array<zel::Vec3, 4>> panels;
   float fov = 0.9f;
-  CMatrix view;
+  zel::CMatrix view;
   // A point of the camera's space in lobby pixels, where the lobby draws it.
   Pt Project(double x, double y, double z) const;
   // `panel` widened in its own plane by `margin` pixels of its face picture

@@ -22,6 +22,7 @@
 #include "script/value_forms.h"
 
 using zel::AddToken;
+using zel::CMatrix;
 using zel::CountedString;
 using zel::CountedStringArray;
 using zel::CScript;

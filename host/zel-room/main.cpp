@@ -51,7 +51,13 @@
 #include "room/room_check.h"
 
 using zel::AnimationStep;
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGySprite;
+using zel::CGyViewport;
 using zel::CJackpotMeter;
+using zel::CMatrix;
+using zel::CMemorySoundCard;
 using zel::DialogGeometry;
 using zel::GameKindNone;
 using zel::kLobbyHeight;

@@ -24,6 +24,7 @@
 #include "platform/log/log.h"
 #include "script/script.h"
 
+using zel::CMatrix;
 using zel::CountedString;
 using zel::CountedStringArray;
 using zel::CScript;

@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zel {
+
 class CGyCard;
 class CGySprite;
 class CGyViewport;
 class CSoundCard;
-
-namespace zel {
 
 struct HostContext {
   char reserved0[8];

@@ -16,6 +16,8 @@
 
 #include "platform/export.h"
 
+namespace zel {
+
 class CSound;
 
 // Reports what the lobby asks of its sounds (for traces and tests).
@@ -150,3 +152,5 @@ class ZEL_EXPORT CMixerSound : public CSound {
   ~CMixerSound() override;
   bool Create(const char* file, int mixer, bool loop) override;
 };
+
+}  // namespace zel

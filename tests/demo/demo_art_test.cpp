@@ -19,7 +19,9 @@
 #include "room/room.h"
 #include "tests/common/lobby_harness.h"
 
+using zel::CDib;
 using zel::CJackpotMeter;
+using zel::GyBitmap;
 using zel::Room;
 using zel::RoomSeat;
 using zel::RoomTable;

@@ -13,6 +13,14 @@
 #include "platform/log/log.h"
 #include "tests/gysound/wav_builder.h"
 
+using zel::CMemorySoundCard;
+using zel::CMixerSound;
+using zel::CSound;
+using zel::CSoundCard;
+using zel::CStaticSound;
+using zel::SoundKind;
+using zel::SoundObserver;
+
 namespace {
 
 using zel::test::BuildWav;

@@ -9,6 +9,7 @@
 #include "render/hit_overlay.h"
 #include "tests/render/render_fixture.h"
 
+using zel::CGyCard;
 using zel::DialogGeometry;
 using zel::Room;
 using zel::RoomNavigator;

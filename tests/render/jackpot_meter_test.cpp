@@ -9,6 +9,7 @@
 #include "tests/render/render_fixture.h"
 
 using zel::CJackpotMeter;
+using zel::GyCall;
 using zel::Vec3;
 
 using namespace zel::test;

@@ -39,6 +39,11 @@
 #include "platform/win/headless.h"
 #include "tests/common/message_texts.h"
 
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGyMultiSprite;
+using zel::CGyViewport;
+using zel::CMemorySoundCard;
 using zel::CZELCtrl;
 using zel::DialogGeometry;
 using zel::HostContext;

@@ -9,6 +9,7 @@
 #include "script/value_forms.h"
 #include "tests/script/temp_dir.h"
 
+using zel::CMatrix;
 using zel::CountedString;
 using zel::CountedStringArray;
 using zel::CScript;
