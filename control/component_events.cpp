@@ -6,6 +6,8 @@
 #include "control/zel_ctrl.h"
 #include "link/component_updates.h"
 
+namespace zel {
+
 namespace {
 
 // The server link's trace lines go to a sink that keeps nothing. Kept because
@@ -43,3 +45,5 @@ void CZELCtrl::FeedStale(bool stale) {
   m_interaction.feedStale = stale;
   RequestHostRepaint();
 }
+
+}  // namespace zel

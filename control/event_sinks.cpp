@@ -2,6 +2,8 @@
 
 #include "control/zel_ctrl.h"
 
+namespace zel {
+
 void CZELCtrl::AttachEvents(ZelEventSink* sink) {
   if (sink != nullptr && std::find(m_sinks.begin(), m_sinks.end(), sink) == m_sinks.end()) m_sinks.push_back(sink);
 }
@@ -14,9 +16,9 @@ void CZELCtrl::FireStartGame(std::int16_t gameNo) {
   for (ZelEventSink* sink : sinks) sink->StartGame(gameNo);
 }
 
-void CZELCtrl::FireBeginIndication(const char* a, bool B) {
+void CZELCtrl::FireBeginIndication(const char* text, bool waiting) {
   const auto sinks = m_sinks;
-  for (ZelEventSink* sink : sinks) sink->BeginIndication(a, B);
+  for (ZelEventSink* sink : sinks) sink->BeginIndication(text, waiting);
 }
 
 void CZELCtrl::FireEndIndication() {
@@ -28,3 +30,5 @@ void CZELCtrl::FireFocusChanged(const char* name, const char* description, int x
   const auto sinks = m_sinks;
   for (ZelEventSink* sink : sinks) sink->FocusChanged(name, description, x, y, w, h);
 }
+
+}  // namespace zel

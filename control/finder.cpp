@@ -14,6 +14,8 @@
 #include "render/finder_draw.h"
 #include "room/lobby_texts.h"
 
+namespace zel {
+
 namespace {
 
 constexpr unsigned kMsgFinderTitle = 900;
@@ -249,3 +251,5 @@ bool CZELCtrl::ChooseFinderRow(std::int32_t index, bool byKeyboard) {
   if (byKeyboard && m_interaction.DialogOpen()) FocusFirstItem();
   return true;
 }
+
+}  // namespace zel

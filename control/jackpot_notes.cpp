@@ -10,6 +10,8 @@
 #include "platform/files/files.h"
 #include "render/meter_note_draw.h"
 
+namespace zel {
+
 namespace {
 
 constexpr std::uint32_t kNoteMs = 4000;
@@ -54,3 +56,5 @@ bool CZELCtrl::StepMeterNotes() {
   }
   return changed;
 }
+
+}  // namespace zel

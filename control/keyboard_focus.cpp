@@ -21,6 +21,8 @@
 #include "room/room_name.h"
 #include "room/room_rules.h"
 
+namespace zel {
+
 namespace {
 
 using zel::render::Focus;
@@ -336,3 +338,5 @@ void CZELCtrl::DropKeyboardFocus() {
   (void)UpdateNavigatorLabel();
   RequestHostRepaint();
 }
+
+}  // namespace zel

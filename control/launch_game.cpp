@@ -7,6 +7,8 @@
 #include "link/table_info_line.h"
 #include "room/room_rules.h"
 
+namespace zel {
+
 void CZELCtrl::LaunchGame(std::int32_t tableId, std::int32_t seat) {
   const std::string info = m_comm.GetTableInfo(std::to_string(tableId).c_str());
   const std::int32_t subtype = ScanTableInfoLine(info).subtype;
@@ -23,3 +25,5 @@ void CZELCtrl::LaunchGame(std::int32_t tableId, std::int32_t seat) {
   m_interaction.dialog = zel::render::DialogState::Closed;
   RequestHostRepaint();
 }
+
+}  // namespace zel

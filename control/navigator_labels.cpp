@@ -6,6 +6,8 @@
 #include "control/zel_ctrl.h"
 #include "room/room_name.h"
 
+namespace zel {
+
 bool CZELCtrl::UpdateNavigatorLabel() {
   zel::render::NavigatorLabel& label = m_interaction.navigatorLabel;
   std::int32_t shown = -1;
@@ -31,3 +33,5 @@ bool CZELCtrl::UpdateNavigatorLabel() {
   }
   return true;
 }
+
+}  // namespace zel

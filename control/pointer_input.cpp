@@ -11,6 +11,8 @@
 #include "link/table_info_line.h"
 #include "room/room_rules.h"
 
+namespace zel {
+
 namespace {
 
 using zel::render::ButtonState;
@@ -214,3 +216,5 @@ void CZELCtrl::FollowNavigatorTo(std::string target) {
   RequestHostRepaint();
   SetCursor(zel::win::Cursor::Arrow);
 }
+
+}  // namespace zel

@@ -10,6 +10,8 @@
 #include "render/table_dialog_draw.h"
 #include "room/lobby_size.h"
 
+namespace zel {
+
 namespace {
 
 // Controls whose first unit is being set up: the host's synchronous paint may
@@ -81,3 +83,5 @@ void CZELCtrl::RenderFrame() {
     zel::render::DrawRoom(vp, m_room, m_interaction, amounts);
   }
 }
+
+}  // namespace zel

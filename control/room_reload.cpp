@@ -10,6 +10,8 @@
 #include "platform/log/log.h"
 #include "room/room_check.h"
 
+namespace zel {
+
 namespace {
 
 void NoNotice(void*, const char*, const char*) {}
@@ -75,3 +77,5 @@ void CZELCtrl::ReloadRoom() {
   RequestHostRepaint();
   zel::log::Write(zel::log::Level::Info, "reload: " + path + " loaded again");
 }
+
+}  // namespace zel

@@ -14,6 +14,8 @@
 #include "platform/text/safe_format.h"
 #include "render/table_dialog_draw.h"
 
+namespace zel {
+
 namespace {
 
 constexpr unsigned kMsgSeatFree = 920;
@@ -133,3 +135,5 @@ bool CZELCtrl::StepSeatAlerts() {
   m_interaction.seatNote.clear();
   return true;
 }
+
+}  // namespace zel

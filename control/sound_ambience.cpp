@@ -1,5 +1,7 @@
 #include "control/sound_ambience.h"
 
+namespace zel {
+
 namespace {
 
 constexpr int kMixerStreaming = 2;
@@ -41,10 +43,10 @@ void SoundAmbience::Start(CSoundCard* card, const std::string& musicFile, const 
                           double minVolume, bool soundOn) {
   if (card == nullptr) return;
   if (!musicFile.empty()) {
-    StartBackgroundSound(musicSound_, card, musicFile, SoundKind::kMusic, minVolume, soundOn, musicVolume_, musicFade_);
+    StartBackgroundSound(musicSound_, card, musicFile, SoundKind::Music, minVolume, soundOn, musicVolume_, musicFade_);
   }
   if (!ambientFile.empty()) {
-    StartBackgroundSound(ambientSound_, card, ambientFile, SoundKind::kAmbient, minVolume, soundOn, ambientVolume_,
+    StartBackgroundSound(ambientSound_, card, ambientFile, SoundKind::Ambient, minVolume, soundOn, ambientVolume_,
                          ambientFade_);
   }
 }
@@ -106,3 +108,5 @@ void SoundAmbience::StepFades(double minVolume, double maxVolume) {
     StepFade(*musicSound_, musicVolume_, musicFade_, kSilence, maxVolume, stopWhenSilent_);
   }
 }
+
+}  // namespace zel

@@ -8,6 +8,8 @@
 
 #include "platform/gysound/gysound.h"
 
+namespace zel {
+
 class SoundAmbience {
  public:
   // Music first, then the ambient sound; each is created only when its file
@@ -49,3 +51,5 @@ class SoundAmbience {
   double ambientFade_ = 0.0;
   bool stopWhenSilent_ = false;
 };
+
+}  // namespace zel

@@ -5,6 +5,8 @@
 #include "control/zel_ctrl.h"
 #include "room/animation_clock.h"
 
+namespace zel {
+
 void CZELCtrl::OnTimerTick(int timerId) {
   switch (timerId) {
     case kTimerFades:
@@ -48,3 +50,5 @@ void CZELCtrl::TickAnimationsAndMeters() {
   // Meters roll or scroll on every tick.
   if (changed || !m_room.jackpots.empty()) RenderFrame();
 }
+
+}  // namespace zel

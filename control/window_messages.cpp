@@ -5,6 +5,8 @@
 #include "room/animation_clock.h"
 #include "room/jackpot_meter.h"
 
+namespace zel {
+
 namespace {
 
 // The colour of the child controls' background (0x00BBGGRR). One brush of
@@ -94,3 +96,5 @@ void CZELCtrl::DoPropExchange() {}
 // Kept because the component surface requires it, though nothing calls it here.
 // Nothing of the control's own is reset: it has no persistent properties.
 void CZELCtrl::OnResetState() {}
+
+}  // namespace zel

@@ -10,6 +10,8 @@
 #include "room/lobby_size.h"
 #include "room/lobby_texts.h"
 
+namespace zel {
+
 namespace {
 
 constexpr std::uint32_t kOwnViewportFill = 0xEABDAA;
@@ -253,3 +255,5 @@ void CZELCtrl::RequestHostRepaint() {
   zel::win::WindowServices* services = zel::win::Services();
   if (services != nullptr && m_window) services->PostPaintToParent(*m_window);
 }
+
+}  // namespace zel

@@ -24,12 +24,14 @@
 #include "render/interaction_state.h"
 #include "room/room.h"
 
+namespace zel {
+
 // What the control tells its host. A host attaches any number of sinks.
 class ZelEventSink {
  public:
   virtual ~ZelEventSink() = default;
   virtual void StartGame(std::int16_t gameNo) {}
-  virtual void BeginIndication(const char* a, bool B) {}
+  virtual void BeginIndication(const char* text, bool waiting) {}
   virtual void EndIndication() {}
   // The keyboard focus moved to an item: its name and description (from the
   // message catalogue) and its rectangle in control coordinates.
@@ -212,7 +214,7 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   void FireFocusChanged(const char* name, const char* description, int x, int y, int w, int h);
   void ShowTableIndication(const RoomTable& table);
   void FireStartGame(std::int16_t gameNo);
-  void FireBeginIndication(const char* a, bool B);
+  void FireBeginIndication(const char* text, bool waiting);
   void FireEndIndication();
 
   HostContext* m_host = nullptr;
@@ -252,3 +254,5 @@ class CZELCtrl : public zel::win::WindowHandler, public zel::comm::CommEvents {
   std::unique_ptr<zel::win::Window> m_window;
   std::vector<ZelEventSink*> m_sinks;
 };
+
+}  // namespace zel

@@ -5,6 +5,8 @@
 #include "platform/gy/gy.h"
 #include "room/lobby_size.h"
 
+namespace zel {
+
 CIndicatorWnd::CIndicatorWnd() = default;
 CIndicatorWnd::~CIndicatorWnd() = default;
 
@@ -88,3 +90,5 @@ void CIndicatorWnd::HideIndicator() {
   popup->Hide();
   popup->KillTimer(kTimerIndicator);
 }
+
+}  // namespace zel

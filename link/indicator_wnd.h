@@ -7,6 +7,8 @@
 
 #include "platform/win/win.h"
 
+namespace zel {
+
 class CGyCard;
 
 // The popup's own timer: the show delay.
@@ -45,3 +47,5 @@ class CIndicatorWnd : public zel::win::WindowHandler {
   std::unique_ptr<zel::win::Window> window_;
   CGyCard* card_ = nullptr;
 };
+
+}  // namespace zel

@@ -1,5 +1,7 @@
 #include "link/kx_comm.h"
 
+namespace zel {
+
 namespace {
 
 // Copies a component string and releases it; a null answer reads as empty.
@@ -49,3 +51,5 @@ void CKxComm::NotifyLobbyState(const char* commandText, int state) {
 bool CKxComm::GetStatus(zel::comm::CommStatus* status) const {
   return component_ != nullptr && component_->GetStatus(status);
 }
+
+}  // namespace zel

@@ -7,6 +7,8 @@
 
 #include "platform/comm/comm_component.h"
 
+namespace zel {
+
 class CKxComm {
  public:
   CKxComm();
@@ -31,3 +33,5 @@ class CKxComm {
   std::unique_ptr<zel::comm::CommComponent> component_;
   int childId_ = 0;
 };
+
+}  // namespace zel

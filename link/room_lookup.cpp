@@ -1,5 +1,7 @@
 #include "link/room_lookup.h"
 
+namespace zel {
+
 void RoomLookup::Ensure(const std::vector<RoomTable>& tables, const std::vector<RoomSeat>& seats) {
   if (built_ && tablesData_ == tables.data() && tablesSize_ == tables.size() && seatsData_ == seats.data() &&
       seatsSize_ == seats.size()) {
@@ -40,3 +42,5 @@ std::size_t RoomLookup::FirstSeat(const std::vector<RoomTable>& tables, const st
   }
   return kNone;
 }
+
+}  // namespace zel

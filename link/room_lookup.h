@@ -13,6 +13,8 @@
 
 #include "room/room_records.h"
 
+namespace zel {
+
 class RoomLookup {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -39,3 +41,5 @@ class RoomLookup {
   std::unordered_map<std::int32_t, std::size_t> firstTable_;
   std::unordered_map<std::int32_t, std::vector<std::size_t>> seatsOfTable_;
 };
+
+}  // namespace zel

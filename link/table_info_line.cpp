@@ -4,6 +4,8 @@
 
 #include "link/line_scan.h"
 
+namespace zel {
+
 TableInfoLine ScanTableInfoLine(std::string_view text) {
   TableInfoLine line;
   std::size_t start = 0;
@@ -20,3 +22,5 @@ TableInfoLine ScanTableInfoLine(std::string_view text) {
   if (scan.ReadWord(word, 0)) ++line.fieldsRead;
   return line;
 }
+
+}  // namespace zel

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zel {
+
 struct TableInfoLine {
   std::int32_t id = 0;
   std::int32_t first = 0;   // first amount, hundredths of the currency unit
@@ -21,3 +23,5 @@ struct TableInfoLine {
 // Numbers outside the 32-bit range saturate at its ends; a NUL byte ends the
 // text as it would in C.
 [[nodiscard]] TableInfoLine ScanTableInfoLine(std::string_view text);
+
+}  // namespace zel

@@ -7,6 +7,13 @@
 #include "render/jackpot_meter_draw.h"
 #include "room/jackpot_text.h"
 
+using zel::CDib;
+using zel::CGyTexture;
+using zel::CJackpotMeter;
+using zel::GyPoint;
+using zel::GyRect;
+using zel::Vec3;
+
 namespace {
 
 using zel::room::JackpotTemplate;

@@ -7,6 +7,10 @@
 #include "platform/text/safe_format.h"
 #include "room/lobby_texts.h"
 
+using zel::CGyMultiSprite;
+using zel::CGyViewport;
+using zel::kMaxDialogSeats;
+
 namespace {
 
 constexpr std::uint32_t kDialogTextColour = 0xC1F9FF;  // window colour value: a pale yellow

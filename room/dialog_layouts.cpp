@@ -7,6 +7,8 @@
 #include "room/room.h"
 #include "room/room_reading.h"
 
+namespace zel {
+
 namespace {
 
 using zel::room::ParseDecimal;
@@ -31,6 +33,8 @@ DialogPoint PointOf(const CScript& script, const std::string& name) {
 }
 
 }  // namespace
+
+}  // namespace zel
 
 namespace zel::room {
 
@@ -95,6 +99,8 @@ void LoadDialogLayouts(const CScript& script, CGyCard* card, Room& room) {
 
 }  // namespace zel::room
 
+namespace zel {
+
 namespace {
 
 // Edges are compared in 64 bits, so positions and sizes near the 32-bit range cannot overflow.
@@ -115,3 +121,5 @@ std::int32_t TableDialogLayout::HitSeat(const DialogGeometry& geometry, std::int
   }
   return -1;
 }
+
+}  // namespace zel

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace zel {
+
 namespace {
 
 // Memory and texture types of the meter's pictures.
@@ -143,3 +145,5 @@ RoomJackpot::RoomJackpot() = default;
 RoomJackpot::~RoomJackpot() = default;
 RoomJackpot::RoomJackpot(RoomJackpot&&) noexcept = default;
 RoomJackpot& RoomJackpot::operator=(RoomJackpot&&) noexcept = default;
+
+}  // namespace zel

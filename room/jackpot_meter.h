@@ -12,6 +12,8 @@
 #include "platform/gy/gy.h"
 #include "script/value_forms.h"
 
+namespace zel {
+
 class CJackpotMeter {
  public:
   // Loads pictures 1 to 3 (and 4 when `picture4` is not empty); the meter is
@@ -53,3 +55,5 @@ class CJackpotMeter {
   std::vector<std::int32_t> widths;
   std::int32_t ready = 0;
 };
+
+}  // namespace zel

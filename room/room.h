@@ -17,6 +17,8 @@
 #include "room/room_records.h"
 #include "script/script.h"
 
+namespace zel {
+
 struct Room {
   // The script the room was read from; later readers (the camera, the
   // ambient sound) look into it again.
@@ -58,6 +60,8 @@ struct Room {
   // (without their pictures) stay, so a dialog left open still answers.
   void Clear();
 };
+
+}  // namespace zel
 
 namespace zel::room {
 

@@ -75,6 +75,8 @@ Room LoadRoom(const char* path, const RoomDevices& devices, Room recycled) {
 
 }  // namespace zel::room
 
+namespace zel {
+
 void Room::Clear() {
   playingDealer.reset();
   idleDealer.reset();
@@ -96,3 +98,5 @@ void Room::Clear() {
     slot.numbers.clear();
   }
 }
+
+}  // namespace zel

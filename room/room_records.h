@@ -14,6 +14,8 @@
 #include "platform/gysound/gysound.h"
 #include "script/value_forms.h"
 
+namespace zel {
+
 class CJackpotMeter;
 
 // The lobby's capacities; scripts that exceed them lose the extra objects.
@@ -135,3 +137,5 @@ struct TableDialogLayout {
   // Seat number 1..seatCount whose area contains the point, or -1.
   std::int32_t HitSeat(const DialogGeometry& geometry, std::int32_t x, std::int32_t y) const;
 };
+
+}  // namespace zel

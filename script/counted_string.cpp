@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+namespace zel {
+
 namespace {
 
 constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
@@ -62,9 +64,9 @@ CountedString& CountedString::operator=(CountedString&& other) noexcept {
 
 std::string_view CountedString::text() const { return UpToNul(text_); }
 
-CountedString CountedString::Left(std::int32_t n) const {
-  if (n <= 0) return CountedString();
-  return CountedString(std::string_view(text_).substr(0, static_cast<std::size_t>(n)));
+CountedString CountedString::Left(std::int32_t count) const {
+  if (count <= 0) return CountedString();
+  return CountedString(std::string_view(text_).substr(0, static_cast<std::size_t>(count)));
 }
 
 CountedString CountedString::Mid(std::int32_t first) const {
@@ -80,19 +82,19 @@ CountedString CountedString::Mid(std::int32_t first, std::int32_t count) const {
       std::string_view(text_).substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
 }
 
-CountedString CountedString::Right(std::int32_t n) const {
-  if (n <= 0) return CountedString();
-  if (n >= GetLength()) return *this;
-  return CountedString(std::string_view(text_).substr(text_.size() - static_cast<std::size_t>(n)));
+CountedString CountedString::Right(std::int32_t count) const {
+  if (count <= 0) return CountedString();
+  if (count >= GetLength()) return *this;
+  return CountedString(std::string_view(text_).substr(text_.size() - static_cast<std::size_t>(count)));
 }
 
-void CountedString::SetLength(std::int32_t n) {
-  if (n < 0) n = static_cast<std::int32_t>(text().size());
-  text_.resize(static_cast<std::size_t>(n), '\0');
+void CountedString::SetLength(std::int32_t length) {
+  if (length < 0) length = static_cast<std::int32_t>(text().size());
+  text_.resize(static_cast<std::size_t>(length), '\0');
 }
 
-char* CountedString::GetBuffer(std::int32_t n) {
-  if (n > GetLength()) SetLength(n);
+char* CountedString::GetBuffer(std::int32_t minLength) {
+  if (minLength > GetLength()) SetLength(minLength);
   return text_.data();
 }
 
@@ -116,3 +118,5 @@ CountedString operator+(const CountedString& a, const CountedString& b) {
 }
 
 CountedString operator+(const CountedString& a, const char* b) { return a + CountedString(b); }
+
+}  // namespace zel

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zel {
+
 class CountedString {
  public:
   CountedString() = default;
@@ -37,14 +39,14 @@ class CountedString {
   std::string_view text() const;
   char operator[](std::int32_t i) const { return text_[static_cast<std::size_t>(i)]; }
 
-  CountedString Left(std::int32_t n) const;
+  CountedString Left(std::int32_t count) const;
   CountedString Mid(std::int32_t first) const;
   CountedString Mid(std::int32_t first, std::int32_t count) const;
-  CountedString Right(std::int32_t n) const;
-  // n < 0: the length of the NUL-terminated text. Keeps min(old, n) bytes.
-  void SetLength(std::int32_t n);
-  // Grows to n bytes when n exceeds the length; the writable characters.
-  char* GetBuffer(std::int32_t n);
+  CountedString Right(std::int32_t count) const;
+  // length < 0: the length of the NUL-terminated text. Keeps min(old, length) bytes.
+  void SetLength(std::int32_t length);
+  // Grows to minLength bytes when that exceeds the length; the writable characters.
+  char* GetBuffer(std::int32_t minLength);
 
   // ASCII letters A-Z folded to a-z, up to the first NUL (the rest is cut).
   CountedString Lowered() const;
@@ -72,3 +74,5 @@ using CountedStringArray = std::vector<CountedString>;
 int CompareNoCase(std::string_view a, std::string_view b);
 // The text up to its first NUL.
 std::string_view UpToNul(std::string_view bytes);
+
+}  // namespace zel

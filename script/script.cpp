@@ -17,6 +17,8 @@
 #include "script/byte_search.h"
 #include "script/token_cursor.h"
 
+namespace zel {
+
 static_assert(sizeof(CScriptEntry) == 64, "a definition record is one cache line");
 
 namespace {
@@ -622,3 +624,5 @@ const CScriptEntry& CScript::Find(const char* type, const char* name) const {
   }
   return defaultEntry;
 }
+
+}  // namespace zel

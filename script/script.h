@@ -17,6 +17,8 @@
 #include "script/counted_string.h"
 #include "script/value_forms.h"
 
+namespace zel {
+
 // The value tokens of one definition, in order, as views into the text it
 // was read from, which the list keeps alive.
 class ScriptValues {
@@ -176,3 +178,5 @@ class CScript {
   static void SortEntries(CScriptEntryArray& entries);
   std::unordered_set<std::string> foldedFilesRead_;
 };
+
+}  // namespace zel

@@ -10,6 +10,8 @@
 #include "platform/libcxx_gaps.h"
 #include "script/script.h"
 
+namespace zel {
+
 namespace {
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -210,3 +212,5 @@ void CScriptEntry::GetSound(CountedString& file, bool& loop, std::int32_t& volum
     if (i + 2 < count) pan = ParseInt(v[i + 2]);
   }
 }
+
+}  // namespace zel

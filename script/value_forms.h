@@ -7,6 +7,8 @@
 
 #include "script/counted_string.h"
 
+namespace zel {
+
 // A two-dimensional integer point (lobby pixels).
 struct Vect2 {
   std::int32_t x = 0;
@@ -43,3 +45,5 @@ inline bool IsNumber(const CountedString& text) { return IsNumber(text.bytes());
 float ParseFloat(std::string_view text);
 inline float ParseFloat(const char* text) { return ParseFloat(std::string_view(text ? text : "")); }
 inline float ParseFloat(const CountedString& text) { return ParseFloat(text.bytes()); }
+
+}  // namespace zel

@@ -18,6 +18,26 @@
 #include "platform/gy/gy_internal.h"
 #include "platform/gy/texture_data.h"
 
+using zel::_D3DVERTEX;
+using zel::CDib;
+using zel::CGyCard;
+using zel::CGyMultiSprite;
+using zel::CGySprite;
+using zel::CGyTexture;
+using zel::CGyViewport;
+using zel::CMatrix;
+using zel::D3DPT_TRIANGLEFAN;
+using zel::DT_LEFT;
+using zel::DT_SINGLELINE;
+using zel::GyAccess;
+using zel::GyBitmap;
+using zel::GyDC;
+using zel::GyFont;
+using zel::GyPoint;
+using zel::GyRect;
+using zel::GyUnit;
+using zel::TRANSPARENT_BK;
+
 namespace {
 
 constexpr int kW = 800, kH = 465, kUnitH = 460;

@@ -11,6 +11,11 @@
 #include "platform/gysound/resampler.h"
 #include "tests/gysound/wav_builder.h"
 
+using zel::CMemorySoundCard;
+using zel::CMixerSound;
+using zel::CSound;
+using zel::CStaticSound;
+
 namespace {
 
 using zel::gysound::Resampler;

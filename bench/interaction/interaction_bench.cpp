@@ -19,6 +19,12 @@
 #include "platform/text/messages.h"
 #include "platform/win/headless.h"
 
+using zel::CGyEngine;
+using zel::CZELCtrl;
+using zel::HostContext;
+using zel::RoomSeat;
+using zel::RoomTable;
+
 namespace {
 
 constexpr int kTables = 1000;

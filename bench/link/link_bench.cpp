@@ -9,6 +9,12 @@
 #include "link/component_updates.h"
 #include "link/table_info_line.h"
 
+using zel::Room;
+using zel::RoomLookup;
+using zel::RoomSeat;
+using zel::RoomTable;
+using zel::ScanTableInfoLine;
+
 namespace {
 
 std::string Repeated(const std::string& unit, std::size_t bytes) {

@@ -29,6 +29,45 @@
 #include "room/lobby_size.h"
 #include "room/room.h"
 
+using zel::_D3DVERTEX;
+using zel::CDib;
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGyMultiSprite;
+using zel::CGySprite;
+using zel::CGyTexture;
+using zel::CGyViewport;
+using zel::CJackpotMeter;
+using zel::CKxComm;
+using zel::CMatrix;
+using zel::D3DPT_TRIANGLEFAN;
+using zel::DialogGeometry;
+using zel::DT_CENTER;
+using zel::FW_BOLD;
+using zel::FW_NORMAL;
+using zel::GyBitmap;
+using zel::GyDC;
+using zel::GyFont;
+using zel::GyPoint;
+using zel::GyRect;
+using zel::GyUnit;
+using zel::kDrawingHeight;
+using zel::kLobbyHeight;
+using zel::kLobbyWidth;
+using zel::NavigatorHover;
+using zel::Room;
+using zel::RoomAnimation;
+using zel::RoomCharacter;
+using zel::RoomJackpot;
+using zel::RoomNavigator;
+using zel::RoomSeat;
+using zel::RoomTable;
+using zel::ScanTableInfoLine;
+using zel::TableDialogLayout;
+using zel::TableInfoLine;
+using zel::TRANSPARENT_BK;
+using zel::Vec3;
+
 namespace {
 
 // A 24-bit BMP of a colour function, written to the working directory.

@@ -19,6 +19,16 @@
 #include "room/lobby_size.h"
 #include "room/room.h"
 
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGySprite;
+using zel::CGyViewport;
+using zel::GyPoint;
+using zel::kLobbyHeight;
+using zel::kLobbyWidth;
+using zel::Room;
+using zel::SetNoticeHook;
+
 namespace {
 
 void IgnoreNotice(void*, const char*, const char*) {}

@@ -17,6 +17,10 @@
 #include "platform/files/files.h"
 #include "script/script.h"
 
+using zel::CScript;
+using zel::CScriptEntry;
+using zel::SetNoticeHook;
+
 namespace {
 
 constexpr std::size_t kMB = 1024 * 1024;

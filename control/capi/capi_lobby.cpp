@@ -16,6 +16,13 @@
 #include "platform/log/log.h"
 #include "platform/win/loop_tasks.h"
 
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGyViewport;
+using zel::CZELCtrl;
+using zel::GyBitmap;
+using zel::SoundKind;
+
 namespace {
 
 // The window services, the engine, the message source and the component
@@ -125,9 +132,9 @@ int zel_lobby::Start() {
   viewport_->SetPresenter(frames_.get());
   if (settings_.soundCard) {
     soundCard_ = std::make_unique<zel::capi::PullSoundCard>(settings_.soundRate);
-    soundCard_->SetKindVolume(SoundKind::kMusic, settings_.musicVolume);
-    soundCard_->SetKindVolume(SoundKind::kAmbient, settings_.ambientVolume);
-    soundCard_->SetKindVolume(SoundKind::kEffect, settings_.effectsVolume);
+    soundCard_->SetKindVolume(SoundKind::Music, settings_.musicVolume);
+    soundCard_->SetKindVolume(SoundKind::Ambient, settings_.ambientVolume);
+    soundCard_->SetKindVolume(SoundKind::Effect, settings_.effectsVolume);
   }
   if (const int casino = StartCasino(); casino != ZEL_OK) return casino;
 
@@ -394,11 +401,11 @@ void zel_lobby::StartGame(std::int16_t gameNo) {
   events_.Push(std::move(out));
 }
 
-void zel_lobby::BeginIndication(const char* a, bool B) {
+void zel_lobby::BeginIndication(const char* text, bool waiting) {
   zel::capi::PendingEvent out;
   out.type = ZEL_EVENT_BEGIN_INDICATION;
-  out.text = a != nullptr ? a : "";
-  out.value = B ? 1 : 0;
+  out.text = text != nullptr ? text : "";
+  out.value = waiting ? 1 : 0;
   events_.Push(std::move(out));
 }
 

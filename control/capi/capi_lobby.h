@@ -20,7 +20,7 @@
 #include "platform/text/messages.h"
 #include "platform/win/headless.h"
 
-struct zel_lobby final : public ZelEventSink {
+struct zel_lobby final : public zel::ZelEventSink {
  public:
   // Makes the one lobby of the process; a ZEL_E_* code when it cannot.
   static int Create(const zel::capi::LobbySettings& settings, zel_lobby** out);
@@ -51,7 +51,7 @@ struct zel_lobby final : public ZelEventSink {
 
   // ZelEventSink
   void StartGame(std::int16_t gameNo) override;
-  void BeginIndication(const char* a, bool B) override;
+  void BeginIndication(const char* text, bool waiting) override;
   void EndIndication() override;
   void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) override;
   void ConnectionChanged(bool connected) override;
@@ -76,13 +76,13 @@ struct zel_lobby final : public ZelEventSink {
   zel::text::MessageLibrary messages_;
   const zel::text::MessageLibrary* previousMessages_ = nullptr;
   bool ownMessages_ = false;
-  std::unique_ptr<CGyViewport> viewport_;
+  std::unique_ptr<zel::CGyViewport> viewport_;
   std::unique_ptr<zel::capi::FrameStore> frames_;
   std::unique_ptr<zel::capi::PullSoundCard> soundCard_;
   std::shared_ptr<zel::comm::LocalCasino> localCasino_;
   bool casinoRegistered_ = false;
-  HostContext context_;
-  std::unique_ptr<CZELCtrl> ctrl_;
+  zel::HostContext context_;
+  std::unique_ptr<zel::CZELCtrl> ctrl_;
   bool popupChanged_ = false;
   int popupPaints_ = 0;
 };

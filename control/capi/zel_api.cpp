@@ -5,6 +5,8 @@
 #include "control/capi/capi_lobby.h"
 #include "include/zel/component.h"
 
+using zel::SoundKind;
+
 namespace {
 
 constexpr int kMaxMixFrames = 65536;
@@ -29,9 +31,9 @@ int SendMessage(zel_lobby* lobby, unsigned message, std::uintptr_t wParam) {
 
 SoundKind KindOf(int kind) {
   switch (kind) {
-    case ZEL_SOUND_MUSIC: return SoundKind::kMusic;
-    case ZEL_SOUND_AMBIENT: return SoundKind::kAmbient;
-    default: return SoundKind::kEffect;
+    case ZEL_SOUND_MUSIC: return SoundKind::Music;
+    case ZEL_SOUND_AMBIENT: return SoundKind::Ambient;
+    default: return SoundKind::Effect;
   }
 }
 

@@ -16,8 +16,8 @@ void ZelControl::EventForwarder::StartGame(std::int16_t gameNo) {
   point_.Fire(DISPID_StartGame, args);
 }
 
-void ZelControl::EventForwarder::BeginIndication(const char* a, bool B) {
-  const com::Variant args[] = {com::Variant::Text(a != nullptr ? a : ""), com::Variant::Bool(B)};
+void ZelControl::EventForwarder::BeginIndication(const char* text, bool waiting) {
+  const com::Variant args[] = {com::Variant::Text(text != nullptr ? text : ""), com::Variant::Bool(waiting)};
   point_.Fire(DISPID_BeginIndication, args);
 }
 

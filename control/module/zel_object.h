@@ -53,7 +53,7 @@ class ZelControl final : public com::IDispatch,
    public:
     explicit EventForwarder(com::ConnectionPoint& point) : point_(point) {}
     void StartGame(std::int16_t gameNo) override;
-    void BeginIndication(const char* a, bool B) override;
+    void BeginIndication(const char* text, bool waiting) override;
     void EndIndication() override;
     void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) override;
 

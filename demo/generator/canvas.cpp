@@ -7,6 +7,13 @@
 
 #include "platform/gy/gy_dc.h"
 
+using zel::DT_NOCLIP;
+using zel::DT_SINGLELINE;
+using zel::GyDC;
+using zel::GyFont;
+using zel::GyRect;
+using zel::TRANSPARENT_BK;
+
 namespace demo {
 namespace {
 

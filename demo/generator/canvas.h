@@ -74,7 +74,7 @@ class Canvas {
   void FillMask(pixman_image_t* mask, const Paint& paint);
 
   int width_, height_;
-  GyBitmap bitmap_;
+  zel::GyBitmap bitmap_;
   pixman_image_t* image_;
 };
 

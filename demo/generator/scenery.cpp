@@ -11,6 +11,11 @@
 #include "demo/generator/figures.h"
 #include "platform/gy/gy_dc.h"
 
+using zel::DT_CENTER;
+using zel::DT_LEFT;
+using zel::FW_BOLD;
+using zel::Vec3;
+
 namespace demo {
 namespace {
 

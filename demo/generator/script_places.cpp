@@ -5,6 +5,17 @@
 #include "room/lobby_size.h"
 #include "script/script.h"
 
+using zel::CMatrix;
+using zel::CountedString;
+using zel::CountedStringArray;
+using zel::CScript;
+using zel::kDrawingHeight;
+using zel::kLobbyHeight;
+using zel::kLobbyWidth;
+using zel::ScriptSource;
+using zel::Vec3;
+using zel::Vect2;
+
 namespace demo {
 namespace {
 

@@ -17,15 +17,15 @@ namespace demo {
 // A room's meter panels in the camera's space and the camera that shows them.
 struct RoomPanels {
   // Corners as the script gives them: top left, top right, bottom right, bottom left.
-  std::vector<std::array<Vec3, 4>> panels;
+  std::vector<std::array<zel::Vec3, 4>> panels;
   float fov = 0.9f;
-  CMatrix view;
+  zel::CMatrix view;
   // A point of the camera's space in lobby pixels, where the lobby draws it.
   Pt Project(double x, double y, double z) const;
   // `panel` widened in its own plane by `margin` pixels of its face picture
   // (faceWidth x faceHeight, stretched over the panel), projected: corners in
   // the panel's order.
-  std::array<Pt, 4> Outline(const std::array<Vec3, 4>& panel, double margin, int faceWidth, int faceHeight) const;
+  std::array<Pt, 4> Outline(const std::array<zel::Vec3, 4>& panel, double margin, int faceWidth, int faceHeight) const;
 };
 
 // The seats of one dialog layout: the top-left point of each seat's character

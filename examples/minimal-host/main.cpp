@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
   zel::win::SetServices(&windows);
 
   // The graphics engine: its first card and an 800 x 465 viewport to draw into.
-  CGyEngine::Init(0);
-  CGyCard* card = CGyEngine::GetFirstCard();
-  CGyViewport viewport(card);
+  zel::CGyEngine::Init(0);
+  zel::CGyCard* card = zel::CGyEngine::GetFirstCard();
+  zel::CGyViewport viewport(card);
   if (!viewport.Create(800, 465, 0)) return 1;
 
   // A communications component: the local casino with the demo's tables.
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   zel::comm::RegisterLocalCasino(casino);
 
   // The context the host lends: zeroed, then filled; it outlives the control.
-  HostContext ctx;
+  zel::HostContext ctx;
   std::memset(&ctx, 0, sizeof ctx);
   ctx.card = card;
   ctx.viewport = &viewport;

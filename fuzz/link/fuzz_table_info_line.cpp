@@ -7,6 +7,9 @@
 
 #include "link/table_info_line.h"
 
+using zel::ScanTableInfoLine;
+using zel::TableInfoLine;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const TableInfoLine line = ScanTableInfoLine(text);

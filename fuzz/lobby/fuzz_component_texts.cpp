@@ -13,6 +13,10 @@
 #include "fuzz/lobby/lobby_host.h"
 #include "include/zel/component.h"
 
+using zel::CZELCtrl;
+using zel::RoomJackpot;
+using zel::RoomSeat;
+
 namespace {
 
 using zel::fuzz::FuzzLobby;

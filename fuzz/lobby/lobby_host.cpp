@@ -19,7 +19,7 @@ namespace {
 // through its perspective quad, but a frame and a room load no longer cost
 // most of an input's time.
 void WriteFuzzRoom() {
-  zel::test::WriteSmallRoom({}, zel::test::RoomMedia::tiny);
+  zel::test::WriteSmallRoom({}, zel::test::RoomMedia::Tiny);
   zel::test::WriteBmp24("pics/button.bmp", zel::test::GridPicture(12, 8, 3, 1, {0x606060, 0x909090, 0xB0B0B0}));
   zel::test::WriteBmp24("pics/arrow.bmp", zel::test::GridPicture(16, 16, 3, 1, {0xC0C000, 0xFFFF00, 0x808000}));
   for (int n = 1; n <= 3; ++n) {

@@ -8,6 +8,15 @@
 
 #include "platform/gy/gy.h"
 
+using zel::CDib;
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGyMultiSprite;
+using zel::CGySprite;
+using zel::CGyTexture;
+using zel::CGyViewport;
+using zel::GyRect;
+
 namespace {
 
 volatile std::uint32_t g_sink;

@@ -21,6 +21,20 @@
 #include "script/script.h"
 #include "script/value_forms.h"
 
+using zel::AddToken;
+using zel::CMatrix;
+using zel::CountedString;
+using zel::CountedStringArray;
+using zel::CScript;
+using zel::CScriptEntry;
+using zel::IsNumber;
+using zel::ParseFloat;
+using zel::ParseInt;
+using zel::ScriptValues;
+using zel::SetNoticeHook;
+using zel::Vec3;
+using zel::Vect2;
+
 namespace {
 
 void IgnoreNotice(void*, const char*, const char*) {}

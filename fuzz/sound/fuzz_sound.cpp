@@ -15,6 +15,12 @@
 
 #include "platform/gysound/gysound.h"
 
+using zel::CMemorySoundCard;
+using zel::CMixerSound;
+using zel::CSound;
+using zel::CSoundCard;
+using zel::CStaticSound;
+
 namespace {
 
 std::string g_scratch = (std::filesystem::temp_directory_path() / "fuzz-sound-XXXXXX").string();

@@ -35,7 +35,7 @@ std::string Permissions(const CasinoUser& user) {
   const std::string stream = "KV_" + user.casino;
   std::vector<std::string> publish = ReadApi(user.casino);
   const std::vector<std::string> subscribe = {InboxPrefix(user) + ".>", "zel.casino." + user.casino + ".>"};
-  if (user.role == Role::kLobby) {
+  if (user.role == Role::Lobby) {
     // Named consumers (durable or not), deletions and writes are refused even
     // if a later allow line would admit them.
     const std::vector<std::string> deny = {"$KV.>",
@@ -59,7 +59,7 @@ std::string Permissions(const CasinoUser& user) {
 
 }  // namespace
 
-const char* RoleName(Role role) { return role == Role::kFeed ? "feed" : "lobby"; }
+const char* RoleName(Role role) { return role == Role::Feed ? "feed" : "lobby"; }
 std::string UserName(const CasinoUser& user) { return std::string(RoleName(user.role)) + "_" + user.casino; }
 std::string InboxPrefix(const CasinoUser& user) { return "_INBOX_" + UserName(user); }
 
@@ -74,7 +74,7 @@ std::string AuthorizationBlock(const std::vector<CasinoUser>& users, bool webLob
   for (const CasinoUser& user : users) {
     std::string types;
     if (webLobby)
-      types = user.role == Role::kLobby ? ",\n      allowed_connection_types: [\"STANDARD\", \"WEBSOCKET\"]"
+      types = user.role == Role::Lobby ? ",\n      allowed_connection_types: [\"STANDARD\", \"WEBSOCKET\"]"
                                         : ",\n      allowed_connection_types: [\"STANDARD\"]";
     out += "    { user: " + Quoted(UserName(user)) + ", password: " + Quoted(user.hash) + ",\n      permissions: { " +
            Permissions(user) + " }" + types + " }\n";

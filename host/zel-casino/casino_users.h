@@ -10,11 +10,11 @@
 
 namespace zel::casino_tool {
 
-enum class Role { kFeed, kLobby };
+enum class Role { Feed, Lobby };
 
 struct CasinoUser {
   std::string casino;
-  Role role = Role::kLobby;
+  Role role = Role::Lobby;
   std::string password;  // in the clear: for the credentials file only
   std::string hash;      // what the server configuration holds
 };

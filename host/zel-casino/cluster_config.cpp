@@ -62,7 +62,7 @@ int ClusterConfig(const Options& options) {
     d.servers.push_back(*address);
   }
   for (const std::string& casino : d.casinos) {
-    for (Role role : {Role::kFeed, Role::kLobby}) {
+    for (Role role : {Role::Feed, Role::Lobby}) {
       CasinoUser user{casino, role, "", ""};
       if (!NewPassword(user)) return Fail("the system's crypt library makes no bcrypt hash");
       d.users.push_back(user);

@@ -89,7 +89,7 @@ std::optional<Deployment> ReadDeployment(const fs::path& dir, std::string* error
       std::string role, casino, hash;
       words >> role >> casino >> hash;
       if ((role == "feed" || role == "lobby") && !hash.empty())
-        d.users.push_back({casino, role == "feed" ? Role::kFeed : Role::kLobby, "", hash});
+        d.users.push_back({casino, role == "feed" ? Role::Feed : Role::Lobby, "", hash});
       else why = "expected ROLE CASINO HASH";
     } else {
       why = "not understood";

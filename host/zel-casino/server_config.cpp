@@ -58,7 +58,7 @@ int ServerConfig(const Options& options) {
     return fail(error);
 
   const bool web = options.websocketPort != 0;
-  std::vector<CasinoUser> users = {{casino, Role::kFeed, "", ""}, {casino, Role::kLobby, "", ""}};
+  std::vector<CasinoUser> users = {{casino, Role::Feed, "", ""}, {casino, Role::Lobby, "", ""}};
   for (CasinoUser& user : users)
     if (!NewPassword(user)) return fail("the system's crypt library makes no bcrypt hash");
   const std::string conf =

@@ -50,6 +50,30 @@
 #include "room/room.h"
 #include "room/room_check.h"
 
+using zel::AnimationStep;
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGySprite;
+using zel::CGyViewport;
+using zel::CJackpotMeter;
+using zel::CMatrix;
+using zel::CMemorySoundCard;
+using zel::DialogGeometry;
+using zel::GameKindNone;
+using zel::kLobbyHeight;
+using zel::kLobbyWidth;
+using zel::kMaxDialogSeats;
+using zel::Room;
+using zel::RoomAnimation;
+using zel::RoomGame;
+using zel::RoomJackpot;
+using zel::RoomNavigator;
+using zel::RoomSeat;
+using zel::RoomTable;
+using zel::SetNoticeHook;
+using zel::TableDialogLayout;
+using zel::Vec3;
+
 namespace {
 
 // Builds one JSON object; fields are separated as they are added.

@@ -24,6 +24,14 @@
 #include "platform/log/log.h"
 #include "script/script.h"
 
+using zel::CMatrix;
+using zel::CountedString;
+using zel::CountedStringArray;
+using zel::CScript;
+using zel::CScriptEntry;
+using zel::Vec3;
+using zel::Vect2;
+
 namespace {
 
 std::string_view BytesOf(const CountedString& text) { return text.bytes(); }

@@ -251,8 +251,9 @@ void Session::FocusChanged(const char* name, const char* description, int x, int
   trace.WriteObject(object);
 }
 
-void Session::BeginIndication(const char* a, bool B) {
-  trace.Write(TraceFields().Str("event", "BeginIndication").Str("a", a != nullptr ? a : "").Bool("B", B));
+void Session::BeginIndication(const char* text, bool waiting) {
+  // The trace keeps the event's parameter names of the type library: a and B.
+  trace.Write(TraceFields().Str("event", "BeginIndication").Str("a", text != nullptr ? text : "").Bool("B", waiting));
 }
 
 void Session::EndIndication() { trace.Write(TraceFields().Str("event", "EndIndication")); }

@@ -107,7 +107,7 @@ class Session : public SoundObserver, public ZelEventSink {
   void OnSoundCall(const CSound& sound, const char* op, double value) override;
   // ZelEventSink
   void StartGame(std::int16_t gameNo) override;
-  void BeginIndication(const char* a, bool B) override;
+  void BeginIndication(const char* text, bool waiting) override;
   void EndIndication() override;
   void FocusChanged(const char* name, const char* description, int x, int y, int w, int h) override;
   // {"event":"SeatFree","table":ID,"seat":N,"text":..}

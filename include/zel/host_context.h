@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zel {
+
 class CGyCard;
 class CGySprite;
 class CGyViewport;
@@ -39,3 +41,5 @@ static_assert(offsetof(HostContext, viewport) == 1300);
 static_assert(offsetof(HostContext, viewportBackground) == 1304);
 static_assert(offsetof(HostContext, soundEnabled) == 1312);
 #endif
+
+}  // namespace zel

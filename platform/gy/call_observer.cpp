@@ -1,6 +1,8 @@
 // Text form of one reported call, for test output and traces.
 #include "platform/gy/gy.h"
 
+namespace zel {
+
 std::string GyCall::ToString() const {
   std::string line = kind + "[" + label + "]." + op + "(";
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -15,3 +17,5 @@ std::string GyCall::ToString() const {
   if (frame >= 0) line += " frame " + std::to_string(frame);
   return line;
 }
+
+}  // namespace zel

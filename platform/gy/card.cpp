@@ -4,6 +4,8 @@
 
 #include "platform/gy/gy.h"
 
+namespace zel {
+
 bool CGyEngine::Init(int) { return true; }
 
 CGyCard* CGyEngine::GetFirstCard() {
@@ -47,3 +49,5 @@ bool CGyCard::HasWindow(const void* window) const {
 
 void CGyCard::SetObserver(GyCallObserver* observer) { observer_ = observer; }
 GyCallObserver* CGyCard::GetObserver() const { return observer_; }
+
+}  // namespace zel

@@ -5,6 +5,8 @@
 #include "platform/gy/font_impl.h"
 #include "platform/text/text_encoding.h"
 
+namespace zel {
+
 using zel::gy::PixmanImage;
 
 namespace {
@@ -204,3 +206,5 @@ void GyDC::FillRect(const GyRect& rect, std::uint32_t colorref) {
   }
   zel::gy::Fill(*target_, rect, zel::gy::OpaqueColorref(colorref));
 }
+
+}  // namespace zel

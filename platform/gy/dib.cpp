@@ -18,6 +18,8 @@
 #include "platform/gy/picture_load.h"
 #include "platform/log/log.h"
 
+namespace zel {
+
 using zel::gy::kMaxSide;
 
 struct CDib::Impl {
@@ -460,3 +462,5 @@ const std::uint8_t* CDib::GreyLevels() const {
   }
   return impl_->grey.data();
 }
+
+}  // namespace zel

@@ -13,6 +13,8 @@
 #include "platform/gy/gy.h"
 #include "platform/gy/gy_types.h"
 
+namespace zel {
+
 // One drawing call into a viewport that records instead of drawing: the call,
 // everything its pixels depend on, and the rectangle it can change. Two equal
 // records draw the same pixels into the same place over the same pixels.
@@ -37,6 +39,8 @@ struct ZEL_EXPORT GyDrawRecord {
            text == o.text && bounds == o.bounds;
   }
 };
+
+}  // namespace zel
 
 namespace zel::gy {
 

@@ -20,6 +20,8 @@
 #include "platform/log/log.h"
 #include "platform/text/text_encoding.h"
 
+namespace zel {
+
 namespace {
 
 FT_Library Library() {
@@ -297,3 +299,5 @@ GyFont* GyFont::AnsiVarFont() {
 int GyFont::PixelHeight() const { return impl_->pixelHeight; }
 int GyFont::LineHeight() const { return impl_->lineHeight; }
 int GyFont::Ascent() const { return impl_->ascent; }
+
+}  // namespace zel

@@ -15,6 +15,8 @@
 #include "platform/gy/gy_dc.h"
 #include "platform/gy/gy_internal.h"
 
+namespace zel {
+
 struct GyFont::Impl {
   struct Glyph {
     int advance = 0;
@@ -51,3 +53,5 @@ struct GyFont::Impl {
   Glyph& NewGlyph(char32_t c);
   FT_Face FaceFor(char32_t c);
 };
+
+}  // namespace zel

@@ -18,14 +18,21 @@
 #include "platform/gy/gy_dc.h"
 #include "platform/gy/gy_types.h"
 
+namespace zel {
+
 class CGyCard;
 class CGySprite;
 class CGyTexture;
 class CGyViewport;
 class CDib;
+
+}  // namespace zel
+
 namespace zel::gy {
 struct DecodedPicture;
 }
+
+namespace zel {
 
 // ---------------------------------------------------------------------------
 // Call observer: every object reports the calls made on it, so a test can see
@@ -375,3 +382,5 @@ class ZEL_EXPORT CGyTexture {
   std::shared_ptr<Data> data_;
   std::string label_;
 };
+
+}  // namespace zel

@@ -13,6 +13,8 @@
 #include "platform/export.h"
 #include "platform/gy/gy_types.h"
 
+namespace zel {
+
 struct GyBitmap;
 
 // DrawText format flags (the window system's values).
@@ -91,3 +93,5 @@ class ZEL_EXPORT GyDC {
   std::uint32_t bkColor_ = 0xFFFFFF;
   int bkMode_ = OPAQUE_BK;
 };
+
+}  // namespace zel

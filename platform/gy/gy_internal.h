@@ -305,6 +305,8 @@ bool QuadFootprint(const GyBitmap& target, const GyRect& clip, const ScreenViewp
 
 }  // namespace zel::gy
 
+namespace zel {
+
 // The engine's way into the insides of its public classes (each names it a
 // friend): what the installed headers do not show.
 class GyAccess {
@@ -315,3 +317,5 @@ class GyAccess {
   static std::uint64_t Serial(const CGySurface& surface) { return surface.Serial(); }
   static std::shared_ptr<TextureData> DataOf(const CGyTexture& texture) { return texture.data_; }
 };
+
+}  // namespace zel

@@ -8,6 +8,8 @@
 
 #include "platform/export.h"
 
+namespace zel {
+
 struct ZEL_EXPORT GyPoint {
   int x = 0;
   int y = 0;
@@ -62,3 +64,5 @@ struct ZEL_EXPORT _D3DVERTEX {
 };
 
 constexpr int D3DPT_TRIANGLEFAN = 6;
+
+}  // namespace zel

@@ -3,6 +3,8 @@
 
 #include "platform/gy/gy_types.h"
 
+namespace zel {
+
 void CMatrix::Perspective(float fovHorizontal, float fovVertical, float nearZ, float farZ) {
   // Direct3D's left-handed projection: x and y scaled by the cotangent of the
   // half angles, z mapped from [near, far] to [0, 1], w = z.
@@ -29,3 +31,5 @@ CMatrix CMatrix::operator*(const CMatrix& other) const {
   }
   return r;
 }
+
+}  // namespace zel

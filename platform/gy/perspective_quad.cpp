@@ -112,7 +112,7 @@ struct Point {
 constexpr int kTileWidth = 8;
 constexpr int kTileHeight = 8;
 
-enum class Coverage { kNone, kPartial, kFull };
+enum class Coverage { None, Partial, Full };
 
 // What the coverage mask holds over a tile.
 Coverage TileCoverage(const std::uint8_t* mask, int stride, int x, int y, int w, int h) {
@@ -123,9 +123,9 @@ Coverage TileCoverage(const std::uint8_t* mask, int stride, int x, int y, int w,
       any |= p[i] != 0;
       all &= p[i] == 0xFF;
     }
-    if (any && !all) return Coverage::kPartial;
+    if (any && !all) return Coverage::Partial;
   }
-  return any ? (all ? Coverage::kFull : Coverage::kPartial) : Coverage::kNone;
+  return any ? (all ? Coverage::Full : Coverage::Partial) : Coverage::None;
 }
 
 // Whether every texel the tile's pixels can sample is transparent. The map
@@ -484,12 +484,12 @@ void DrawTiles(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman
     for (int x = 0; x < box.Width(); x += kTileWidth) {
       const int w = std::min(kTileWidth, box.Width() - x);
       const Coverage cover = TileCoverage(coverage.data(), maskStride, x, y, w, h);
-      if (cover == Coverage::kNone || (texels != nullptr && SamplesOnlyTransparent(t, *texels, x, y, w, h))) {
+      if (cover == Coverage::None || (texels != nullptr && SamplesOnlyTransparent(t, *texels, x, y, w, h))) {
         flush(x);
         continue;
       }
       if (runStart < 0) runStart = x;
-      runMasked |= cover == Coverage::kPartial;
+      runMasked |= cover == Coverage::Partial;
     }
     flush(box.Width());
   }

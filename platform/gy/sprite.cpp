@@ -6,6 +6,8 @@
 #include "platform/gy/gy.h"
 #include "platform/gy/gy_internal.h"
 
+namespace zel {
+
 using zel::gy::PixmanImage;
 
 struct CGySprite::Impl {
@@ -242,3 +244,5 @@ bool CGyMultiSprite::SetAlpha(const CDib& mask, int columns, int rows, int frame
   MarkPixelsChanged();
   return true;
 }
+
+}  // namespace zel

@@ -3,6 +3,8 @@
 #include "platform/gy/gy.h"
 #include "platform/gy/gy_internal.h"
 
+namespace zel {
+
 CGySurface::CGySurface(CGyCard* card) : serial_(zel::gy::NextSerial()), card_(card) {}
 CGySurface::~CGySurface() = default;
 
@@ -78,3 +80,5 @@ void CGySurface::SetBitmap(std::shared_ptr<GyBitmap> bitmap) {
 }
 
 const std::shared_ptr<GyBitmap>& CGySurface::SharedBitmap() const { return bitmap_; }
+
+}  // namespace zel

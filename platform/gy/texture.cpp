@@ -9,6 +9,8 @@
 
 #include "platform/gy/texture_data.h"
 
+namespace zel {
+
 CGyTexture::CGyTexture(CGyViewport* viewport) : viewport_(viewport) {}
 CGyTexture::~CGyTexture() = default;
 
@@ -190,3 +192,5 @@ int CGyTexture::GetHeight() const { return data_ ? data_->Height() : 0; }
 GyBitmap* CGyTexture::Bitmap() const { return data_ ? &data_->Composed() : nullptr; }
 void CGyTexture::SetLabel(std::string label) { label_ = std::move(label); }
 const std::string& CGyTexture::GetLabel() const { return label_; }
+
+}  // namespace zel

@@ -11,6 +11,8 @@
 #include "platform/gy/gy.h"
 #include "platform/gy/gy_internal.h"
 
+namespace zel {
+
 struct CGyTexture::Data {
   Data(int w, int h)
       : colour(w, h), alphaStride((w + 3) & ~3), alpha(static_cast<std::size_t>(alphaStride) * h, 0), composed(w, h) {}
@@ -72,3 +74,5 @@ struct CGyTexture::Data {
   zel::gy::TexelCoverage coverage;  // of `composed`
   zel::gy::SampledQuadCache quads;  // what the quads showing it drew
 };
+
+}  // namespace zel

@@ -5,6 +5,8 @@
 
 #include "platform/gy/texture_data.h"
 
+namespace zel {
+
 using zel::gy::PixmanImage;
 
 struct GyUnit {
@@ -506,3 +508,5 @@ void CGyViewport::DrawPrimitive(int primitiveType, const _D3DVERTEX* vertices, i
   }
   if (zel::gy::DrawPerspectiveQuad(*working, clip, screen, pixels, quad, texture.Extras())) DrawnOutsideUnit();
 }
+
+}  // namespace zel

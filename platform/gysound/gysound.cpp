@@ -20,6 +20,8 @@
 #include "platform/libcxx_gaps.h"
 #include "platform/log/log.h"
 
+namespace zel {
+
 using zel::gysound::SoundFile;
 
 namespace {
@@ -497,3 +499,5 @@ bool CMixerSound::Create(const char* file, int mixer, bool loop) {
   Report("create", ok ? 1 : 0);
   return ok;
 }
+
+}  // namespace zel

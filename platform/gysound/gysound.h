@@ -16,6 +16,8 @@
 
 #include "platform/export.h"
 
+namespace zel {
+
 class CSound;
 
 // Reports what the lobby asks of its sounds (for traces and tests).
@@ -30,7 +32,7 @@ class ZEL_EXPORT SoundObserver {
 
 // What a sound is for, so a listener can set each kind's loudness at the card
 // (music, ambience, effects) without the lobby's own volumes changing.
-enum class SoundKind { kEffect, kMusic, kAmbient };
+enum class SoundKind { Effect, Music, Ambient };
 constexpr int kSoundKinds = 3;
 
 // A sound card mixes every sound created on it into its output.
@@ -130,7 +132,7 @@ class ZEL_EXPORT CSound {
 
   double volume_ = 0.0;
   double pan_ = 0.0;
-  SoundKind kind_ = SoundKind::kEffect;
+  SoundKind kind_ = SoundKind::Effect;
 };
 
 // Decodes the whole file at Create; a file at another rate than the card's is
@@ -150,3 +152,5 @@ class ZEL_EXPORT CMixerSound : public CSound {
   ~CMixerSound() override;
   bool Create(const char* file, int mixer, bool loop) override;
 };
+
+}  // namespace zel

@@ -22,6 +22,8 @@
 
 #include "platform/gysound/gysound.h"
 
+namespace zel {
+
 struct CSoundCard::Voice {
   virtual ~Voice() = default;
 
@@ -71,3 +73,5 @@ struct CSoundCard::State {
   std::mutex snapshotLock_;  // guards only the pointer below
   std::shared_ptr<const VoiceList> voices_ = std::make_shared<const VoiceList>();
 };
+
+}  // namespace zel

@@ -32,7 +32,11 @@
 
 #include "platform/export.h"
 
+namespace zel {
+
 class GyDC;  // platform/gy/gy_dc.h
+
+}  // namespace zel
 
 namespace zel::win {
 

@@ -84,7 +84,7 @@ vect2 Amount2 : at (20, 80);
 }
 
 void WriteSmallRoom(const std::string& extra, RoomMedia media) {
-  const bool tiny = media == RoomMedia::tiny;
+  const bool tiny = media == RoomMedia::Tiny;
   if (tiny) {
     WriteBmp24("pics/bg.bmp", SolidPicture(200, 116, 0x102030));
   } else {

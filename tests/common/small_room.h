@@ -19,13 +19,13 @@ inline constexpr int kNavigatorX = 705, kNavigatorY = 405;
 // How big the pictures and sounds are: `full` covers the whole screen with the
 // background and draws readable sizes; `tiny` keeps every picture and sound
 // small, for the fuzz targets, whose speed depends on the work per event.
-enum class RoomMedia { full, tiny };
+enum class RoomMedia { Full, Tiny };
 
 // The pictures and sounds, and scripts/room.dsc made of the room's script
 // followed by `extra`, which may only add names: a name defined twice gives
 // either definition. The navigator leads to scripts\other.dsc, written as the
 // same room. Files can be replaced afterwards to break the room's pictures.
-void WriteSmallRoom(const std::string& extra = {}, RoomMedia media = RoomMedia::full);
+void WriteSmallRoom(const std::string& extra = {}, RoomMedia media = RoomMedia::Full);
 // The room's script text alone.
 std::string SmallRoomScript();
 

@@ -19,6 +19,14 @@
 #include "room/room.h"
 #include "tests/common/lobby_harness.h"
 
+using zel::CDib;
+using zel::CJackpotMeter;
+using zel::GyBitmap;
+using zel::Room;
+using zel::RoomSeat;
+using zel::RoomTable;
+using zel::TableDialogLayout;
+
 using namespace zel::test;
 
 namespace {

@@ -12,6 +12,13 @@
 #include "platform/log/log.h"
 #include "tests/gy/gy_test_util.h"
 
+using zel::CDib;
+using zel::CGyCard;
+using zel::CGyMultiSprite;
+using zel::CGyViewport;
+using zel::GyBitmap;
+using zel::GyRect;
+
 namespace {
 
 using gytest::BmpSpec;

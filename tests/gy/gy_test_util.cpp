@@ -3,6 +3,8 @@
 #include <fstream>
 #include <random>
 
+using zel::CDib;
+
 namespace gytest {
 
 namespace {

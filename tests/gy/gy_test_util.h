@@ -39,18 +39,18 @@ class TempDir {
 };
 
 // Picture of the given colours (0xRRGGBB, one per pixel, row by row).
-std::unique_ptr<CDib> Picture(const TempDir& dir, const std::string& name, int width, int height,
-                              const std::function<std::uint32_t(int x, int y)>& rgb);
+std::unique_ptr<zel::CDib> Picture(const TempDir& dir, const std::string& name, int width, int height,
+                                   const std::function<std::uint32_t(int x, int y)>& rgb);
 
-class CallLog : public GyCallObserver {
+class CallLog : public zel::GyCallObserver {
  public:
-  void OnGyCall(const GyCall& call) override { calls.push_back(call); }
+  void OnGyCall(const zel::GyCall& call) override { calls.push_back(call); }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
-    for (const GyCall& c : calls) lines.push_back(c.ToString());
+    for (const zel::GyCall& c : calls) lines.push_back(c.ToString());
     return lines;
   }
-  std::vector<GyCall> calls;
+  std::vector<zel::GyCall> calls;
 };
 
 // 0xRRGGBB of a premultiplied pixel over nothing (alpha dropped).

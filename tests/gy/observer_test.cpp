@@ -5,6 +5,17 @@
 #include "platform/gy/gy.h"
 #include "tests/gy/gy_test_util.h"
 
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGyMultiSprite;
+using zel::CGySprite;
+using zel::CGyTexture;
+using zel::CGyViewport;
+using zel::D3DPT_TRIANGLEFAN;
+using zel::GyPoint;
+using zel::GyRect;
+using zel::GyUnit;
+
 namespace {
 
 using ::testing::ElementsAre;

@@ -13,6 +13,8 @@
 #include "platform/log/log.h"
 #include "tests/gy/gy_test_util.h"
 
+using zel::CDib;
+
 namespace {
 
 using gytest::BmpSpec;

@@ -10,6 +10,16 @@
 #include "platform/gy/gy.h"
 #include "tests/gy/gy_test_util.h"
 
+using zel::_D3DVERTEX;
+using zel::CDib;
+using zel::CGyCard;
+using zel::CGyTexture;
+using zel::CGyViewport;
+using zel::CMatrix;
+using zel::D3DPT_TRIANGLEFAN;
+using zel::GyPoint;
+using zel::GyRect;
+
 namespace {
 
 using gytest::Rgb;

@@ -11,6 +11,9 @@
 
 #include "platform/gy/gy_internal.h"
 
+using zel::GyBitmap;
+using zel::GyRect;
+
 namespace {
 
 using zel::gy::ClipVertex;

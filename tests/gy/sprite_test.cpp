@@ -11,6 +11,14 @@
 #include "platform/gy/gy.h"
 #include "tests/gy/gy_test_util.h"
 
+using zel::CGyCard;
+using zel::CGyMultiSprite;
+using zel::CGySprite;
+using zel::CGyViewport;
+using zel::GyDrawRecord;
+using zel::GyPoint;
+using zel::GyRect;
+
 namespace {
 
 using gytest::Alpha;

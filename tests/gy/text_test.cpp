@@ -10,6 +10,24 @@
 #include "platform/gy/gy.h"
 #include "tests/gy/gy_test_util.h"
 
+using zel::CGyCard;
+using zel::CGySprite;
+using zel::DT_CALCRECT;
+using zel::DT_CENTER;
+using zel::DT_LEFT;
+using zel::DT_NOCLIP;
+using zel::DT_RIGHT;
+using zel::DT_SINGLELINE;
+using zel::DT_WORDBREAK;
+using zel::FW_BOLD;
+using zel::GyBitmap;
+using zel::GyDC;
+using zel::GyFont;
+using zel::GyRect;
+using zel::GySize;
+using zel::OPAQUE_BK;
+using zel::TRANSPARENT_BK;
+
 namespace {
 
 // Columns and rows that hold any ink (non-black pixel) of a bitmap.

@@ -13,6 +13,16 @@
 #include "platform/gy/gy.h"
 #include "tests/gy/gy_test_util.h"
 
+using zel::CDib;
+using zel::CGyCard;
+using zel::CGyMultiSprite;
+using zel::CGyViewport;
+using zel::GyBitmap;
+using zel::GyPoint;
+using zel::GyPresenter;
+using zel::GyRect;
+using zel::GyUnit;
+
 namespace {
 
 using gytest::Rgb;

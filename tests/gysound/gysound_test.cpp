@@ -13,6 +13,14 @@
 #include "platform/log/log.h"
 #include "tests/gysound/wav_builder.h"
 
+using zel::CMemorySoundCard;
+using zel::CMixerSound;
+using zel::CSound;
+using zel::CSoundCard;
+using zel::CStaticSound;
+using zel::SoundKind;
+using zel::SoundObserver;
+
 namespace {
 
 using zel::test::BuildWav;
@@ -95,7 +103,7 @@ TEST_P(SoundTest, VolumeChangeWhilePlayingAppliesToTheNextFrames) {
 TEST_P(SoundTest, KindVolumesApplyAtTheCardOnTopOfEachSoundsOwn) {
   const std::string file = WriteMono("dc.wav", 400, 44100, [](int) { return 16384; });  // 0.5
   auto music = Open(file, true);
-  music->SetKind(SoundKind::kMusic);
+  music->SetKind(SoundKind::Music);
   auto effect = Open(file, true);  // an effect, as every sound starts
   effect->SetVolume(-6.0);
   music->Play();
@@ -111,23 +119,23 @@ TEST_P(SoundTest, KindVolumesApplyAtTheCardOnTopOfEachSoundsOwn) {
   };
   for (const Case& c : cases) {
     card_.ClearOutput();
-    card_.SetKindVolume(SoundKind::kMusic, c.musicDb);
-    card_.SetKindVolume(SoundKind::kEffect, c.effectDb);
+    card_.SetKindVolume(SoundKind::Music, c.musicDb);
+    card_.SetKindVolume(SoundKind::Effect, c.effectDb);
     card_.Render(20);
     EXPECT_NEAR(Left(10), c.expected, 1e-5) << c.musicDb << " " << c.effectDb;
     EXPECT_NEAR(Right(10), c.expected, 1e-5) << c.musicDb << " " << c.effectDb;
   }
   // Ambience was never touched; a kind set after Create applies at once, and a
   // new Create keeps it.
-  EXPECT_EQ(card_.GetKindVolume(SoundKind::kAmbient), 0.0);
-  card_.SetKindVolume(SoundKind::kMusic, -100);
-  card_.SetKindVolume(SoundKind::kEffect, 0);
-  music->SetKind(SoundKind::kAmbient);
+  EXPECT_EQ(card_.GetKindVolume(SoundKind::Ambient), 0.0);
+  card_.SetKindVolume(SoundKind::Music, -100);
+  card_.SetKindVolume(SoundKind::Effect, 0);
+  music->SetKind(SoundKind::Ambient);
   EXPECT_TRUE(music->Create(file.c_str(), 2, true));
   music->Play();
   card_.ClearOutput();
   card_.Render(20);
-  EXPECT_EQ(music->GetKind(), SoundKind::kAmbient);
+  EXPECT_EQ(music->GetKind(), SoundKind::Ambient);
   EXPECT_NEAR(Left(10), 0.5 + 0.5 * g6, 1e-5);
 }
 

@@ -13,6 +13,11 @@
 #include "platform/gysound/gysound.h"
 #include "tests/gysound/wav_builder.h"
 
+using zel::CMemorySoundCard;
+using zel::CMixerSound;
+using zel::CSound;
+using zel::CStaticSound;
+
 namespace {
 
 using zel::test::BuildWav;

@@ -11,6 +11,9 @@
 #include "link/table_info_line.h"
 #include "link/users_line.h"
 
+using zel::ScanTableInfoLine;
+using zel::TableInfoLine;
+
 using zel::link::ScanJackpotLine;
 using zel::link::ScanUsersLine;
 

@@ -6,6 +6,9 @@
 
 #include "link/table_info_line.h"
 
+using zel::ScanTableInfoLine;
+using zel::TableInfoLine;
+
 namespace {
 
 TEST(TableInfoLine, ReadsFieldsUntilOneDoesNotMatch) {

@@ -15,6 +15,27 @@
 #include "tests/render/golden.h"
 #include "tests/render/render_fixture.h"
 
+using zel::CDib;
+using zel::CGyCard;
+using zel::CGySprite;
+using zel::CGyViewport;
+using zel::CJackpotMeter;
+using zel::DialogGeometry;
+using zel::GyBitmap;
+using zel::GyDrawRecord;
+using zel::GyPoint;
+using zel::GyPresenter;
+using zel::GyRect;
+using zel::GyUnit;
+using zel::NavigatorHover;
+using zel::Room;
+using zel::RoomAnimation;
+using zel::RoomJackpot;
+using zel::RoomNavigator;
+using zel::RoomSeat;
+using zel::RoomTable;
+using zel::TableDialogLayout;
+
 using namespace zel::test;
 using zel::render::FrameComposer;
 

@@ -10,6 +10,22 @@
 #include "tests/render/golden.h"
 #include "tests/render/render_fixture.h"
 
+using zel::CDib;
+using zel::CGyCard;
+using zel::CGyMultiSprite;
+using zel::CGySprite;
+using zel::CGyViewport;
+using zel::CJackpotMeter;
+using zel::DialogGeometry;
+using zel::DialogPoint;
+using zel::GyBitmap;
+using zel::GyPoint;
+using zel::Room;
+using zel::RoomCharacter;
+using zel::RoomSeat;
+using zel::TableDialogLayout;
+using zel::Vec3;
+
 using namespace zel::test;
 
 namespace {

@@ -9,6 +9,13 @@
 #include "render/hit_overlay.h"
 #include "tests/render/render_fixture.h"
 
+using zel::CGyCard;
+using zel::DialogGeometry;
+using zel::Room;
+using zel::RoomNavigator;
+using zel::RoomTable;
+using zel::TableDialogLayout;
+
 using namespace zel::test;
 using zel::render::kOverlayButtonColour;
 using zel::render::kOverlayNavigatorColour;

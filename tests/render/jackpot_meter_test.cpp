@@ -8,6 +8,10 @@
 #include "room/jackpot_text.h"
 #include "tests/render/render_fixture.h"
 
+using zel::CJackpotMeter;
+using zel::GyCall;
+using zel::Vec3;
+
 using namespace zel::test;
 using ::testing::ElementsAre;
 

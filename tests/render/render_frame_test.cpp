@@ -5,6 +5,17 @@
 
 #include "tests/render/render_fixture.h"
 
+using zel::CGyCard;
+using zel::CGyViewport;
+using zel::CZELCtrl;
+using zel::GyCall;
+using zel::GyRect;
+using zel::GyUnit;
+using zel::NavigatorHover;
+using zel::Room;
+using zel::RoomSeat;
+using zel::RoomTable;
+
 using namespace zel::test;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

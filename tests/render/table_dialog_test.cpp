@@ -10,6 +10,20 @@
 #include "room/lobby_texts.h"
 #include "tests/render/render_fixture.h"
 
+using zel::CGyCard;
+using zel::DialogGeometry;
+using zel::FW_BOLD;
+using zel::FW_NORMAL;
+using zel::GyBitmap;
+using zel::GyCall;
+using zel::GyDC;
+using zel::GyFont;
+using zel::GyRect;
+using zel::Room;
+using zel::RoomSeat;
+using zel::TableDialogLayout;
+using zel::TRANSPARENT_BK;
+
 using namespace zel::test;
 using ::testing::ElementsAre;
 using zel::render::ButtonState;

@@ -39,6 +39,20 @@
 #include "platform/win/headless.h"
 #include "tests/common/message_texts.h"
 
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGyMultiSprite;
+using zel::CGyViewport;
+using zel::CMemorySoundCard;
+using zel::CZELCtrl;
+using zel::DialogGeometry;
+using zel::HostContext;
+using zel::Room;
+using zel::RoomNavigator;
+using zel::RoomTable;
+using zel::TableDialogLayout;
+using zel::ZelEventSink;
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ZEL_SOAK_ASAN 1
 #elif defined(__has_feature)

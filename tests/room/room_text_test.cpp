@@ -7,6 +7,8 @@
 #include "room/room_reading.h"
 #include "room/room_rules.h"
 
+using zel::CScriptEntry;
+
 using namespace zel::room;
 
 namespace {

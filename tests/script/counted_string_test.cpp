@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+using zel::CompareNoCase;
+using zel::CountedString;
+
 namespace {
 
 using namespace std::string_literals;

@@ -8,6 +8,11 @@
 #include "script/script.h"
 #include "tests/script/temp_dir.h"
 
+using zel::CScript;
+using zel::CScriptEntry;
+using zel::ScriptValues;
+using zel::Vect2;
+
 namespace {
 
 CScript ScriptFrom(const std::string& text) {

@@ -9,6 +9,10 @@
 #include "script/script.h"
 #include "tests/script/temp_dir.h"
 
+using zel::CScript;
+using zel::CScriptEntry;
+using zel::ScriptSource;
+
 namespace {
 
 // "name@file:line" of every definition, in reading order (nested read, no sort).

@@ -5,6 +5,10 @@
 
 #include "script/script.h"
 
+using zel::AddToken;
+using zel::CountedString;
+using zel::CScriptEntry;
+
 namespace {
 
 using namespace std::string_literals;

@@ -7,6 +7,11 @@
 #include "script/script.h"
 #include "tests/script/temp_dir.h"
 
+using zel::CountedString;
+using zel::CScript;
+using zel::CScriptEntry;
+using zel::SetNoticeHook;
+
 namespace {
 
 using namespace std::string_literals;

@@ -9,6 +9,17 @@
 #include "script/value_forms.h"
 #include "tests/script/temp_dir.h"
 
+using zel::CMatrix;
+using zel::CountedString;
+using zel::CountedStringArray;
+using zel::CScript;
+using zel::CScriptEntry;
+using zel::IsNumber;
+using zel::ParseFloat;
+using zel::ParseInt;
+using zel::Vec3;
+using zel::Vect2;
+
 namespace {
 
 using namespace std::string_literals;

@@ -10,6 +10,28 @@
 
 #include "platform/gy/gy.h"
 
+using zel::_D3DVERTEX;
+using zel::CDib;
+using zel::CGyCard;
+using zel::CGyEngine;
+using zel::CGyMultiSprite;
+using zel::CGySprite;
+using zel::CGyTexture;
+using zel::CGyViewport;
+using zel::CMatrix;
+using zel::D3DPT_TRIANGLEFAN;
+using zel::DT_CENTER;
+using zel::DT_LEFT;
+using zel::DT_RIGHT;
+using zel::DT_SINGLELINE;
+using zel::FW_BOLD;
+using zel::GyDC;
+using zel::GyFont;
+using zel::GyPoint;
+using zel::GyRect;
+using zel::GyUnit;
+using zel::TRANSPARENT_BK;
+
 namespace {
 
 constexpr int kWidth = 800;
