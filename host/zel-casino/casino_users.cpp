@@ -75,7 +75,7 @@ std::string AuthorizationBlock(const std::vector<CasinoUser>& users, bool webLob
     std::string types;
     if (webLobby)
       types = user.role == Role::Lobby ? ",\n      allowed_connection_types: [\"STANDARD\", \"WEBSOCKET\"]"
-                                        : ",\n      allowed_connection_types: [\"STANDARD\"]";
+                                       : ",\n      allowed_connection_types: [\"STANDARD\"]";
     out += "    { user: " + Quoted(UserName(user)) + ", password: " + Quoted(user.hash) + ",\n      permissions: { " +
            Permissions(user) + " }" + types + " }\n";
   }
