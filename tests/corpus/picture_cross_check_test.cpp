@@ -126,21 +126,21 @@ TEST(PictureCrossCheck, EveryVariantImageMagickWritesDecodesToItsPixels) {
     ShiftedWidths shifted;
   };
   const Case cases[] = {
-      {"1-bit palette", "opaque.png", "-type Bilevel BMP3", {40, 1, 0}},
-      {"4-bit palette", "opaque.png", "-colors 16 -type Palette -compress None BMP3", {40, 4, 0}},
-      {"8-bit palette", "opaque.png", "-colors 256 -type Palette -compress None BMP3", {40, 8, 0}},
-      {"8-bit palette, RLE8 (the default)", "opaque.png", "-colors 256 -type Palette BMP3", {40, 8, 1}},
-      {"24-bit", "opaque.png", "-type TrueColor BMP3", {40, 24, 0}},
-      {"24-bit, version 5 header", "opaque.png", "-type TrueColor BMP", {124, 24, 0}},
-      {"16-bit 565", "opaque.png", "-define bmp:subtype=RGB565 BMP", {124, 16, 3}},
-      {"16-bit 555", "opaque.png", "-define bmp:subtype=RGB555 BMP", {124, 16, 3}},
+      {"1-bit palette", "opaque.png", "-type Bilevel BMP3", {40, 1, 0}, {}},
+      {"4-bit palette", "opaque.png", "-colors 16 -type Palette -compress None BMP3", {40, 4, 0}, {}},
+      {"8-bit palette", "opaque.png", "-colors 256 -type Palette -compress None BMP3", {40, 8, 0}, {}},
+      {"8-bit palette, RLE8 (the default)", "opaque.png", "-colors 256 -type Palette BMP3", {40, 8, 1}, {}},
+      {"24-bit", "opaque.png", "-type TrueColor BMP3", {40, 24, 0}, {}},
+      {"24-bit, version 5 header", "opaque.png", "-type TrueColor BMP", {124, 24, 0}, {}},
+      {"16-bit 565", "opaque.png", "-define bmp:subtype=RGB565 BMP", {124, 16, 3}, {}},
+      {"16-bit 555", "opaque.png", "-define bmp:subtype=RGB555 BMP", {124, 16, 3}, {}},
       {"16-bit 4444 with alpha", "alpha.png", "-define bmp:subtype=ARGB4444 BMP", {124, 16, 3}, {{4, 4, 4, 4}}},
       {"16-bit 1555 with alpha", "alpha.png", "-define bmp:subtype=ARGB1555 BMP", {124, 16, 3}, {{0, 0, 0, 1}}},
-      {"32-bit with alpha bit fields", "alpha.png", "BMP", {124, 32, 3}},
-      {"OS/2 1-bit", "opaque.png", "-type Bilevel BMP2", {12, 1, 0}},
-      {"OS/2 4-bit", "opaque.png", "-colors 16 -type Palette BMP2", {12, 4, 0}},
-      {"OS/2 8-bit", "opaque.png", "-colors 256 -type Palette BMP2", {12, 8, 0}},
-      {"OS/2 24-bit", "opaque.png", "-type TrueColor BMP2", {12, 24, 0}},
+      {"32-bit with alpha bit fields", "alpha.png", "BMP", {124, 32, 3}, {}},
+      {"OS/2 1-bit", "opaque.png", "-type Bilevel BMP2", {12, 1, 0}, {}},
+      {"OS/2 4-bit", "opaque.png", "-colors 16 -type Palette BMP2", {12, 4, 0}, {}},
+      {"OS/2 8-bit", "opaque.png", "-colors 256 -type Palette BMP2", {12, 8, 0}, {}},
+      {"OS/2 24-bit", "opaque.png", "-type TrueColor BMP2", {12, 24, 0}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("variant: ") + c.name);
