@@ -26,6 +26,7 @@
 
 #include "host/common/tool_args.h"
 #include "host/zel-casino/casino_tool.h"
+#include "platform/casino_nats/nats_link.h"
 #include "platform/log/log.h"
 
 namespace zel::casino_tool {
@@ -406,5 +407,7 @@ void TimedSink(zel::log::Level, std::string_view text, void*) noexcept {
 
 int main(int argc, char** argv) {
   zel::log::SetSink(&TimedSink, nullptr);
-  return zel::casino_tool::Main(argc, argv);
+  const int status = zel::casino_tool::Main(argc, argv);
+  zel::casino::CloseClientLibrary();
+  return status;
 }

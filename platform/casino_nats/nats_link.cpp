@@ -143,6 +143,8 @@ std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, Conn
   return link;
 }
 
+void CloseClientLibrary() { nats_CloseAndWait(5000); }
+
 NatsLink::~NatsLink() {
   if (callbacks_) {
     std::lock_guard lock(callbacks_->mutex);

@@ -84,4 +84,9 @@ class ZEL_EXPORT NatsLink {
 // republishing above, `replicas` copies) when it does not exist yet.
 ZEL_EXPORT kvStore* OpenBucket(jsCtx* js, std::string_view casino, bool create, int replicas, std::string* error);
 
+// Waits (a few seconds at most) until the client library's own threads have
+// ended, once every link is gone. A program calls it last: a library thread
+// still running while the process exits races its teardown.
+ZEL_EXPORT void CloseClientLibrary();
+
 }  // namespace zel::casino

@@ -228,10 +228,12 @@ test('sound starts with the first key, through the worklet, and M mutes it', asy
   await page.locator('#lobby').focus();
   await page.keyboard.press('Shift');
   await page.waitForFunction(() => zelPage.audio.produced > zelPage.audio.context.sampleRate / 2, null, {timeout: 10000});
-  const audio = await page.evaluate(() => ({state: zelPage.audio.context.state, worklet: !!zelPage.audio.node.port,
-    peak: zelPage.audio.peak}));
-  assert.deepEqual({state: audio.state, worklet: audio.worklet}, {state: 'running', worklet: true});
-  assert.ok(audio.peak > 0, 'the lobby\'s sound reached the worklet silent');
+  // The lobby's sounds start with its first turns, which a loaded machine runs late: silence until then.
+  const heard = await page.waitForFunction(() => zelPage.audio.peak > 0, null, {timeout: 10000}).then(() => true,
+      () => false);
+  const audio = await page.evaluate(() => ({state: zelPage.audio.context.state, worklet: !!zelPage.audio.node.port}));
+  assert.deepEqual(audio, {state: 'running', worklet: true});
+  assert.ok(heard, 'the lobby\'s sound reached the worklet silent for 10 s');
   assert.equal(await page.evaluate(() => zelPage.lobby.sound()), true);
   await page.keyboard.press('m');
   assert.equal(await page.evaluate(() => zelPage.lobby.sound()), false);
