@@ -20,6 +20,7 @@
 #include "host/common/tool_args.h"
 #include "host/zel-session/network_casino.h"
 #include "host/zel-session/session.h"
+#include "platform/casino_nats/nats_link.h"
 #include "platform/gy/picture_load.h"
 #include "platform/log/log.h"
 #include "platform/text/messages.h"
@@ -146,4 +147,8 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return zel::tools::GuardedMain("zel-session", &Main, argc, argv); }
+int main(int argc, char** argv) {
+  const int status = zel::tools::GuardedMain("zel-session", &Main, argc, argv);
+  zel::casino::CloseClientLibrary();
+  return status;
+}
