@@ -31,6 +31,7 @@ constexpr std::int64_t kReadTimeoutMs = 800;
 struct SubscriptionToken {
   std::shared_ptr<Core> core;
   std::string prefix;
+  SubscriptionInUse inUse;
 };
 
 void OnSubscriptionComplete(void* closure) { delete static_cast<SubscriptionToken*>(closure); }
@@ -178,7 +179,7 @@ void Worker::Disconnect() {
 }
 
 natsSubscription* Worker::Subscribe(const std::string& subject) {
-  auto* token = new SubscriptionToken{core_, ChangePrefix(core_->settings.casino)};
+  auto* token = new SubscriptionToken{core_, ChangePrefix(core_->settings.casino), {}};
   natsSubscription* sub = nullptr;
   natsStatus s = natsConnection_Subscribe(&sub, link_->Connection(), subject.c_str(), &OnChange, token);
   if (s != NATS_OK) {

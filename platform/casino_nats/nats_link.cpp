@@ -1,5 +1,7 @@
 #include "platform/casino_nats/nats_link.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -143,7 +145,40 @@ std::unique_ptr<NatsLink> NatsLink::Connect(const CasinoSettings& settings, Conn
   return link;
 }
 
-void CloseClientLibrary() { nats_CloseAndWait(5000); }
+namespace {
+
+struct SubscriptionCount {
+  std::mutex mutex;
+  std::condition_variable none;
+  int count = 0;
+};
+
+SubscriptionCount& Subscriptions() {
+  static SubscriptionCount subscriptions;
+  return subscriptions;
+}
+
+}  // namespace
+
+SubscriptionInUse::SubscriptionInUse() {
+  std::lock_guard lock(Subscriptions().mutex);
+  ++Subscriptions().count;
+}
+
+SubscriptionInUse::~SubscriptionInUse() {
+  std::lock_guard lock(Subscriptions().mutex);
+  if (--Subscriptions().count == 0) Subscriptions().none.notify_all();
+}
+
+void CloseClientLibrary() {
+  {
+    // A worker left behind on a stalled server may still hold some: then
+    // the library is closed all the same.
+    std::unique_lock lock(Subscriptions().mutex);
+    Subscriptions().none.wait_for(lock, std::chrono::seconds(2), [] { return Subscriptions().count == 0; });
+  }
+  nats_CloseAndWait(5000);
+}
 
 NatsLink::~NatsLink() {
   if (callbacks_) {

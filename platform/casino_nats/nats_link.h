@@ -84,9 +84,23 @@ class ZEL_EXPORT NatsLink {
 // republishing above, `replicas` copies) when it does not exist yet.
 ZEL_EXPORT kvStore* OpenBucket(jsCtx* js, std::string_view casino, bool create, int replicas, std::string* error);
 
-// Waits (a few seconds at most) until the client library's own threads have
-// ended, once every link is gone. A program calls it last: a library thread
-// still running while the process exits races its teardown.
+// Held by a subscription's handler state from its making until the library
+// reports the subscription complete (its handler will not run again).
+// CloseClientLibrary waits for every one: the library frees a closed
+// subscription's last queued message on its delivery thread, and once the
+// library is closing, a message freed there is lost (a leak at exit).
+class ZEL_EXPORT SubscriptionInUse {
+ public:
+  SubscriptionInUse();
+  ~SubscriptionInUse();
+  SubscriptionInUse(const SubscriptionInUse&) = delete;
+  SubscriptionInUse& operator=(const SubscriptionInUse&) = delete;
+};
+
+// Waits (a few seconds at most) until every subscription is complete and the
+// client library's own threads have ended, once every link is gone. A program
+// calls it last: a library thread still running while the process exits races
+// its teardown.
 ZEL_EXPORT void CloseClientLibrary();
 
 }  // namespace zel::casino

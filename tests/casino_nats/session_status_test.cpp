@@ -42,8 +42,8 @@ TEST(SessionStatus, PrintsTheLinksFactsWithCredentialsFoundFromTheStartDirectory
 
   std::string trace;
   const std::string command = "cd " + dir.Path() + " && " + ZEL_SESSION_BIN + " --root " + ZEL_DEMO_DIR + " --casino " +
-                              server.Url() + " --casino-creds lobby.creds live.session 2>/dev/null";
-  ASSERT_EQ(RunCommand(command, &trace), 0) << trace;
+                              server.Url() + " --casino-creds lobby.creds live.session 2>session.err";
+  ASSERT_EQ(RunCommand(command, &trace), 0) << trace << zel::test::ReadFile(dir.Path() + "/session.err");
   EXPECT_NE(trace.find("\"sync\":true}"), std::string::npos) << "the relative credentials were found: " << trace;
   std::smatch status;
   ASSERT_TRUE(std::regex_search(trace, status, std::regex(R"("status":\{[^}]*\})"))) << trace;
