@@ -2,6 +2,7 @@
 // library too, to speak from another thread).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -552,6 +553,7 @@ TEST(CapiMix, PullsTheLobbysSoundFromAnotherThread) {
   std::vector<float> stereo(2 * 512);
   std::vector<float> mono(512);
   std::atomic<bool> stop{false};
+  std::atomic<bool> heard{false};
   float stereoPeak = 0, monoPeak = 0;
   int refused = 0;
   std::thread audio([&] {
@@ -560,10 +562,16 @@ TEST(CapiMix, PullsTheLobbysSoundFromAnotherThread) {
       stereoPeak = std::max(stereoPeak, Peak(stereo));
       refused += zel_lobby_mix(l, mono.data(), 512, 22050, 1) != ZEL_OK;
       monoPeak = std::max(monoPeak, Peak(mono));
+      if (stereoPeak > 0 && monoPeak > 0) heard = true;
     }
   });
   // The lobby's thread meanwhile: music fading in, animations with their sounds.
   for (std::int64_t t = 0; t <= 4000; t += 20) zel_lobby_process(l, t);
+  // On a busy machine the audio thread may not have run yet: the music plays
+  // on, so it is given up to 10 s to hear it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!heard && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   stop = true;
   audio.join();
   EXPECT_EQ(refused, 0);
